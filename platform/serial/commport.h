@@ -6,10 +6,16 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QSocketNotifier;
 
+// A new component stands at the settings every form of the suite is designed
+// with: COM1, 19200 baud, 8 data bits, even parity, one stop bit, XON/XOFF
+// (17/19) on, no RTS/CTS, RTS and DTR held on, 5000 ms output time-out.
+// One and a half stop bits are sent as two (CSTOPB); UARTs give 1.5 with
+// five data bits.
 class TCommPortDriver : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +61,9 @@ public:
     // ms ReadByte waits (200 by default).
     int InputTimeout() const;
     void SetInputTimeout(int ms);
+    // The rate brCustom stands for (19200 until set).
+    int CustomBaudRate() const;
+    void SetCustomBaudRate(int bitsPerSecond);
 
     bool Connect();
     void Disconnect();
@@ -66,6 +75,8 @@ public:
     bool SendString(const QByteArray& text);
     bool SendData(const char* data, int count);
     bool SendByte(unsigned char byte);
+    // How many bytes the last send wrote (all of them when it succeeded).
+    int LastSendCount() const;
     // Waits up to InputTimeout for one byte; false when none came.
     bool ReadByte(unsigned char& byte);
 
@@ -78,4 +89,35 @@ public:
 signals:
     // The received bytes, in order, as they arrived (may hold NUL bytes).
     void ReceiveData(const QByteArray& data);
+
+private:
+    void readAvailable();
+    bool applyLineSettings();
+    void applyModemLines();
+    void closePort();
+    void portVanished(int error);
+    void updateNotifier();
+    QString portLabel() const;
+
+    int m_port = 1;
+    QString m_devicePath;
+    TBaudRate m_baudRate = br19200;
+    int m_customBaudRate = 19200;
+    TDataBits m_dataBits = db8BITS;
+    TParity m_parity = ptEVEN;
+    TStopBits m_stopBits = sb1BITS;
+    bool m_swFlow = true;
+    char m_xonChar = 17;
+    char m_xoffChar = 19;
+    bool m_hwFlow = false;
+    bool m_rts = true;
+    bool m_dtr = true;
+    int m_outputTimeout = 5000;
+    int m_inputTimeout = 200;
+    int m_fd = -1;
+    QString m_openPath;
+    bool m_paused = false;
+    int m_lastSendCount = 0;
+    QString m_lastError;
+    QPointer<QSocketNotifier> m_notifier;
 };

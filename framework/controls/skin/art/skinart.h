@@ -1,0 +1,56 @@
+#pragma once
+// The suite's own artwork, drawn in code so every deliverable carries it
+// without resource files: a dark slate-blue brushed body with rounded
+// corners, a lighter caption band, crisp one-pixel bevels and white caption
+// text. Window pictures leave everything outside the outline in the key
+// colour (fuchsia), so TzcFancyForm cuts the window from them.
+#include "framework/controls/skin/colorref.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class TzcFancyButton;
+class QLabel;
+class QWidget;
+
+namespace SkinArt {
+
+// The colours of the look.
+QColor BodyColor();       // window body
+QColor BandColor();       // caption band (middle tone)
+QColor InsetColor();      // light panels that hold text and logs
+QColor InkColor();        // text on the light panels
+QColor LabelColor();      // text on the body
+QColor ButtonTextColor(); // text on the skinned buttons
+
+// Caption band height of the standard window picture.
+constexpr int kBandHeight = 27;
+
+// A window picture of the given size: rounded outline (key colour outside),
+// brushed body, caption band of bandHeight pixels, bevels.
+QImage FormBackground(QSize size, int bandHeight = kBandHeight);
+// A sunken light panel (for logs, message texts) drawn into a picture.
+void DrawInset(QImage& picture, const QRect& area);
+// A recessed holder for small title buttons (close, menu), drawn into a picture.
+void DrawPod(QImage& picture, const QRect& area);
+// A thin engraved separator line across the body.
+void DrawGroove(QImage& picture, int y, int left, int right);
+
+enum class Glyph { None, Close, Menu, Ok, Cancel };
+enum class Look { Up, Down, Focused, Disabled };
+
+// A button face of the given size: rounded corners in the key colour, face,
+// bevel and the symbol, if any.
+QImage ButtonFace(QSize size, Look look, Glyph glyph = Glyph::None);
+
+// Gives a TzcFancyButton the suite's look at its current size: the four
+// faces, their outline regions, the caption rectangles, white caption text.
+void Dress(TzcFancyButton* button, Glyph glyph = Glyph::None);
+
+enum class Icon { Exclamation, Information, Stop, Question };
+// 32 x 32 message icons on a transparent background.
+QImage MessageIcon(Icon icon);
+
+} // namespace SkinArt

@@ -1,0 +1,48 @@
+#pragma once
+// Puts a form into the suite's skin in one call: the window is cut from its
+// background picture (FormImage) with the key colour every time it is shown,
+// dragged by its surface, its caption label turns white while the window is
+// active and black while it is not, and Enter/Esc that no control or button
+// took are swallowed (a skinned dialog closes only through its buttons).
+//
+//   auto* image = SkinnedWindow::MakeFormImage(this, SkinArt::FormBackground({435, 164}));
+//   new SkinnedWindow(this, image, CaptionLabel);
+#include "framework/controls/skin/colorref.h"
+
+#include <QObject>
+
+class QImage;
+class QLabel;
+class QWidget;
+class TzcFancyForm;
+class TzTitleBar;
+
+class SkinnedWindow : public QObject {
+    Q_OBJECT
+public:
+    // form: the top-level widget; formImage: the label holding the background
+    // picture (its pixmap gives the outline); captionLabel may be null.
+    SkinnedWindow(QWidget* form, QLabel* formImage, QLabel* captionLabel, TColorRef keyColour = kKeyFuchsia);
+
+    // A label "FormImage" at (0, 0) showing picture, below every other child.
+    static QLabel* MakeFormImage(QWidget* form, const QImage& picture);
+
+    TzcFancyForm* FormShape() const { return m_shape; }
+    TzTitleBar* TitleBar() const { return m_titleBar; }
+
+    // Cuts the window from the current picture now (done on every show).
+    void Reshape();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void UpdateCaptionColour();
+
+    QWidget* m_form;
+    QLabel* m_formImage;
+    QLabel* m_captionLabel;
+    TColorRef m_key;
+    TzcFancyForm* m_shape;
+    TzTitleBar* m_titleBar;
+};

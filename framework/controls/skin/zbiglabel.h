@@ -1,0 +1,46 @@
+#pragma once
+// A label for texts of any length (no 255-character limit on measuring), that
+// reports the mouse coming over it and leaving it.
+#include <QLabel>
+
+class TzBigLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TzBigLabel(QWidget* parent = nullptr);
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& caption);
+
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool on);
+    bool WordWrap() const { return m_wordWrap; }
+    void SetWordWrap(bool on);
+    bool ShowAccelChar() const { return m_showAccelChar; }
+    void SetShowAccelChar(bool on) { m_showAccelChar = on; AdjustBounds(); update(); }
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool on) { m_transparent = on; update(); }
+    // Left, right or centre (Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter).
+    void SetAlignment(Qt::Alignment a) { QLabel::setAlignment(a); AdjustBounds(); update(); }
+
+    // With AutoSize, sizes the label to its text; a right-aligned label keeps
+    // its right edge, any other its left edge.
+    void AdjustBounds();
+
+signals:
+    void mouseEnter();
+    void mouseLeave();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void changeEvent(QEvent*) override;
+
+private:
+    int TextFlags(bool measuring) const;
+
+    bool m_autoSize = true;
+    bool m_wordWrap = false;
+    bool m_showAccelChar = true;
+    bool m_transparent = false;
+};

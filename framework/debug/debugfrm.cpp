@@ -1,0 +1,429 @@
+#include "framework/debug/debugfrm.h"
+
+#include "framework/debug/plainform.h"
+#include "platform/windows/msgdlg.h"
+#include "platform/windows/winmsg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxLinesBeforeAdd = 500;   // more than this: drop the oldest first
+const QString kMask = QStringLiteral("****");
+
+// The login commands of the network units carry user name "," password.
+const QRegularExpression kLoginPassword(
+    QStringLiteral("\\b(?:RWC|WAL):[^,\\r\\n]*,([^\\r\\n]*)"),
+    QRegularExpression::CaseInsensitiveOption);
+
+QFont TahomaFont(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// The glyphs of the two small caption buttons, drawn rather than loaded.
+QIcon CaptionGlyph(bool close)
+{
+    QPixmap pm(11, 11);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x22, 0x30, 0x42), 1.6, Qt::SolidLine, Qt::RoundCap));
+    if (close) {
+        p.drawLine(QPointF(2, 2), QPointF(9, 9));
+        p.drawLine(QPointF(9, 2), QPointF(2, 9));
+    } else {
+        for (qreal y : {2.5, 5.5, 8.5})
+            p.drawLine(QPointF(1.5, y), QPointF(9.5, y));
+    }
+    return QIcon(pm);
+}
+
+QToolButton* CaptionButton(QWidget* form, const char* name, const QString& hint, int x, int y,
+                           bool close)
+{
+    auto* b = new QToolButton(form);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(x, y, 17, 17);
+    b->setToolTip(hint);
+    b->setIcon(CaptionGlyph(close));
+    b->setIconSize(QSize(11, 11));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid #3d516c; border-radius: 3px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fa, stop:1 #c8d2de); }"
+        "QToolButton:hover { background: #ffffff; }"
+        "QToolButton:pressed { background: #aebccd; }"));
+    return b;
+}
+
+}  // namespace
+
+TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), options_(options)
+{
+    setObjectName(QStringLiteral("DebugFrm"));
+    setWindowTitle(QStringLiteral("Debug"));
+    setFixedSize(435, 298);
+    setFont(TahomaFont(11));
+
+    // Snap fields: only ever snaps while active and not suppressed, and a
+    // panel never clears SnapSuppressed, so panel debug windows move freely.
+    Docking = true;
+    Snapped = false;
+    SnapDistance = 25;
+    SnapSuppressed = true;
+    ReadWorkArea();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::availableGeometryChanged, this, &TDebugFrm::ReadWorkArea);
+
+    FormImage = new TFormImage(this, QRect(0, 0, 435, 249), 54);
+
+    CaptionLabel = new QLabel(QStringLiteral("Vok Debug"), this);
+    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+    CaptionLabel->setFont(TahomaFont(12, true));
+    CaptionLabel->move(18, 7);
+    CaptionLabel->adjustSize();
+    CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    {
+        QPalette pal = CaptionLabel->palette();
+        pal.setColor(QPalette::WindowText, PlainSkin::CaptionInactive());
+        CaptionLabel->setPalette(pal);
+    }
+
+    CloseBtn = CaptionButton(this, "CloseBtn", QStringLiteral("Close"), 402, 18, true);
+    MenuBtn = CaptionButton(this, "MenuBtn", QStringLiteral("Menu"), 384, 18, false);
+    connect(CloseBtn, &QToolButton::clicked, this, &TDebugFrm::CloseBtnClick);
+    connect(MenuBtn, &QToolButton::clicked, this, &TDebugFrm::MenuBtnClick);
+
+    cbRx = AddFilter(Label1, "Label1", QStringLiteral("Rx"), "cbRx", 64);
+    cbTx = AddFilter(Label2, "Label2", QStringLiteral("Tx"), "cbTx", 120);
+    cbOther = AddFilter(Label3, "Label3", QStringLiteral("Other"), "cbOther", 176);
+    cbSRQ = AddFilter(Label4, "Label4", QStringLiteral("SRQ"), "cbSRQ", 235);
+    if (options_.LockFilter)
+        cbLCK = AddFilter(Label5, "Label5", QStringLiteral("LCK"), "cbLCK", 296);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(17, 64, 401, 145);
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Panel1->setStyleSheet(QStringLiteral("QFrame#Panel1 { border: 1px solid #3a4a60; }"));
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setUndoRedoEnabled(false);
+    // The log keeps its own 501-line rule; no block limit here.
+    Memo1->setMaximumBlockCount(0);
+    {
+        QPalette pal = Memo1->palette();
+        pal.setColor(QPalette::Base, QColor(205, 209, 230));
+        pal.setColor(QPalette::Text, Qt::black);
+        Memo1->setPalette(pal);
+    }
+    Memo1->setFont(TahomaFont(11));
+    panelLayout->addWidget(Memo1);
+
+    CommandLabel = new QLabel(QStringLiteral("Command:"), this);
+    CommandLabel->setObjectName(QStringLiteral("CommandLabel"));
+    CommandLabel->move(158, 213);
+    CommandLabel->adjustSize();
+    CommandEdit = new QLineEdit(this);
+    CommandEdit->setObjectName(QStringLiteral("CommandEdit"));
+    CommandEdit->setGeometry(211, 210, 126, 21);
+    SendBtn = new QPushButton(QStringLiteral("Send"), this);
+    SendBtn->setObjectName(QStringLiteral("SendBtn"));
+    SendBtn->setGeometry(344, 209, 68, 23);
+    SendBtn->setAutoDefault(false);
+    connect(SendBtn, &QPushButton::clicked, this, &TDebugFrm::SendBtnClick);
+    // Enter sends; QLineEdit swallows nothing else and never beeps.
+    connect(CommandEdit, &QLineEdit::returnPressed, this, &TDebugFrm::SendBtnClick);
+    CommandLabel->hide();
+    CommandEdit->hide();
+    SendBtn->hide();
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Save1 = PopupMenu1->addAction(QStringLiteral("File Save"));
+    Save1->setObjectName(QStringLiteral("Save1"));
+    Clear1 = PopupMenu1->addAction(QStringLiteral("File Clear"));
+    Clear1->setObjectName(QStringLiteral("Clear1"));
+    connect(Save1, &QAction::triggered, this, &TDebugFrm::Save1Click);
+    connect(Clear1, &QAction::triggered, this, &TDebugFrm::Clear1Click);
+
+    SaveDialog1.Title = QStringLiteral("Save");
+    SaveDialog1.Filter = QStringLiteral("Text Files (*.txt)|*.txt");
+    SaveDialog1.DefaultExt = QStringLiteral("txt");
+    SaveDialog1.InitialDir = QCoreApplication::applicationDirPath();
+
+    clock_ = [] { return QTime::currentTime(); };
+    secretPatterns_.push_back(kLoginPassword);
+
+    drag_ = new TFormDrag(this);
+    drag_->ProposeMove = [this](const QPoint& p) {
+        return OnMoveProposed ? OnMoveProposed(p) : p;
+    };
+
+    // The window is its picture: nothing outside the outline is drawn.
+    setMask(FormImage->Shape());
+}
+
+TDebugFrm::~TDebugFrm() = default;
+
+QCheckBox* TDebugFrm::AddFilter(QLabel*& label, const char* labelName, const QString& text,
+                                const char* boxName, int boxX)
+{
+    label = new QLabel(text, this);
+    label->setObjectName(QLatin1String(labelName));
+    label->setGeometry(boxX - 40, 33, 36, 15);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFont(TahomaFont(11, true));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(pal);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* box = new QCheckBox(this);
+    box->setObjectName(QLatin1String(boxName));
+    box->setGeometry(boxX, 30, 18, 17);
+    box->setChecked(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+void TDebugFrm::ReadWorkArea()
+{
+    WorkArea = ::WorkArea();
+}
+
+void TDebugFrm::SetPartner(const QString& className)
+{
+    PartnerWnd = FindWindowByClass(className.toLatin1().constData());
+}
+
+void TDebugFrm::ShowCommandLine(bool visible)
+{
+    // The launcher's build has no command line to offer.
+    const bool show = visible && options_.CommandLine;
+    CommandLabel->setVisible(show);
+    CommandEdit->setVisible(show);
+    SendBtn->setVisible(show);
+}
+
+bool TDebugFrm::Passes(const QString& text, qint16 category) const
+{
+    const bool lockLine = options_.LockFilter
+                          && (text.startsWith(QLatin1String("Rx: LCK:"))
+                              || text.startsWith(QLatin1String("Tx: LCK:")));
+    if (lockLine) {
+        if (!cbLCK->isChecked())
+            return false;
+    } else {
+        if (category == 0 && !cbTx->isChecked())
+            return false;
+        if (category == 1 && !cbRx->isChecked())
+            return false;
+    }
+    if (category == 2 && !cbOther->isChecked())
+        return false;
+    if (category == 3 && !cbSRQ->isChecked())
+        return false;
+
+    bool pollLine = false;
+    switch (options_.Prefixes) {
+    case TDebugOptions::StatusAndPoll:
+        pollLine = text.startsWith(QLatin1String("Rx: STA:"))
+                   || text.startsWith(QLatin1String("Tx: SRQ:"));
+        break;
+    case TDebugOptions::PollOnly:
+        pollLine = text.startsWith(QLatin1String("Tx: SRQ:"));
+        break;
+    case TDebugOptions::NoPrefixRule:
+        break;
+    }
+    return !(pollLine && !cbSRQ->isChecked());
+}
+
+void TDebugFrm::AddLine(const QString& text, qint16 category)
+{
+    if (!Passes(text, category))
+        return;
+    const QString line = clock_().toString(QStringLiteral("hh:mm:ss.zzz"))
+                         + QStringLiteral(" : ") + MaskSecrets(text);
+    if (LineCount() > kMaxLinesBeforeAdd) {
+        QTextCursor cursor(Memo1->document());
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    Memo1->appendPlainText(line);
+}
+
+int TDebugFrm::LineCount() const
+{
+    const QTextDocument* doc = Memo1->document();
+    return doc->isEmpty() ? 0 : doc->blockCount();
+}
+
+QStringList TDebugFrm::Lines() const
+{
+    QStringList lines;
+    if (LineCount() == 0)
+        return lines;
+    for (QTextBlock b = Memo1->document()->firstBlock(); b.isValid(); b = b.next())
+        lines << b.text();
+    return lines;
+}
+
+bool TDebugFrm::SaveToFile(const QString& path, QString* error) const
+{
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (ok) {
+        for (const QString& line : Lines()) {
+            const QByteArray bytes = line.toUtf8() + '\n';
+            if (file.write(bytes) != bytes.size()) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (ok)
+        ok = file.commit();
+    else
+        file.cancelWriting();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+void TDebugFrm::ClearLog()
+{
+    Memo1->clear();
+}
+
+void TDebugFrm::SetMasker(std::function<QString(const QString&)> masker)
+{
+    masker_ = std::move(masker);
+}
+
+void TDebugFrm::AddSecretPattern(const QRegularExpression& pattern)
+{
+    if (pattern.isValid())
+        secretPatterns_.push_back(pattern);
+}
+
+QString TDebugFrm::MaskSecrets(const QString& text) const
+{
+    QString masked = masker_ ? masker_(text) : text;
+    for (const QRegularExpression& re : secretPatterns_) {
+        QString out;
+        qsizetype last = 0;
+        auto it = re.globalMatch(masked);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            if (re.captureCount() == 0) {
+                out += masked.mid(last, m.capturedStart() - last);
+                out += kMask;
+                last = m.capturedEnd();
+                continue;
+            }
+            for (int g = 1; g <= re.captureCount(); ++g) {
+                const qsizetype start = m.capturedStart(g);
+                if (start < last || start < 0)
+                    continue;  // unmatched, or inside a group masked already
+                out += masked.mid(last, start - last);
+                out += kMask;
+                last = m.capturedEnd(g);
+            }
+        }
+        out += masked.mid(last);
+        masked = out;
+    }
+    return masked;
+}
+
+void TDebugFrm::SetClock(std::function<QTime()> clock)
+{
+    clock_ = clock ? std::move(clock) : [] { return QTime::currentTime(); };
+}
+
+void TDebugFrm::SendBtnClick()
+{
+    QWidget* owner = parentWidget();
+    if (!owner)
+        return;
+    const QString command =
+        options_.UpperCaseSend ? CommandEdit->text().toUpper() : CommandEdit->text();
+    // By name: the owner is a panel of whatever class derives from TDevice,
+    // possibly from another plug-in's copy of the framework.
+    if (owner->metaObject()->indexOfMethod("QueueCommand(QString)") < 0)
+        return;
+    QMetaObject::invokeMethod(owner, "QueueCommand", Qt::DirectConnection,
+                              Q_ARG(QString, command));
+}
+
+void TDebugFrm::CloseBtnClick()
+{
+    close();
+}
+
+void TDebugFrm::MenuBtnClick()
+{
+    PopupMenu1->popup(QPoint(x() + 380, y() + MenuBtn->y() + MenuBtn->height()));
+}
+
+void TDebugFrm::Save1Click()
+{
+    if (!SaveDialog1.Execute(this))
+        return;
+    const QString path = SaveDialog1.FileName;
+    QString error;
+    if (!SaveToFile(path, &error)) {
+        MessageDlg(QStringLiteral("Cannot save the log to \"%1\".\n%2").arg(path, error),
+                   mtError, mbOK, this);
+    }
+}
+
+void TDebugFrm::Clear1Click()
+{
+    ClearLog();
+}
+
+void TDebugFrm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        IsActive = isActiveWindow();
+        QPalette pal = CaptionLabel->palette();
+        pal.setColor(QPalette::WindowText,
+                     IsActive ? PlainSkin::CaptionActive() : PlainSkin::CaptionInactive());
+        CaptionLabel->setPalette(pal);
+    }
+    QWidget::changeEvent(event);
+}

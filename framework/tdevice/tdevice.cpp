@@ -1,0 +1,34 @@
+#include "framework/tdevice/tdevice.h"
+
+#include "framework/debug/plainform.h"
+#include "platform/windows/winmsg.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+TDevice::TDevice(QWidget* owner, const TDebugOptions& debugBuild, TMessageBuild messageBuild)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
+{
+    ReadWorkArea();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::availableGeometryChanged, this, &TDevice::ReadWorkArea);
+
+    DebugForm = new TDebugFrm(this, debugBuild);
+    MessageForm = new TMessageFrm(this, messageBuild);
+
+    // Presses that no control takes drag the borderless panel; no snapping.
+    drag_ = new TFormDrag(this);
+}
+
+TDevice::~TDevice() = default;
+
+void TDevice::ReadWorkArea()
+{
+    WorkArea = ::WorkArea();
+}
+
+void TDevice::SetDeviceName(const QString&) {}
+
+void TDevice::SetAddressAndConnect(const QString&) {}
+
+void TDevice::QueueCommand(const QString&) {}

@@ -1,0 +1,135 @@
+#include "launcher/devicelist.h"
+
+#include "platform/store/inifile.h"
+
+namespace {
+
+const QString kPort = QStringLiteral("Port");
+const QString kID = QStringLiteral("ID");
+const QString kSerialNo = QStringLiteral("SerialNo");
+const QString kDescription = QStringLiteral("Description");
+
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control;
+}
+
+} // namespace
+
+QString CleanDeviceText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (IsControl(c) || c == u'[' || c == u']' || c == u'=')
+            continue;
+        out.append(c);
+    }
+    return out.trimmed();
+}
+
+QString CleanValueText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (!IsControl(c))
+            out.append(c);
+    }
+    return out;
+}
+
+TDeviceListFile::TDeviceListFile(const QString& path)
+    : FPath(path)
+{
+}
+
+QString TDeviceListFile::DeviceSectionOf(int index)
+{
+    return QStringLiteral("Device") + QString::number(index);
+}
+
+QString TDeviceListFile::DescriptionSectionOf(const QString& id, const QString& serialNo)
+{
+    return CleanDeviceText(id) + QStringLiteral("->SN:") + CleanDeviceText(serialNo);
+}
+
+quint16 TDeviceListFile::Load(TDeviceTable& table) const
+{
+    TIniFile ini(FPath);
+    quint16 count = 0;
+    for (int i = 0; i < VOK_MAX_DEVICES; ++i) {
+        VOKDEVICE& d = table[i];
+        const QString section = DeviceSectionOf(i);
+        if (ini.SectionExists(section)) {
+            d.Port = ini.ReadString(section, kPort, QString());
+            d.ID = ini.ReadString(section, kID, QString());
+            d.SerialNo = ini.ReadString(section, kSerialNo, QString());
+            d.Description.clear();
+            const QString descSection = DescriptionSectionOf(d.ID, d.SerialNo);
+            if (ini.SectionExists(descSection))
+                d.Description = ini.ReadString(descSection, kDescription, QString());
+            ++count;
+        } else {
+            d.Port.clear();
+            d.ID.clear();
+            d.SerialNo.clear();
+            d.Description.clear();
+        }
+    }
+    return count;
+}
+
+QString TDeviceListFile::ReadDescription(const QString& id, const QString& serialNo) const
+{
+    TIniFile ini(FPath);
+    return ini.ReadString(DescriptionSectionOf(id, serialNo), kDescription, QString());
+}
+
+bool TDeviceListFile::WritePort(int index, const QString& port) const
+{
+    if (index < 0 || index >= VOK_MAX_DEVICES)
+        return false;
+    TIniFile ini(FPath);
+    return ini.WriteString(DeviceSectionOf(index), kPort, CleanValueText(port));
+}
+
+bool TDeviceListFile::WriteSerialNo(int index, const QString& serialNo) const
+{
+    if (index < 0 || index >= VOK_MAX_DEVICES)
+        return false;
+    TIniFile ini(FPath);
+    return ini.WriteString(DeviceSectionOf(index), kSerialNo, CleanDeviceText(serialNo));
+}
+
+bool TDeviceListFile::WriteDescription(const QString& id, const QString& serialNo,
+                                       const QString& description) const
+{
+    TIniFile ini(FPath);
+    const QString section = DescriptionSectionOf(id, serialNo);
+    ini.EraseSection(section);
+    return ini.WriteString(section, kDescription, CleanValueText(description));
+}
+
+int TDeviceListFile::Save(const QList<VOKDEVICE>& devices) const
+{
+    TIniFile ini(FPath);
+    for (int i = 0; i < VOK_MAX_DEVICES; ++i)
+        ini.EraseSection(DeviceSectionOf(i));
+    int k = 0;
+    for (const VOKDEVICE& d : devices) {
+        if (k >= VOK_MAX_DEVICES)
+            break;
+        if (d.ID.trimmed().isEmpty())
+            continue;
+        const QString section = DeviceSectionOf(k);
+        ini.WriteString(section, kPort, CleanValueText(d.Port));
+        ini.WriteString(section, kID, CleanValueText(d.ID));
+        ini.WriteString(section, kSerialNo, CleanValueText(d.SerialNo));
+        const QString descSection = DescriptionSectionOf(d.ID, d.SerialNo);
+        ini.EraseSection(descSection);
+        ini.WriteString(descSection, kDescription, CleanValueText(d.Description));
+        ++k;
+    }
+    return k;
+}

@@ -1,0 +1,722 @@
+#include "launcher/launcherfrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "framework/messagedialog/messagefrm.h"
+#include "framework/tdevice/vokmessages.h"
+#include "launcher/launcherart.h"
+#include "platform/windows/fileversion.h"
+#include "platform/windows/winmsg.h"
+
+namespace {
+
+constexpr int kRowCount = 6;
+constexpr int kRowTops[kRowCount] = {70, 109, 148, 187, 226, 265};
+
+// Message box flags.
+constexpr qint32 kExclamation = 0x04;
+constexpr qint32 kInformation = 0x08;
+constexpr qint32 kOK = 0x10;
+
+QFont TahomaFont(bool bold)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    f.setBold(bold);
+    return f;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& hint, const QString& face,
+                        const QRect& geometry)
+{
+    auto* b = new QPushButton(face, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::ArrowCursor);
+    return b;
+}
+
+} // namespace
+
+TVokLauncherFrm::TVokLauncherFrm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , FDLLList(std::make_unique<TVokDLLList>())
+{
+    setObjectName(QStringLiteral("VokLauncherFrm"));
+    BuildWindow();
+
+    setWindowTitle(QStringLiteral("Quarvel Vok V") + GetFileVersionText(QCoreApplication::applicationFilePath()));
+    move(0, 0);
+    FWorkArea = WorkArea();
+    FSnapDistance = 25;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { FWorkArea = WorkArea(); });
+    }
+
+    for (TDeviceRow& row : FRows) {
+        row.DeviceImage->setPixmap(DeviceImage->pixmap());
+        row.DeviceArrow->setPixmap(LeftArrowImage->pixmap());
+        row.Tag = 0;
+        row.lblDesc->clear();
+        row.lblDevice->clear();
+        row.Panel = nullptr;
+        row.DeviceArrow->hide();
+        SetRowCursor(row, Qt::ArrowCursor);
+    }
+
+    const QString appDir = QCoreApplication::applicationDirPath();
+    ModulesFolder = appDir + QStringLiteral("/Modules");
+    FDeviceListPath = appDir + QStringLiteral("/ini/vok.ini");
+
+    // The message box is a window of its own; it goes with this window.
+    FMessageForm = new TMessageFrm(this);
+}
+
+TVokLauncherFrm::~TVokLauncherFrm()
+{
+    FClosing = true;
+    // Panels run code of their plug-ins: every one must be gone before the
+    // libraries are unloaded.
+    DestroyPanels();
+    FDLLList.reset();
+}
+
+void TVokLauncherFrm::BuildWindow()
+{
+    resize(510, 360);
+    setMinimumSize(510, 360);
+    setMaximumSize(510, 360);
+
+    FormImage = new QLabel(this);
+    FormImage->setObjectName(QStringLiteral("FormImage"));
+    FormImage->setGeometry(0, 0, 171, 360);
+    FormImage->setPixmap(LauncherArt::FormImage());
+
+    CaptionLabel = new QLabel(QStringLiteral("Launcher"), this);
+    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+    CaptionLabel->setFont(TahomaFont(true));
+    CaptionLabel->move(18, 7);
+    CaptionLabel->adjustSize();
+    CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette cp = CaptionLabel->palette();
+    cp.setColor(QPalette::WindowText, Qt::white);
+    CaptionLabel->setPalette(cp);
+
+    const QString smallStyle = QStringLiteral(
+        "QPushButton { color: white; background: #2f5d95; border: 1px solid #6f9fd8; border-radius: 3px;"
+        " font: bold 9px 'Tahoma'; padding: 0px; }"
+        "QPushButton:hover { background: #3d74b5; }"
+        "QPushButton:pressed { background: #1d3e66; }");
+    MenuBtn = MakeButton(this, "MenuBtn", QStringLiteral("Menu"), QString(QChar(0x2261)), {105, 19, 17, 17});
+    MinimiseBtn = MakeButton(this, "MinimiseBtn", QStringLiteral("Minimize"), QString(QChar(0x2013)), {123, 19, 17, 17});
+    CloseBtn = MakeButton(this, "CloseBtn", QStringLiteral("Close"), QString(QChar(0x00D7)), {141, 19, 17, 17});
+    for (QPushButton* b : {MenuBtn, MinimiseBtn, CloseBtn})
+        b->setStyleSheet(smallStyle);
+
+    btnAdd = MakeButton(this, "btnAdd", QStringLiteral("Device List"), QStringLiteral("+"), {68, 319, 38, 38});
+    btnAdd->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: qradialgradient(cx:0.5, cy:0.4, radius:0.6,"
+        " fx:0.5, fy:0.3, stop:0 #5b8fd0, stop:1 #23497a); border: 2px solid #0f2440;"
+        " border-radius: 19px; font: bold 20px 'Tahoma'; }"
+        "QPushButton:pressed { background: #1d3e66; }"));
+    const QString scrollStyle = QStringLiteral(
+        "QPushButton { color: #c9d4e0; background: #27303a; border: 1px solid #3d4a58; border-radius: 3px;"
+        " font: 9px; padding: 0px; }"
+        "QPushButton:pressed { background: #1a2027; }");
+    btnUp = MakeButton(this, "btnUp", QString(), QString(QChar(0x25B2)), {11, 54, 152, 17});
+    btnDown = MakeButton(this, "btnDown", QString(), QString(QChar(0x25BC)), {10, 301, 154, 19});
+    btnUp->setStyleSheet(scrollStyle);
+    btnDown->setStyleSheet(scrollStyle);
+    btnUp->hide();
+    btnDown->hide();
+
+    // Templates: the pictures the rows copy; never shown where they are.
+    DeviceImage = new QLabel(this);
+    DeviceImage->setObjectName(QStringLiteral("DeviceImage"));
+    DeviceImage->setPixmap(LauncherArt::DeviceImage());
+    DeviceImage->setGeometry(180, 70, 150, 39);
+    DeviceImage->hide();
+    LeftArrowImage = new QLabel(this);
+    LeftArrowImage->setObjectName(QStringLiteral("LeftArrowImage"));
+    LeftArrowImage->setPixmap(LauncherArt::LeftArrowImage());
+    LeftArrowImage->setGeometry(180, 20, 9, 9);
+    LeftArrowImage->hide();
+    DownArrowImage = new QLabel(this);
+    DownArrowImage->setObjectName(QStringLiteral("DownArrowImage"));
+    DownArrowImage->setPixmap(LauncherArt::DownArrowImage());
+    DownArrowImage->setGeometry(195, 20, 9, 9);
+    DownArrowImage->hide();
+    for (QLabel* t : {DeviceImage, LeftArrowImage, DownArrowImage})
+        t->installEventFilter(this);
+
+    QPalette descPal;
+    descPal.setColor(QPalette::WindowText, QColor(0x10, 0x1C, 0x2C));
+    QPalette devPal;
+    devPal.setColor(QPalette::WindowText, QColor(0x3A, 0x46, 0x55));
+    for (int n = 1; n <= kRowCount; ++n) {
+        TDeviceRow& row = FRows[n - 1];
+        const QString num = QString::number(n);
+        row.DevicePanel = new QFrame(this);
+        row.DevicePanel->setObjectName(QStringLiteral("DevicePanel") + num);
+        row.DevicePanel->setGeometry(11, kRowTops[n - 1], 150, 39);
+        row.DeviceImage = new QLabel(row.DevicePanel);
+        row.DeviceImage->setObjectName(QStringLiteral("DeviceImage") + num);
+        row.DeviceImage->setGeometry(0, 0, 150, 39);
+        row.lblDesc = new QLabel(row.DevicePanel);
+        row.lblDesc->setObjectName(QStringLiteral("lblDesc") + num);
+        row.lblDesc->setGeometry(3, 5, 135, 14);
+        row.lblDesc->setFont(TahomaFont(true));
+        row.lblDesc->setPalette(descPal);
+        row.lblDevice = new QLabel(row.DevicePanel);
+        row.lblDevice->setObjectName(QStringLiteral("lblDevice") + num);
+        row.lblDevice->setGeometry(5, 21, 145, 14);
+        row.lblDevice->setFont(TahomaFont(false));
+        row.lblDevice->setPalette(devPal);
+        row.DeviceArrow = new QLabel(row.DevicePanel);
+        row.DeviceArrow->setObjectName(QStringLiteral("DeviceArrow") + num);
+        row.DeviceArrow->setGeometry(140, 15, 9, 9);
+        row.DeviceArrow->hide();
+        for (QLabel* c : {row.DeviceImage, row.lblDesc, row.lblDevice, row.DeviceArrow})
+            c->installEventFilter(this);
+    }
+
+    ScrollTimer = new QTimer(this);
+    ScrollTimer->setObjectName(QStringLiteral("ScrollTimer"));
+    ScrollTimer->setInterval(150);
+    connect(ScrollTimer, &QTimer::timeout, this, &TVokLauncherFrm::ScrollTimerTimer);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Checkforupdates1 = PopupMenu1->addAction(QStringLiteral("Check for Updates"));
+    Checkforupdates1->setObjectName(QStringLiteral("Checkforupdates1"));
+    About1 = PopupMenu1->addAction(QStringLiteral("Version Information"));
+    About1->setObjectName(QStringLiteral("About1"));
+    PopupMenu1->addSeparator();
+    HideLauncher1 = PopupMenu1->addAction(QStringLiteral("Hide Launcher"));
+    HideLauncher1->setObjectName(QStringLiteral("HideLauncher1"));
+    connect(Checkforupdates1, &QAction::triggered, this, &TVokLauncherFrm::Checkforupdates1Click);
+    connect(About1, &QAction::triggered, this, &TVokLauncherFrm::About1Click);
+    connect(HideLauncher1, &QAction::triggered, this, &TVokLauncherFrm::HideLauncher1Click);
+
+    connect(MenuBtn, &QPushButton::clicked, this, &TVokLauncherFrm::MenuBtnClick);
+    connect(MinimiseBtn, &QPushButton::clicked, this, &TVokLauncherFrm::MinimiseBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, &TVokLauncherFrm::CloseBtnClick);
+    connect(btnAdd, &QPushButton::clicked, this, &TVokLauncherFrm::btnAddClick);
+    connect(btnUp, &QPushButton::clicked, this, &TVokLauncherFrm::btnUpClick);
+    connect(btnDown, &QPushButton::clicked, this, &TVokLauncherFrm::btnDownClick);
+    connect(btnUp, &QPushButton::pressed, this, [this] { FUpHeld = true; ScrollTimer->start(); });
+    connect(btnUp, &QPushButton::released, this, [this] { FUpHeld = false; ScrollTimer->stop(); });
+    connect(btnDown, &QPushButton::pressed, this, [this] { FDownHeld = true; ScrollTimer->start(); });
+    connect(btnDown, &QPushButton::released, this, [this] { FDownHeld = false; ScrollTimer->stop(); });
+}
+
+void TVokLauncherFrm::SetRowCursor(TDeviceRow& row, Qt::CursorShape shape)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{row.DevicePanel, row.DeviceImage, row.lblDesc,
+                                                      row.lblDevice, row.DeviceArrow})
+        w->setCursor(shape);
+}
+
+void TVokLauncherFrm::SetFactoryMode()
+{
+    FFactoryMode = true;
+    QPalette cp = CaptionLabel->palette();
+    cp.setColor(QPalette::WindowText, Qt::red);
+    CaptionLabel->setPalette(cp);
+    // The device dialog's "Ignore COM Ports" item shows in factory mode once
+    // the dialog exists.
+}
+
+void TVokLauncherFrm::LoadModules(TModuleLoadProgress* progress)
+{
+    FDLLList->LoadModules(ModulesFolder, progress);
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void TVokLauncherFrm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (FFirstShowDone)
+        return;
+    FFirstShowDone = true;
+    // The window is the background picture without its key-coloured parts.
+    const QBitmap mask = FormImage->pixmap().createMaskFromColor(QColor::fromRgb(LauncherArt::kKeyColour),
+                                                                  Qt::MaskInColor);
+    setMask(QRegion(mask));
+    RefreshDeviceRows();
+}
+
+void TVokLauncherFrm::RefreshDeviceRows()
+{
+    LoadDeviceList();
+    const bool scroll = FDeviceCount > kRowCount;
+    btnUp->setVisible(scroll);
+    btnDown->setVisible(scroll);
+    ShowDeviceRows(0);
+}
+
+void TVokLauncherFrm::LoadDeviceList()
+{
+    FDeviceCount = DeviceListFile().Load(FDevices);
+}
+
+void TVokLauncherFrm::ShowDeviceRows(int start)
+{
+    for (int n = 0; n < kRowCount; ++n) {
+        TDeviceRow& row = FRows[n];
+        const int i = start + n;
+        if (i >= 0 && i < VOK_MAX_DEVICES && !FDevices[i].ID.isEmpty()) {
+            const VOKDEVICE& d = FDevices[i];
+            row.Tag = i;
+            row.lblDevice->setText(d.ID + QStringLiteral(" [") + d.SerialNo + QStringLiteral("]"));
+            row.lblDesc->setText(d.Description);
+            row.Panel = d.Panel;
+            if (row.Panel)
+                ShowArrow(row, row.Panel->isVisible());
+            else
+                row.DeviceArrow->hide();
+            SetRowCursor(row, Qt::PointingHandCursor);
+        } else {
+            row.Tag = 0;
+            row.lblDesc->clear();
+            row.lblDevice->clear();
+            row.Panel = nullptr;
+            row.DeviceArrow->hide();
+            SetRowCursor(row, Qt::ArrowCursor);
+        }
+    }
+}
+
+void TVokLauncherFrm::ShowArrow(TDeviceRow& row, bool panelVisible)
+{
+    row.DeviceArrow->setPixmap(panelVisible ? LeftArrowImage->pixmap() : DownArrowImage->pixmap());
+    row.DeviceArrow->show();
+}
+
+int TVokLauncherFrm::RowTag(int n) const
+{
+    return (n >= 1 && n <= kRowCount) ? FRows[n - 1].Tag : 0;
+}
+
+QPointer<QWidget> TVokLauncherFrm::RowPanel(int n) const
+{
+    return (n >= 1 && n <= kRowCount) ? FRows[n - 1].Panel : QPointer<QWidget>();
+}
+
+TVokLauncherFrm::TDeviceRow* TVokLauncherFrm::RowOfControl(QObject* control)
+{
+    for (TDeviceRow& row : FRows) {
+        if (control == row.DeviceImage || control == row.lblDesc || control == row.lblDevice
+            || control == row.DeviceArrow)
+            return &row;
+    }
+    return nullptr;
+}
+
+TVokLauncherFrm::TDeviceRow* TVokLauncherFrm::RowOfPanel(const void* panel)
+{
+    if (!panel)
+        return nullptr;
+    for (TDeviceRow& row : FRows) {
+        if (row.Panel && row.Panel.data() == panel)
+            return &row;
+    }
+    return nullptr;
+}
+
+int TVokLauncherFrm::RecordOfPanel(const void* panel) const
+{
+    if (!panel)
+        return -1;
+    // All records, not only the first DeviceCount: in a hand-edited file with
+    // gaps between its Device sections a row can show (and open) a record
+    // beyond the count, and its panel's messages must still find it.
+    for (int i = 0; i < VOK_MAX_DEVICES; ++i) {
+        if (FDevices[i].Panel && FDevices[i].Panel.data() == panel)
+            return i;
+    }
+    return -1;
+}
+
+bool TVokLauncherFrm::AnyPanelOpen() const
+{
+    for (const VOKDEVICE& d : FDevices) {
+        if (d.Panel)
+            return true;
+    }
+    return false;
+}
+
+bool TVokLauncherFrm::AnyPanelVisible() const
+{
+    for (const VOKDEVICE& d : FDevices) {
+        if (d.Panel && d.Panel->isVisible())
+            return true;
+    }
+    return false;
+}
+
+bool TVokLauncherFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // A press on a row is the start of a click, not of a window drag.
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint())) {
+            lblDesc1Click(watched);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TVokLauncherFrm::lblDesc1Click(QObject* sender)
+{
+    QLabel* clicked = qobject_cast<QLabel*>(sender);
+    if (!clicked)
+        return;
+    const bool picture = clicked == DeviceImage || clicked == LeftArrowImage || clicked == DownArrowImage
+                         || clicked->objectName().startsWith(QLatin1String("DeviceImage"))
+                         || clicked->objectName().startsWith(QLatin1String("DeviceArrow"));
+    if (picture) {
+        TDeviceRow* row = RowOfControl(clicked);
+        if (!row)
+            return;   // a template picture belongs to no row
+        clicked = row->lblDesc;
+    }
+    // An empty row; a device whose description is empty reacts only to a
+    // click on its device label.
+    if (clicked->text().isEmpty())
+        return;
+    TDeviceRow* row = RowOfControl(clicked);
+    if (!row)
+        return;
+    if (row->Panel) {
+        QWidget* panel = row->Panel;
+        panel->show();
+        panel->raise();
+        panel->activateWindow();
+        ShowArrow(*row, true);
+        return;
+    }
+    OpenDevice(*row);
+}
+
+void TVokLauncherFrm::OpenDevice(TDeviceRow& row)
+{
+    const int index = row.Tag;
+    VOKDEVICE& d = FDevices[index];
+    TVokDLLInfo* module = FDLLList->FindModuleByUnitID(d.ID);
+    if (!module) {
+        // The driver download offer belongs here once downloads exist; until
+        // then the user is told plainly that this model has no plug-in.
+        FMessageForm->Execute(QStringLiteral("No driver found."),
+                              QStringLiteral("No plug-in for \"%1\" is installed, and drivers "
+                                             "cannot be downloaded yet.").arg(d.ID),
+                              kExclamation | kOK);
+        return;
+    }
+    QPointer<QWidget> panel = module->CreateFormEntry(qApp, FFactoryMode);
+    if (!panel)
+        return;
+    FOpenedPanels.append(panel);
+    row.Panel = panel;
+    d.Panel = panel;
+    panel->setWindowTitle(d.ID + QStringLiteral(":") + d.SerialNo);
+    panel->show();
+    ShowArrow(row, true);
+    // The panel may close itself from any of these calls (its messages reach
+    // this window at once); it is not touched once it is gone.
+    if (panel)
+        QMetaObject::invokeMethod(panel, "SetDeviceName", Qt::DirectConnection, Q_ARG(QString, row.lblDesc->text()));
+    if (panel)
+        QMetaObject::invokeMethod(panel, "SetAddressAndConnect", Qt::DirectConnection, Q_ARG(QString, d.Port));
+}
+
+void TVokLauncherFrm::btnAddClick()
+{
+    if (AnyPanelOpen()) {
+        FMessageForm->Execute(QStringLiteral("You have attempted to open the device setup screen."),
+                              QStringLiteral("Close all device windows first."), kExclamation | kOK);
+        return;
+    }
+    // The device dialog (list, discovery, editing) is shown modally here
+    // once it exists; it calls RefreshDeviceRows after it saves.
+    FMessageForm->Execute(QStringLiteral("Device setup"),
+                          QStringLiteral("The device setup screen is not available yet. The device list "
+                                         "is kept in %1.").arg(FDeviceListPath),
+                          kInformation | kOK);
+}
+
+void TVokLauncherFrm::btnUpClick()
+{
+    if (FRows[0].Tag > 0)
+        ShowDeviceRows(FRows[0].Tag - 1);
+}
+
+void TVokLauncherFrm::btnDownClick()
+{
+    const int last = FRows[kRowCount - 1].Tag;
+    if (last != 0 && last < FDeviceCount - 1)
+        ShowDeviceRows(FRows[1].Tag);
+}
+
+void TVokLauncherFrm::ScrollTimerTimer()
+{
+    if (FUpHeld)
+        btnUpClick();
+    else if (FDownHeld)
+        btnDownClick();
+}
+
+// ---------------------------------------------------------------------------
+// Menu and window buttons
+
+void TVokLauncherFrm::MenuBtnClick()
+{
+    PopupMenu1->popup(QPoint(x() + 105, y() + MenuBtn->y() + MenuBtn->height()));
+}
+
+void TVokLauncherFrm::CloseBtnClick()
+{
+    close();
+}
+
+void TVokLauncherFrm::MinimiseBtnClick()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->isWindow() && !qobject_cast<QMenu*>(w))
+            w->showMinimized();
+    }
+}
+
+void TVokLauncherFrm::HideLauncher1Click()
+{
+    if (AnyPanelVisible())
+        hide();
+}
+
+void TVokLauncherFrm::Checkforupdates1Click()
+{
+    FMessageForm->Execute(QStringLiteral("Check for Updates"),
+                          QStringLiteral("The update check is not available yet."), kInformation | kOK);
+}
+
+void TVokLauncherFrm::About1Click()
+{
+    FMessageForm->Execute(QStringLiteral("Version Information"),
+                          QStringLiteral("Vok V%1. The version dialog is not available yet.")
+                              .arg(GetFileVersionText(QCoreApplication::applicationFilePath())),
+                          kInformation | kOK);
+}
+
+void TVokLauncherFrm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    QPalette cp = CaptionLabel->palette();
+    if (isActiveWindow())
+        cp.setColor(QPalette::WindowText, FFactoryMode ? Qt::red : Qt::white);
+    else
+        cp.setColor(QPalette::WindowText, Qt::black);   // FormDeactivate
+    CaptionLabel->setPalette(cp);
+}
+
+// ---------------------------------------------------------------------------
+// Moving: dragged by its background, snapping to the work-area edges.
+
+void TVokLauncherFrm::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    FDragging = true;
+    FDragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    event->accept();
+}
+
+void TVokLauncherFrm::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!FDragging)
+        return QWidget::mouseMoveEvent(event);
+    move(SnapPosition(event->globalPosition().toPoint() - FDragOffset));
+    event->accept();
+}
+
+void TVokLauncherFrm::mouseReleaseEvent(QMouseEvent* event)
+{
+    FDragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+QPoint TVokLauncherFrm::SnapPosition(QPoint proposed) const
+{
+    // The launcher has no partner window: only the work-area edges pull, on
+    // every move. The visible window is the 171-pixel picture, not the whole
+    // client area.
+    const int d = FSnapDistance;
+    const QRect& w = FWorkArea;
+    if (w.isEmpty())
+        return proposed;
+    const int cx = FormImage->width();
+    const int cy = height();
+    const int right = w.left() + w.width();
+    const int bottom = w.top() + w.height();
+    int x = proposed.x();
+    int y = proposed.y();
+    if (qAbs(x) <= w.left() + d)
+        x = w.left() - 1;
+    else if (x + cx >= right - d && x + cx <= right + d)
+        x = right - cx + 2;
+    if (qAbs(y) <= w.top() + d)
+        y = w.top() - 1;
+    else if (y + cy >= bottom - d && y + cy <= bottom + d)
+        y = bottom - cy + 1;
+    return {x, y};
+}
+
+// ---------------------------------------------------------------------------
+// Panels
+
+void TVokLauncherFrm::closeEvent(QCloseEvent* event)
+{
+    FClosing = true;
+    ClosePanels();
+    event->accept();
+    emit Closing();
+}
+
+void TVokLauncherFrm::ClosePanels()
+{
+    // Each panel closes its port and frees itself; their closing messages
+    // arrive here while this loop runs.
+    const QList<QPointer<QWidget>> panels = FOpenedPanels;
+    for (const QPointer<QWidget>& panel : panels) {
+        if (panel)
+            panel->close();
+    }
+}
+
+void TVokLauncherFrm::DestroyPanels()
+{
+    // Panels that closed have asked to be deleted later: do it now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QPointer<QWidget>& panel : FOpenedPanels) {
+        if (panel)
+            delete panel.data();
+    }
+    FOpenedPanels.clear();
+    for (VOKDEVICE& d : FDevices)
+        d.Panel = nullptr;
+    for (TDeviceRow& row : FRows)
+        row.Panel = nullptr;
+}
+
+qlonglong TVokLauncherFrm::WndMessage(uint msg, qulonglong wParam, qlonglong lParam)
+{
+    switch (msg) {
+    case WM_PANELSTATE:
+        PanelStateMessage(wParam != 0, MessagePanel(lParam));
+        break;
+    case WM_REDISCOVER:
+        RediscoverMessage();
+        break;
+    case WM_SERIALNUMBER:
+        SerialNumberMessage(MessageText(wParam), MessagePanel(lParam));
+        break;
+    case WM_PORTSETTINGS:
+        PortSettingsMessage(MessageText(wParam), MessagePanel(lParam));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void TVokLauncherFrm::PanelStateMessage(bool closing, const void* panel)
+{
+    if (closing) {
+        const int i = RecordOfPanel(panel);
+        if (i >= 0)
+            FDevices[i].Panel = nullptr;
+    }
+    if (TDeviceRow* row = RowOfPanel(panel)) {
+        if (closing) {
+            row->Panel = nullptr;
+            row->DeviceArrow->hide();
+        } else {
+            ShowArrow(*row, false);
+        }
+    }
+    if (closing) {
+        FOpenedPanels.removeIf([panel](const QPointer<QWidget>& p) { return !p || p.data() == panel; });
+    }
+    // While this window closes its panels it does not come back.
+    if (!FClosing && !AnyPanelVisible())
+        ShowWindowNormal(this);
+}
+
+void TVokLauncherFrm::RediscoverMessage()
+{
+    // A panel met a unit of another model. Discovery only runs while no
+    // panel is open; the request is dropped otherwise.
+    if (AnyPanelOpen())
+        return;
+    emit RediscoverRequested();
+}
+
+void TVokLauncherFrm::SerialNumberMessage(const QString& text, const void* panel)
+{
+    const int i = RecordOfPanel(panel);
+    if (i < 0)
+        return;
+    // The serial number comes from the unit and becomes part of a section name.
+    const QString serialNo = CleanDeviceText(text);
+    VOKDEVICE& d = FDevices[i];
+    const QString oldSerialNo = d.SerialNo;
+    d.SerialNo = serialNo;
+    const TDeviceListFile file = DeviceListFile();
+    file.WriteSerialNo(i, serialNo);
+    // The description is stored under the unit ID and serial number. When the
+    // unit reports another number, the description follows it to the new
+    // section (unless one is already stored there), or the device would come
+    // back without it on the next reload. The old section stays: another
+    // entry may share it.
+    const bool moved = TDeviceListFile::DescriptionSectionOf(d.ID, oldSerialNo)
+                           .compare(TDeviceListFile::DescriptionSectionOf(d.ID, serialNo), Qt::CaseInsensitive)
+                       != 0;
+    if (moved) {
+        const QString description = file.ReadDescription(d.ID, oldSerialNo);
+        if (!description.isEmpty() && file.ReadDescription(d.ID, serialNo).isEmpty())
+            file.WriteDescription(d.ID, serialNo, description);
+    }
+    if (TDeviceRow* row = RowOfPanel(panel))
+        row->lblDevice->setText(d.ID + QStringLiteral(" [") + serialNo + QStringLiteral("]"));
+}
+
+void TVokLauncherFrm::PortSettingsMessage(const QString& text, const void* panel)
+{
+    const int i = RecordOfPanel(panel);
+    if (i < 0)
+        return;
+    const QString port = CleanValueText(text);
+    FDevices[i].Port = port;
+    DeviceListFile().WritePort(i, port);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The command engine of a device panel: the command queue with one command on
+// the wire at a time, the status tick that identifies, polls and sends, the
+// reply time-out, the receive buffer cut into CR-ended lines, the reply
+// dispatcher with the panel's rows, the identification chain, the poll-miss
+// limit, the reboot notice and the traffic lamps. Numbers, words and rules
+// come from an EnginePolicy; the link is an EngineTransport; the timers come
+// from an EngineClock. The engine owns no widget: it reports through signals.
+#include "panels/serial1/engine/dispatchrow.h"
+#include "panels/serial1/engine/engineclock.h"
+#include "panels/serial1/engine/enginepolicy.h"
+#include "panels/serial1/engine/enginetransport.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class DeviceEngine : public QObject {
+    Q_OBJECT
+public:
+    enum class LinkLabel { Disconnected, Connecting, Connected };
+    Q_ENUM(LinkLabel)
+
+    // Log categories of the debug window.
+    enum Category { LogSent = 0, LogReceived = 1, LogEvent = 2, LogPolling = 3 };
+
+    // The transport stays the caller's (give it a parent); clock null = Qt timers.
+    DeviceEngine(const EnginePolicy& policy, EngineTransport* transport,
+                 EngineClock* clock = nullptr, QObject* parent = nullptr);
+    ~DeviceEngine() override;
+
+    const EnginePolicy& policy() const { return m_policy; }
+    // Polls may change at run time (a page shown, a mode entered).
+    void setPollWords(const QStringList& words) { m_policy.PollWords = words; }
+    EngineTransport* transport() const { return m_transport; }
+    EngineClock* clock() const { return m_clock; }
+
+    // The panel's rows, tried after the identification rows and before the
+    // catch-all "ACK:"/"NAK:" row, in the order given.
+    void setPanelRows(const QList<DispatchRow>& rows) { m_panelRows = rows; }
+    void addPanelRow(const DispatchRow& row) { m_panelRows.append(row); }
+
+    // Command queue.
+    void QueueCommand(const QString& text);
+    const QStringList& queue() const { return m_queue; }
+    void clearQueue() { m_queue.clear(); }
+
+    // Link.
+    bool Connect();       // opens the link; false when it cannot be opened
+    void Disconnect();    // closes the link and empties the receive buffer
+    bool isOpen() const { return m_transport->isOpen(); }
+
+    bool identified() const { return m_identified; }
+    bool bootstrap() const { return m_bootstrap; }
+    int missCount() const { return m_missCount; }
+    LinkLabel linkLabel() const { return m_label; }
+    QString rxBuffer() const { return m_rxBuffer; }
+    bool replyOutstanding() const { return m_timeoutTimer->isActive(); }
+    bool rxMark() const { return m_rxMark; }
+    bool txMark() const { return m_txMark; }
+
+    // The engine's handlers; the timers call the first three.
+    void StatusTimerTimer();
+    void TimeoutTimerTimer();
+    void IndicatorTimerTimer();
+    void ReceiveData(const QByteArray& bytes);
+    void ProcessRxBuffer();
+    void DispatchReply(const QString& line);
+    // Empties the queue and the receive buffer, drops any outstanding reply
+    // and shows "DISCONNECTED"; the panel resets its own labels on deviceInfoReset.
+    void ResetDeviceInfo();
+    void LogDebug(const QString& text, int category) { emit logLine(text, category); }
+
+    // For streams that take the wire themselves (firmware uploads).
+    void stopStatusTimer();
+    void startStatusTimer();
+    bool statusTimerRunning() const { return m_statusTimer->isActive(); }
+    void stopReplyTimeout() { m_timeoutTimer->stop(); }
+    void markTx() { m_txMark = true; }
+    bool sendRaw(const QByteArray& bytes) { return m_transport->send(bytes); }
+    // Settles the head: stops the reply time-out and deletes the head.
+    void acceptHead();
+
+signals:
+    void logLine(const QString& text, int category);
+    void linkLabelChanged(DeviceEngine::LinkLabel label);
+    void portLabelChanged(const QString& text);
+    void lampsChanged(bool rxLit, bool txLit);
+    // After every status tick, with the link state, for the menu items.
+    void ticked(bool linkOpen);
+    // ResetDeviceInfo ran (link lost, reboot notice): labels to "N/A", view 0.
+    void deviceInfoReset();
+    void rebooted();
+    // An identity reply was accepted: the text after "UID:".
+    void identityReply(const QString& unitId);
+    // The identity reply named another model; the link is already closed.
+    void wrongDevice(const QString& unitId);
+    // An accepted reply to a query of the identification chain (the line as
+    // dispatched, e.g. "VER:V1.02", "ERR:", "BOOT:1.0").
+    void chainReply(const QString& query, const QString& line);
+    void bootstrapMode(const QString& bootText);
+    // The last query of the chain was answered.
+    void identificationComplete();
+    // The unit's answer to a serial-number write ("ACK:", "NAK:" or "ERR:...").
+    void serialWriteAnswered(const QString& reply);
+    void headTimedOut(const QString& head);
+
+private:
+    void setLinkLabel(LinkLabel label);
+    void sendHead();
+    bool modelMatches(const QString& unitId) const;
+    Verdict dispatchIdentity(const QString& line);
+    Verdict dispatchChain(int index, const QString& line);
+    Verdict dispatchSerialWrite(const QString& line);
+    void queueChainAfter(int index);
+
+    EnginePolicy m_policy;
+    EngineTransport* m_transport;
+    EngineClock* m_clock;
+    std::unique_ptr<EngineTimer> m_statusTimer;
+    std::unique_ptr<EngineTimer> m_timeoutTimer;
+    std::unique_ptr<EngineTimer> m_indicatorTimer;
+    QList<DispatchRow> m_panelRows;
+
+    QStringList m_queue;
+    QString m_rxBuffer;
+    bool m_identified = false;
+    bool m_bootstrap = false;
+    quint16 m_missCount = 0;
+    int m_resends = 0;
+    int m_idleTicks = 0;
+    qint64 m_lastRx = -1;
+    bool m_rxMark = false;
+    bool m_txMark = false;
+    bool m_processing = false;
+    bool m_chainComplete = false;
+    LinkLabel m_label = LinkLabel::Disconnected;
+    QString m_portLabel;
+};

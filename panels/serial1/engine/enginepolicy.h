@@ -1,0 +1,91 @@
+#pragma once
+// What makes one panel's command engine differ from another's: numbers, words
+// and rules. A panel fills one EnginePolicy in its constructor and hands its
+// reply parsers to the engine as dispatch rows (dispatchrow.h); the mechanism
+// itself (queue, ticks, time-outs, line cutting, dispatch) is shared.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// How a word is compared with a head or a line.
+enum class WordMatch { Is, BeginsWith, Contains };
+
+// True when text fits one of words under rule (words empty: false).
+bool wordFits(const QString& text, const QStringList& words, WordMatch rule);
+
+// How the identity reply's text after "UID:" is compared with ModelId.
+enum class ModelMatch {
+    Equals,      // one of ModelId exactly
+    StartsWith,  // begins with one of ModelId
+    Contains,    // holds one of ModelId anywhere
+    Any          // every unit is accepted
+};
+
+// What an unanswered head leads to.
+enum class TimeoutRule {
+    Drop,    // logged and deleted
+    Resend   // logged and sent again, MaxResends times (-1: for ever), then deleted
+};
+
+// A reply other than the query's own word that still answers a query of the
+// identification chain.
+struct IdentAlternate {
+    enum Action {
+        Next,       // the chain goes on (e.g. "ERR:" to "SER:")
+        Bootstrap   // the unit runs its boot code: the chain stops here
+    };
+    QString query;
+    QString replyPrefix;
+    Action action = Next;
+};
+
+struct EnginePolicy {
+    // Timers, in ms.
+    int StatusTick = 250;
+    int IndicatorTick = 100;
+    int ReplyTimeout = 4000;
+
+    // Identification.
+    QStringList ModelId;                 // the unit IDs this panel drives
+    ModelMatch ModelRule = ModelMatch::Equals;
+    QStringList IdentChain;              // queried after an accepted "UID:"
+    bool IdentChainAtOnce = false;       // all queued at once instead of one by one
+    QList<IdentAlternate> IdentAlternates = {
+        {QStringLiteral("VER:"), QStringLiteral("BOOT:"), IdentAlternate::Bootstrap},
+        {QStringLiteral("SER:"), QStringLiteral("ERR:"), IdentAlternate::Next},
+        {QStringLiteral("BSV:"), QStringLiteral("BOOT:"), IdentAlternate::Next},
+        {QStringLiteral("BSV:"), QStringLiteral("ERR:"), IdentAlternate::Next},
+    };
+
+    // Polling.
+    QStringList PollWords;
+    int PollEvery = 1;                   // idle ticks with an empty queue per poll cycle
+    int PollQuietMs = 0;                 // polls wait this long after the last received line
+    bool PollInBootstrap = true;
+
+    // Debug-log categories.
+    QStringList PollLogWords;
+    WordMatch PollLogRule = WordMatch::Is;
+    QStringList StatusPrefixes;
+    WordMatch StatusRule = WordMatch::BeginsWith;
+
+    // Poll misses and time-outs.
+    QStringList MissWords;
+    int MissLimit = 2;                   // the port closes when the count exceeds it; -1: never
+    TimeoutRule OnTimeout = TimeoutRule::Drop;
+    int MaxResends = 0;
+
+    // Reboot notice; empty: the unit sends none.
+    QString RebootNotice;
+    WordMatch RebootRule = WordMatch::BeginsWith;
+
+    // Framing.
+    QByteArray LineEnd = QByteArrayLiteral("\r\n");
+    bool UpperCaseReplies = true;
+
+    // Replies that settle any head no row claims ("ACK:" done, "NAK:" refused).
+    QStringList AckReplies = {QStringLiteral("ACK:"), QStringLiteral("NAK:")};
+    // Offer a line to every row whose head fits, not only the first one.
+    bool DispatchEveryRow = false;
+};

@@ -1,0 +1,142 @@
+#include "panels/serial1/engine/lineupload.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString kDwn = QStringLiteral("DWN:");
+// The unit's own dialog texts break lines with LF CR.
+const QString kBreak = QStringLiteral("\n\r");
+} // namespace
+
+FirmwareLineUpload::FirmwareLineUpload(const UploadParams& params, DeviceEngine* engine, QObject* parent)
+    : QObject(parent), m_params(params), m_engine(engine)
+{
+    m_timer = engine->clock()->createTimer(0, true, [this] { step(); });
+}
+
+FirmwareLineUpload::~FirmwareLineUpload()
+{
+    abort();   // the panel closes mid-stream: the engine (if it lives on) resumes
+    m_timer.reset();
+}
+
+QString FirmwareLineUpload::nameWarning(const QString& path, const UploadParams& params)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.left(params.FirmwarePrefix.size()).toUpper() == params.FirmwarePrefix) return {};
+    return name + QStringLiteral(" has a non-standard file name.") + kBreak
+           + QStringLiteral("Quarvel update files for this device start with '")
+           + params.FirmwarePrefix.toLower() + QStringLiteral("'.") + kBreak
+           + QStringLiteral("Downloading the wrong file is likely to corrupt the unit.") + kBreak
+           + QStringLiteral("Are you sure you wish to continue?");
+}
+
+QString FirmwareLineUpload::extensionWarning(const QString& path, const UploadParams& params)
+{
+    // The last three characters of the path, dot or no dot.
+    if (path.right(3).toUpper() == params.FirmwareExtension) return {};
+    return QFileInfo(path).fileName() + QStringLiteral(" is an illegal file type.") + kBreak
+           + QStringLiteral("Quarvel update files have a *.") + params.FirmwareExtension.toLower()
+           + QStringLiteral(" file name.") + kBreak
+           + QStringLiteral("Downloading other file types are likely to corrupt the unit.") + kBreak
+           + QStringLiteral("Are you sure you wish to continue?");
+}
+
+QByteArrayList FirmwareLineUpload::splitLines(const QByteArray& text)
+{
+    QByteArrayList lines;
+    int start = 0;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const char c = text.at(i);
+        if (c != '\r' && c != '\n') continue;
+        lines.append(text.mid(start, i - start));
+        if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.append(text.mid(start));
+    return lines;
+}
+
+bool FirmwareLineUpload::loadLines(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("Cannot open file %1. %2").arg(path, f.errorString());
+        return false;
+    }
+    m_lines = splitLines(f.readAll());
+    return true;
+}
+
+DispatchRow FirmwareLineUpload::dispatchRow()
+{
+    return DispatchRow::is({kDwn}, [this](const QString& line, const QString&) {
+        if (line.startsWith(QLatin1String("ACK:"))) {
+            // A second "ACK:" while lines are going out must not start another
+            // stream inside the first: "DWN:" stays the head until the stream ends.
+            if (m_streaming) return Verdict::Reject;
+            m_engine->stopReplyTimeout();
+            StreamFirmwareLines();
+            return Verdict::Keep;
+        }
+        if (line.startsWith(QLatin1String("NAK:"))) {
+            m_engine->acceptHead();   // settled before the panel's message box runs
+            emit refused(line);
+            return Verdict::Keep;
+        }
+        return Verdict::Reject;
+    });
+}
+
+void FirmwareLineUpload::StreamFirmwareLines()
+{
+    if (m_streaming) return;
+    m_streaming = true;
+    m_index = 0;
+    m_started = m_engine->clock()->now();
+    m_engine->markTx();
+    m_engine->stopStatusTimer();
+    emit streamStarted(m_lines.size());
+    m_timer->setInterval(0);
+    m_timer->start();
+}
+
+void FirmwareLineUpload::step()
+{
+    if (!m_streaming || !m_engine) return;
+    if (m_index >= m_lines.size()) {
+        finish(true);
+        return;
+    }
+    const qint64 elapsed = m_engine->clock()->now() - m_started;
+    emit progress(m_index, m_lines.size(), elapsed > 0 ? m_index * 1000.0 / elapsed : 0.0);
+    if (!m_engine->sendRaw(m_lines.at(m_index) + m_engine->policy().LineEnd)) {
+        m_engine->LogDebug(QStringLiteral("Tx Fail"), DeviceEngine::LogSent);
+        finish(false);
+        return;
+    }
+    ++m_index;
+    m_timer->setInterval(linePause());
+    m_timer->start();
+}
+
+void FirmwareLineUpload::finish(bool ok)
+{
+    m_timer->stop();
+    m_streaming = false;
+    // "DWN:" was kept as the head for the stream; a reboot notice may have
+    // emptied the queue meanwhile, so only that head is settled here.
+    if (!m_engine->queue().isEmpty() && m_engine->queue().first() == kDwn) m_engine->acceptHead();
+    m_engine->startStatusTimer();
+    emit streamFinished(ok);
+}
+
+void FirmwareLineUpload::abort()
+{
+    if (!m_streaming) return;
+    m_timer->stop();
+    m_streaming = false;
+    if (m_engine) m_engine->startStatusTimer();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Firmware line upload: the checks of the chosen file's name, the file's
+// lines, and the stream that sends them after the unit answered "DWN:" with
+// "ACK:". The stream is driven by a timer, one line per step with the line
+// pause between steps, so the window, the lamps and the receive path keep
+// running; the status tick is stopped meanwhile so nothing else goes out.
+#include "panels/serial1/engine/deviceengine.h"
+
+#include <QByteArrayList>
+#include <QObject>
+#include <QPointer>
+
+struct UploadParams {
+    QString FirmwarePrefix;                       // compared with the file name's first characters
+    QString FirmwareExtension = QStringLiteral("DWN");
+    int UsbLinePause = 100;                       // ms after each line behind a USB adaptor
+    int LinePause = 0;                            // ms after each line otherwise
+};
+
+class FirmwareLineUpload : public QObject {
+    Q_OBJECT
+public:
+    FirmwareLineUpload(const UploadParams& params, DeviceEngine* engine, QObject* parent = nullptr);
+    ~FirmwareLineUpload() override;
+
+    const UploadParams& params() const { return m_params; }
+
+    // The question to ask when the file name does not start with the prefix,
+    // or when the path does not end with the extension; empty when it passes.
+    static QString nameWarning(const QString& path, const UploadParams& params);
+    static QString extensionWarning(const QString& path, const UploadParams& params);
+
+    // Reads the file's lines (split at CR LF, CR or LF; ends not kept).
+    bool loadLines(const QString& path, QString* error = nullptr);
+    static QByteArrayList splitLines(const QByteArray& text);
+    void setLines(const QByteArrayList& lines) { m_lines = lines; }
+    const QByteArrayList& lines() const { return m_lines; }
+
+    void setUsbPacing(bool on) { m_usb = on; }
+    bool usbPacing() const { return m_usb; }
+    int linePause() const { return m_usb ? m_params.UsbLinePause : m_params.LinePause; }
+
+    // The dispatch row of the head "DWN:".
+    DispatchRow dispatchRow();
+
+    // Starts the stream (the unit accepted "DWN:"); does nothing while one runs.
+    void StreamFirmwareLines();
+    bool streaming() const { return m_streaming; }
+    // Stops a running stream without a verdict (the panel is closing).
+    void abort();
+
+signals:
+    void streamStarted(int lineCount);
+    // Before line index (0-based) goes out; rate in lines per second so far.
+    void progress(int index, int count, double linesPerSecond);
+    void streamFinished(bool ok);
+    // The unit refused the upload; the reply line as received.
+    void refused(const QString& reply);
+
+private:
+    void step();
+    void finish(bool ok);
+
+    UploadParams m_params;
+    QPointer<DeviceEngine> m_engine;   // the panel may free the engine first
+    std::unique_ptr<EngineTimer> m_timer;
+    QByteArrayList m_lines;
+    bool m_usb = false;
+    bool m_streaming = false;
+    int m_index = 0;
+    qint64 m_started = 0;
+};

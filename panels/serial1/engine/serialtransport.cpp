@@ -1,0 +1,54 @@
+#include "panels/serial1/engine/serialtransport.h"
+
+#include "platform/serial/commport.h"
+
+SerialTransport::SerialTransport(QObject* parent)
+    : EngineTransport(parent), m_port(new TCommPortDriver(this))
+{
+    m_port->SetPort(1);
+    m_port->SetBaudRate(br19200);
+    m_port->SetDataBits(db8BITS);
+    m_port->SetParity(ptEVEN);
+    m_port->SetStopBits(sb1BITS);
+    m_port->SetSwFlowControl(true);
+    m_port->SetXonXoffChars(17, 19);
+    m_port->SetHwFlowControl(false);
+    m_port->SetRtsLevel(true);
+    m_port->SetDtrLevel(true);
+    m_port->SetOutputTimeout(5000);
+    connect(m_port, &TCommPortDriver::ReceiveData, this, &EngineTransport::received);
+}
+
+SerialTransport::~SerialTransport() = default;
+
+bool SerialTransport::isOpen() const { return m_port->Connected(); }
+
+bool SerialTransport::open() { return m_port->Connected() || m_port->Connect(); }
+
+void SerialTransport::close() { m_port->Disconnect(); }
+
+bool SerialTransport::send(const QByteArray& bytes) { return m_port->SendString(bytes); }
+
+QString SerialTransport::linkText() const
+{
+    static const char parityLetters[] = "NOEMS";
+    const int parity = m_port->Parity();
+    const QString stop = m_port->StopBits() == sb2BITS     ? QStringLiteral("2")
+                         : m_port->StopBits() == sb1HALFBITS ? QStringLiteral("1.5")
+                                                           : QStringLiteral("1");
+    return m_port->PortName().mid(4) + QLatin1Char(':')
+           + QString::number(BaudRateValue(m_port->BaudRate())) + QLatin1Char(',')
+           + QString::number(5 + int(m_port->DataBits())) + QLatin1Char(',')
+           + QLatin1Char(parity >= 0 && parity <= 4 ? parityLetters[parity] : 'N') + QLatin1Char(',')
+           + stop;
+}
+
+double SerialTransport::secondsPerByte() const
+{
+    const int rate = BaudRateValue(m_port->BaudRate());
+    if (rate <= 0) return 0.0;
+    // start bit + data bits + parity bit + stop bits
+    double bits = 1 + 5 + int(m_port->DataBits()) + (m_port->Parity() == ptNONE ? 0 : 1);
+    bits += m_port->StopBits() == sb2BITS ? 2.0 : m_port->StopBits() == sb1HALFBITS ? 1.5 : 1.0;
+    return bits / rate;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The engine's link over the serial-port component, with the port setup every
+// serial panel starts from: COM1, 19200 baud, 8 data bits, even parity, one
+// stop bit, XON/XOFF both ways, RTS and DTR held on, 5 s send time-out.
+#include "panels/serial1/engine/enginetransport.h"
+
+class TCommPortDriver;
+
+class SerialTransport : public EngineTransport {
+    Q_OBJECT
+public:
+    explicit SerialTransport(QObject* parent = nullptr);
+    ~SerialTransport() override;
+
+    TCommPortDriver* port() const { return m_port; }
+
+    bool isOpen() const override;
+    bool open() override;
+    void close() override;
+    bool send(const QByteArray& bytes) override;
+    QString linkText() const override;
+    double secondsPerByte() const override;
+
+
+private:
+    TCommPortDriver* m_port;
+};

@@ -1,0 +1,672 @@
+// The command engine against a recording link and a hand-driven clock: line
+// cutting, dispatch, identification chain, polling, reply time-out, poll-miss
+// limit, reboot notice, the firmware line stream and the registry settings.
+#include "faketransport.h"
+#include "panels/serial1/engine/deviceengine.h"
+#include "panels/serial1/engine/lineupload.h"
+#include "panels/serial1/engine/manualclock.h"
+#include "panels/serial1/engine/panelsettings.h"
+#include "platform/serial/commport.h"
+#include "platform/store/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+EnginePolicy lx190Like()
+{
+    EnginePolicy p;
+    p.StatusTick = 250;
+    p.IndicatorTick = 100;
+    p.ReplyTimeout = 4000;
+    p.ModelId = {"LX-190"};
+    p.IdentChain = {"VER:", "SER:", "BSV:", "FPL:"};
+    p.PollWords = {"SRQ:", "FPS:"};
+    p.PollLogWords = {"SRQ:", "FPS:"};
+    p.StatusPrefixes = {"STA:", "SRQ:", "FPS:"};
+    p.MissWords = {"SRQ:"};
+    p.MissLimit = 2;
+    p.RebootNotice = "INIT";
+    return p;
+}
+
+struct Rig {
+    explicit Rig(const EnginePolicy& p = lx190Like())
+        : engine(p, &link, &clock)
+    {
+        QObject::connect(&engine, &DeviceEngine::logLine,
+                         [this](const QString& t, int c) { log.append(QStringLiteral("%1|%2").arg(c).arg(t)); });
+    }
+    // One status tick with at least one indicator tick before it, so text
+    // received before the call no longer holds the send back.
+    void tick() { clock.advance(250); }
+    // Feeds a reply and lets the next tick go out.
+    void answer(const QByteArray& text)
+    {
+        link.feed(text);
+        tick();
+    }
+    QStringList rxLines() const { return log.filter(QRegularExpression("^[13]\\|Rx: ")); }
+
+    ManualEngineClock clock;
+    FakeTransport link;
+    DeviceEngine engine;
+    QStringList log;
+};
+
+// Connects and runs the chain to the end with a well-behaved unit.
+void identify(Rig& r)
+{
+    r.engine.Connect();
+    r.tick();
+    r.answer("UID:LX-190\r");
+    r.answer("VER:V1.02\r");
+    r.answer("SER:001234\r");
+    r.answer("BOOT:B1.0\r");
+    r.link.feed("FPL:0,1\r");
+    r.link.writes.clear();
+}
+
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void lineCutting_data();
+    void lineCutting();
+    void identificationChainOnTheWire();
+    void chainAlternatesAndBootstrap();
+    void chainQueryTimeOutStartsPolling();
+    void wrongDeviceClosesAndKeepsHead();
+    void lowerCaseIdentityAccepted();
+    void rxTextHoldsBackSending();
+    void pollingAndDispatchRows();
+    void replyForAnotherHeadIgnored();
+    void missLimit_data();
+    void missLimit();
+    void reconnectStartsMissCountAgain();
+    void rebootNotice();
+    void commandsQueuedWhileClosedGoFirst();
+    void serialWrite_data();
+    void serialWrite();
+    void sendFailureEndsAsTimeOut();
+    void policyVariants();
+    void fileNameChecks_data();
+    void fileNameChecks();
+    void splitLines();
+    void uploadStream_data();
+    void uploadStream();
+    void uploadRefusedAndSecondAck();
+    void uploadSendFailure();
+    void registrySettings();
+};
+
+void TestEngine::lineCutting_data()
+{
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("left");
+
+    QTest::newRow("split across chunks") << QByteArrayList{"STA:20,0", "0,3E\r"}
+                                         << QStringList{"STA:20,00,3E"} << QString();
+    QTest::newRow("CR LF around one line") << QByteArrayList{"\r\nUID:LX-190\r\n"}
+                                           << QStringList{"UID:LX-190"} << QString();
+    QTest::newRow("leading non-letters dropped") << QByteArrayList{" 12\n\tACK:\r"}
+                                                 << QStringList{"ACK:"} << QString();
+    QTest::newRow("two lines, partial third") << QByteArrayList{"ACK:\rNAK:\rSR"}
+                                              << QStringList{"ACK:", "NAK:"} << QString("SR");
+    QTest::newRow("text ends at NUL") << QByteArrayList{QByteArray("ACK:\r\0NAK:\r", 11)}
+                                      << QStringList{"ACK:"} << QString();
+}
+
+void TestEngine::lineCutting()
+{
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, left);
+    Rig r;
+    for (const QByteArray& c : chunks) r.link.feed(c);
+    QStringList got;
+    for (const QString& l : r.rxLines()) got << l.section("Rx: ", 1);
+    QCOMPARE(got, lines);
+    QCOMPARE(r.engine.rxBuffer(), left);
+    // Status lines go to the polling category, others to received lines.
+    if (lines.first().startsWith("STA:")) QVERIFY(r.log.first().startsWith("3|"));
+    else QVERIFY(r.log.first().startsWith("1|"));
+}
+
+void TestEngine::identificationChainOnTheWire()
+{
+    Rig r;
+    QSignalSpy complete(&r.engine, &DeviceEngine::identificationComplete);
+    QSignalSpy chain(&r.engine, &DeviceEngine::chainReply);
+    QSignalSpy labels(&r.engine, &DeviceEngine::linkLabelChanged);
+
+    r.tick();
+    QCOMPARE(r.link.wire(), QByteArray());   // closed: nothing, "DISCONNECTED"
+    QVERIFY(r.engine.Connect());
+    r.tick();
+    QCOMPARE(r.engine.linkLabel(), DeviceEngine::LinkLabel::Connecting);
+    QCOMPARE(r.link.takeWire(), QByteArray("UID:\r\n"));
+    r.answer("UID:LX-190\r");
+    QCOMPARE(r.engine.linkLabel(), DeviceEngine::LinkLabel::Connected);
+    QCOMPARE(r.link.takeWire(), QByteArray("VER:\r\n"));
+    r.answer("VER:V1.02\r");
+    r.answer("SER:001234\r");
+    r.answer("BOOT:B1.0\r");
+    QCOMPARE(complete.count(), 0);
+    r.answer("FPL:1,2\r");
+    QCOMPARE(complete.count(), 1);
+    // The chain went out one query per reply; then the polls, one per tick.
+    QCOMPARE(r.link.takeWire(), QByteArray("SER:\r\nBSV:\r\nFPL:\r\nSRQ:\r\n"));
+    r.link.feed("STA:20,00,3E\r");
+    QCOMPARE(chain.count(), 4);
+    QCOMPARE(chain.at(1).at(1).toString(), QString("SER:001234"));
+    QCOMPARE(chain.at(2).at(1).toString(), QString("BOOT:B1.0"));
+    // Sent polls are logged as polling traffic, the chain as sent lines.
+    QVERIFY(r.log.contains("0|Tx: VER:"));
+    QVERIFY(r.log.contains("3|Tx: SRQ:"));
+    QVERIFY(r.log.contains("3|Rx: STA:20,00,3E"));
+    QCOMPARE(labels.count(), 2);
+}
+
+void TestEngine::chainAlternatesAndBootstrap()
+{
+    {
+        // "ERR:" to "SER:" and to "BSV:" lets the chain go on.
+        Rig r;
+        QSignalSpy complete(&r.engine, &DeviceEngine::identificationComplete);
+        r.engine.Connect();
+        r.tick();
+        r.answer("UID:LX-190\r");
+        r.answer("VER:V1\r");
+        r.answer("ERR:\r");
+        r.answer("ERR:3\r");
+        r.answer("FPL:0,0\r");
+        QCOMPARE(complete.count(), 1);
+        QCOMPARE(r.link.wire(), QByteArray("UID:\r\nVER:\r\nSER:\r\nBSV:\r\nFPL:\r\nSRQ:\r\n"));
+    }
+    {
+        // "BOOT:" to "VER:" is bootstrap mode: the chain stops, polling goes on.
+        Rig r;
+        QSignalSpy boot(&r.engine, &DeviceEngine::bootstrapMode);
+        QSignalSpy complete(&r.engine, &DeviceEngine::identificationComplete);
+        r.engine.Connect();
+        r.tick();
+        r.answer("UID:LX-190\r");
+        r.answer("BOOT:0.9\r");
+        QCOMPARE(boot.count(), 1);
+        QCOMPARE(boot.first().first().toString(), QString("0.9"));
+        QVERIFY(r.engine.bootstrap());
+        QCOMPARE(complete.count(), 0);
+        QCOMPARE(r.link.wire(), QByteArray("UID:\r\nVER:\r\nSRQ:\r\n"));
+    }
+}
+
+void TestEngine::chainQueryTimeOutStartsPolling()
+{
+    Rig r;
+    QSignalSpy complete(&r.engine, &DeviceEngine::identificationComplete);
+    r.engine.Connect();
+    r.tick();
+    r.answer("UID:LX-190\r");
+    r.answer("VER:V1\r");          // "SER:" goes out and is never answered
+    r.link.writes.clear();
+    r.clock.advance(3900);
+    QCOMPARE(r.engine.queue(), QStringList{"SER:"});
+    r.clock.advance(400);          // time-out, dropped; the next idle tick polls
+    QVERIFY(r.log.contains("0|Tx Timeout : SER:"));
+    QCOMPARE(r.link.wire(), QByteArray("SRQ:\r\n"));
+    QCOMPARE(complete.count(), 0);
+    QCOMPARE(r.engine.missCount(), 0);   // only "SRQ:" counts as a miss
+}
+
+void TestEngine::wrongDeviceClosesAndKeepsHead()
+{
+    Rig r;
+    QSignalSpy wrong(&r.engine, &DeviceEngine::wrongDevice);
+    r.engine.Connect();
+    r.tick();
+    r.link.feed("UID:LX-160\r");
+    QCOMPARE(wrong.count(), 1);
+    QCOMPARE(wrong.first().first().toString(), QString("LX-160"));
+    QVERIFY(!r.link.isOpen());
+    QCOMPARE(r.engine.queue(), QStringList{"UID:"});
+    QCOMPARE(r.link.wire(), QByteArray("UID:\r\n"));   // nothing more went out
+}
+
+void TestEngine::lowerCaseIdentityAccepted()
+{
+    Rig r;
+    QSignalSpy id(&r.engine, &DeviceEngine::identityReply);
+    r.engine.Connect();
+    r.tick();
+    r.answer("uid:lx-190\r");
+    QVERIFY(r.engine.identified());
+    QCOMPARE(id.first().first().toString(), QString("LX-190"));
+    QVERIFY(r.log.contains("1|Rx: uid:lx-190"));   // logged as received
+}
+
+void TestEngine::rxTextHoldsBackSending()
+{
+    Rig r;
+    r.engine.Connect();
+    r.tick();
+    r.link.takeWire();
+    // The reply arrives just before a status tick, after the last indicator tick.
+    r.clock.advance(240);
+    r.link.feed("UID:LX-190\r");
+    r.clock.advance(10);           // status tick at 500: Rx mark set, nothing goes out
+    QCOMPARE(r.link.wire(), QByteArray());
+    QVERIFY(r.engine.queue().contains("VER:"));
+    r.clock.advance(250);          // indicator cleared the mark: "VER:" goes out
+    QCOMPARE(r.link.wire(), QByteArray("VER:\r\n"));
+}
+
+void TestEngine::pollingAndDispatchRows()
+{
+    Rig r;
+    QStringList parsed;
+    r.engine.setPanelRows({
+        DispatchRow::is({"SRQ:"}, [&](const QString& line, const QString&) {
+            if (!line.startsWith("STA:") && !line.startsWith("SRQ:")) return Verdict::Reject;
+            parsed << line;
+            return Verdict::Accept;
+        }),
+        DispatchRow::is({"FPS:"}, [&](const QString& line, const QString&) {
+            if (!line.startsWith("FPS:")) return Verdict::Reject;
+            parsed << line;
+            return Verdict::Accept;
+        }),
+    });
+    identify(r);
+    r.tick();
+    r.answer("sta:00,00,00\r");
+    r.answer("FPS:01,02,00,00,01,02\r");
+    // A user command goes behind the polls already queued.
+    r.engine.QueueCommand("MFQ:1");
+    r.answer("STA:00,00,00\r");
+    r.answer("FPS:01,02,00,00,01,02\r");
+    r.answer("ACK:\r");             // settles "MFQ:1" through the catch-all row
+    QCOMPARE(r.link.wire(), QByteArray("SRQ:\r\nFPS:\r\nSRQ:\r\nFPS:\r\nMFQ:1\r\nSRQ:\r\n"));
+    QCOMPARE(parsed, (QStringList{"STA:00,00,00", "FPS:01,02,00,00,01,02", "STA:00,00,00",
+                                  "FPS:01,02,00,00,01,02"}));
+}
+
+void TestEngine::replyForAnotherHeadIgnored()
+{
+    Rig r;
+    identify(r);
+    r.tick();                       // "SRQ:" outstanding
+    r.answer("VER:V1.02\r");        // not an answer to "SRQ:"
+    QCOMPARE(r.engine.queue().first(), QString("SRQ:"));
+    QCOMPARE(r.link.wire(), QByteArray("SRQ:\r\n"));
+    r.clock.advance(4000);
+    QVERIFY(r.log.contains("0|Tx Timeout : SRQ:"));
+    QCOMPARE(r.engine.missCount(), 1);
+}
+
+void TestEngine::missLimit_data()
+{
+    QTest::addColumn<bool>("lineBeforeThird");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("three misses close") << false << true;
+    QTest::newRow("a line in between keeps the link") << true << false;
+}
+
+void TestEngine::missLimit()
+{
+    QFETCH(bool, lineBeforeThird);
+    QFETCH(bool, closed);
+    Rig r;
+    QSignalSpy reset(&r.engine, &DeviceEngine::deviceInfoReset);
+    identify(r);
+    // A silent unit: every poll times out. Two misses ("SRQ:", "FPS:", "SRQ:"...)
+    for (int i = 0; i < 4; ++i) r.clock.advance(4250);   // SRQ, FPS, SRQ, FPS timed out
+    QCOMPARE(r.engine.missCount(), 2);
+    QVERIFY(r.link.isOpen());
+    if (lineBeforeThird) r.link.feed("HELLO\r");       // any line clears the count
+    r.clock.advance(4250);
+    QCOMPARE(!r.link.isOpen(), closed);
+    if (closed) {
+        QCOMPARE(r.link.wire(), QByteArray("SRQ:\r\nFPS:\r\nSRQ:\r\nFPS:\r\nSRQ:\r\n"));
+        r.tick();                   // the next tick found the link lost
+        QCOMPARE(reset.count(), 1);
+        QVERIFY(!r.engine.identified());
+        QCOMPARE(r.engine.linkLabel(), DeviceEngine::LinkLabel::Disconnected);
+    }
+}
+
+void TestEngine::reconnectStartsMissCountAgain()
+{
+    Rig r;
+    identify(r);
+    for (int i = 0; i < 5; ++i) r.clock.advance(4250);
+    QVERIFY(!r.link.isOpen());
+    r.tick();
+    // Reopened: the misses of the old link must not close the new one at its
+    // first unanswered "UID:".
+    QVERIFY(r.engine.Connect());
+    QCOMPARE(r.engine.missCount(), 0);
+    r.link.writes.clear();
+    r.clock.advance(4500);
+    QVERIFY(r.log.contains("0|Tx Timeout : UID:"));
+    QVERIFY(r.link.isOpen());
+    r.clock.advance(250);
+    QCOMPARE(r.link.wire(), QByteArray("UID:\r\nUID:\r\n"));   // identification retried
+}
+
+void TestEngine::rebootNotice()
+{
+    Rig r;
+    QSignalSpy reset(&r.engine, &DeviceEngine::deviceInfoReset);
+    identify(r);
+    r.tick();                       // "SRQ:" outstanding
+    r.engine.QueueCommand("LOC:");
+    r.log.clear();
+    r.link.feed("INIT V1.02\rSTA:00,00,00\rFPS:");
+    QVERIFY(r.log.contains("2|Rebooted!"));
+    QCOMPARE(reset.count(), 1);
+    QVERIFY(!r.engine.identified());
+    QVERIFY(r.engine.queue().isEmpty());
+    QCOMPARE(r.engine.rxBuffer(), QString());          // the rest was discarded
+    QCOMPARE(r.rxLines().size(), 1);
+    QCOMPARE(r.engine.linkLabel(), DeviceEngine::LinkLabel::Disconnected);
+    r.tick();
+    QCOMPARE(r.link.wire(), QByteArray("SRQ:\r\nUID:\r\n"));
+    QCOMPARE(r.engine.linkLabel(), DeviceEngine::LinkLabel::Connecting);
+}
+
+void TestEngine::commandsQueuedWhileClosedGoFirst()
+{
+    Rig r;
+    r.engine.QueueCommand("LOC:");
+    r.tick();
+    QCOMPARE(r.engine.queue(), QStringList{"LOC:"});
+    r.engine.Connect();
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("LOC:\r\n"));
+    r.answer("ACK:\r");             // never identified: "UID:" only once the queue is empty
+    QCOMPARE(r.link.wire(), QByteArray("UID:\r\n"));
+    // A line that arrives while the queue is empty is logged and ignored.
+    r.engine.clearQueue();
+    r.link.feed("ACK:\r");
+    QVERIFY(r.log.contains("1|Rx: ACK:"));
+}
+
+void TestEngine::serialWrite_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("then");
+    QTest::newRow("ACK identifies again") << QByteArray("ACK:\r") << QByteArray("UID:\r\n");
+    QTest::newRow("NAK ends it") << QByteArray("NAK:\r") << QByteArray("SRQ:\r\n");
+    QTest::newRow("ERR ends it") << QByteArray("ERR:2\r") << QByteArray("SRQ:\r\n");
+}
+
+void TestEngine::serialWrite()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, then);
+    Rig r;
+    QSignalSpy answered(&r.engine, &DeviceEngine::serialWriteAnswered);
+    identify(r);
+    r.engine.QueueCommand("WSN:004321");
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("WSN:004321\r\n"));
+    r.answer(reply);
+    QCOMPARE(answered.count(), 1);
+    QCOMPARE(answered.first().first().toString() + "\r", QString::fromLatin1(reply));
+    QCOMPARE(r.link.wire(), then);
+}
+
+void TestEngine::sendFailureEndsAsTimeOut()
+{
+    Rig r;
+    r.engine.Connect();
+    r.link.failSends = true;
+    r.tick();
+    QVERIFY(r.log.contains("0|Tx Fail"));
+    QCOMPARE(r.engine.queue(), QStringList{"UID:"});
+    r.clock.advance(4000);
+    QVERIFY(r.log.contains("0|Tx Timeout : UID:"));
+}
+
+void TestEngine::policyVariants()
+{
+    {
+        // Every sixth idle tick polls; "UID:" contained in another model's ID.
+        EnginePolicy p = lx190Like();
+        p.StatusTick = 100;
+        p.IndicatorTick = 250;
+        p.PollEvery = 6;
+        p.PollWords = {"SRQ:"};
+        p.IdentChain = {};
+        p.ModelId = {"K1-MIXER"};
+        p.ModelRule = ModelMatch::Contains;
+        Rig r(p);
+        r.engine.Connect();
+        r.engine.StatusTimerTimer();
+        r.link.feed("UID:QV K1-MIXER 2\r");
+        QVERIFY(r.engine.identified());
+        r.engine.IndicatorTimerTimer();
+        r.link.writes.clear();
+        for (int i = 0; i < 5; ++i) r.engine.StatusTimerTimer();   // five idle ticks
+        QCOMPARE(r.link.wire(), QByteArray());
+        r.engine.StatusTimerTimer();                               // the sixth polls
+        QCOMPARE(r.link.wire(), QByteArray("SRQ:\r\n"));
+    }
+    {
+        // Time-outs resend three times before the head is dropped; LF CR line
+        // ends; the whole chain queued at once after "UID:".
+        EnginePolicy p = lx190Like();
+        p.OnTimeout = TimeoutRule::Resend;
+        p.MaxResends = 3;
+        p.MissLimit = -1;
+        p.LineEnd = "\n\r";
+        p.IdentChainAtOnce = true;
+        p.IdentChain = {"VER:", "SER:", "MAC:"};
+        p.RebootNotice = "INITIALISING";
+        p.RebootRule = WordMatch::Contains;
+        Rig r(p);
+        r.engine.Connect();
+        r.tick();
+        r.answer("UID:LX-190\r");
+        QCOMPARE(r.engine.queue(), (QStringList{"VER:", "SER:", "MAC:"}));
+        for (int i = 0; i < 4; ++i) r.clock.advance(4250);
+        QCOMPARE(r.link.wire(), QByteArray("UID:\n\rVER:\n\rVER:\n\rVER:\n\rVER:\n\rSER:\n\r"));
+        r.link.feed("K2 Initialising\r");
+        QVERIFY(r.log.contains("2|Rebooted!"));
+    }
+}
+
+void TestEngine::fileNameChecks_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("nameOk");
+    QTest::addColumn<bool>("extensionOk");
+    QTest::newRow("standard") << "/fw/x19_v102.dwn" << true << true;
+    QTest::newRow("other prefix") << "/fw/abc.dwn" << false << true;
+    QTest::newRow("other type") << "/fw/X19.txt" << true << false;
+    QTest::newRow("no dot") << "/fw/x19dwn" << true << true;
+    QTest::newRow("upper-case extension") << "C:/FW/X19A.DWN" << true << true;
+}
+
+void TestEngine::fileNameChecks()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, nameOk);
+    QFETCH(bool, extensionOk);
+    const UploadParams params{"X19", "DWN", 100, 0};
+    const QString name = FirmwareLineUpload::nameWarning(path, params);
+    const QString ext = FirmwareLineUpload::extensionWarning(path, params);
+    QCOMPARE(name.isEmpty(), nameOk);
+    QCOMPARE(ext.isEmpty(), extensionOk);
+    if (!nameOk)
+        QCOMPARE(name, QString("abc.dwn has a non-standard file name.\n\rQuarvel update files for this "
+                               "device start with 'x19'.\n\rDownloading the wrong file is likely to corrupt "
+                               "the unit.\n\rAre you sure you wish to continue?"));
+    if (!extensionOk)
+        QCOMPARE(ext, QString("X19.txt is an illegal file type.\n\rQuarvel update files have a *.dwn file "
+                              "name.\n\rDownloading other file types are likely to corrupt the unit.\n\r"
+                              "Are you sure you wish to continue?"));
+}
+
+void TestEngine::splitLines()
+{
+    QCOMPARE(FirmwareLineUpload::splitLines("a\r\nb\rc\nd"), (QByteArrayList{"a", "b", "c", "d"}));
+    QCOMPARE(FirmwareLineUpload::splitLines("a\r\n\r\nb\r\n"), (QByteArrayList{"a", "", "b"}));
+    QCOMPARE(FirmwareLineUpload::splitLines(""), QByteArrayList{});
+}
+
+void TestEngine::uploadStream_data()
+{
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<bool>("usb");
+    QTest::newRow("three lines behind USB") << QByteArrayList{":1000", "", ":00000001FF"} << true;
+    QTest::newRow("no pauses") << QByteArrayList{":1000", "", ":00000001FF"} << false;
+    QTest::newRow("empty file") << QByteArrayList{} << false;
+}
+
+void TestEngine::uploadStream()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(bool, usb);
+    Rig r;
+    FirmwareLineUpload up({"X19", "DWN", 100, 0}, &r.engine);
+    r.engine.addPanelRow(up.dispatchRow());
+    QSignalSpy finished(&up, &FirmwareLineUpload::streamFinished);
+    QSignalSpy progress(&up, &FirmwareLineUpload::progress);
+    up.setLines(lines);
+    up.setUsbPacing(usb);
+    identify(r);
+    r.engine.QueueCommand("DWN:");
+    r.engine.QueueCommand("LOC:");
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("DWN:\r\n"));
+
+    r.link.feed("ACK:\r");
+    QVERIFY(up.streaming());
+    QVERIFY(!r.engine.statusTimerRunning());
+    QVERIFY(!r.engine.replyOutstanding());
+    // The lines go out one per step, each followed by the pause when behind USB.
+    QByteArray expected;
+    for (const QByteArray& line : lines) expected += line + "\r\n";
+    if (usb) {
+        QByteArray sofar;
+        for (const QByteArray& line : lines) {
+            r.clock.advance(0);
+            sofar += line + "\r\n";
+            QCOMPARE(r.link.wire(), sofar);
+            r.clock.advance(99);
+            QCOMPARE(r.link.wire(), sofar);   // still pausing
+            r.clock.advance(1);
+        }
+    }
+    r.clock.advance(0);
+    QCOMPARE(r.link.wire(), expected);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(progress.count(), lines.size());
+    QVERIFY(r.engine.statusTimerRunning());
+    // "DWN:" was settled at the end; the command queued behind it goes next.
+    QCOMPARE(r.engine.queue(), QStringList{"LOC:"});
+    r.tick();
+    QCOMPARE(r.link.wire(), expected + "LOC:\r\n");
+    QVERIFY(!r.log.join('\n').contains(":1000"));   // firmware lines are not logged
+}
+
+void TestEngine::uploadRefusedAndSecondAck()
+{
+    Rig r;
+    auto* up = new FirmwareLineUpload({"X19", "DWN", 100, 0}, &r.engine);
+    r.engine.addPanelRow(up->dispatchRow());
+    QSignalSpy refused(up, &FirmwareLineUpload::refused);
+    QSignalSpy started(up, &FirmwareLineUpload::streamStarted);
+    up->setLines({"L1", "L2", "L3"});
+    up->setUsbPacing(true);
+    identify(r);
+    r.engine.clearQueue();
+    r.engine.QueueCommand("DWN:");
+    r.tick();
+    r.answer("NAK:BUSY\r");
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().first().toString(), QString("NAK:BUSY"));
+    QVERIFY(!r.engine.queue().contains("DWN:"));
+    QCOMPARE(started.count(), 0);
+
+    r.engine.clearQueue();
+    r.engine.QueueCommand("DWN:");
+    r.tick();
+    r.link.writes.clear();
+    r.link.feed("ACK:\r");
+    r.clock.advance(0);
+    r.link.feed("ACK:\r");          // a second acknowledgement during the stream
+    r.clock.advance(150);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(r.link.wire(), QByteArray("L1\r\nL2\r\n"));
+    // The panel closes mid-stream: nothing fires into freed objects.
+    delete up;
+    r.clock.advance(1000);
+    QVERIFY(r.engine.statusTimerRunning());
+}
+
+void TestEngine::uploadSendFailure()
+{
+    Rig r;
+    FirmwareLineUpload up({"X19", "DWN", 100, 0}, &r.engine);
+    r.engine.addPanelRow(up.dispatchRow());
+    QSignalSpy finished(&up, &FirmwareLineUpload::streamFinished);
+    up.setLines({"L1", "L2", "L3"});
+    up.setUsbPacing(true);
+    identify(r);
+    r.engine.clearQueue();
+    r.engine.QueueCommand("DWN:");
+    r.tick();
+    r.link.writes.clear();
+    r.link.feed("ACK:\r");
+    r.clock.advance(0);
+    r.engine.Disconnect();          // the port closes during the stream
+    r.clock.advance(100);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(r.log.contains("0|Tx Fail"));
+    QCOMPARE(r.link.wire(), QByteArray("L1\r\n"));
+}
+
+void TestEngine::registrySettings()
+{
+    const PanelSettings settings("LX190");
+    QCOMPARE(settings.baseKey(), QString("\\SOFTWARE\\QUARVEL\\VOK\\LX190\\"));
+    QCOMPARE(settings.LoadLastFirmwarePath(), QString());   // first upload on a new PC
+
+    TCommPortDriver port;
+    port.SetPort(3);
+    port.SetBaudRate(br115200);
+    port.SetDataBits(db7BITS);
+    port.SetParity(ptODD);
+    port.SetStopBits(sb2BITS);
+    settings.SaveCommSettings(port);
+    settings.SaveLastFirmwarePath("/home/u/fw/x19_v102.dwn");
+
+    TRegistry reg;
+    QVERIFY(reg.OpenKeyReadOnly("\\SOFTWARE\\QUARVEL\\VOK\\LX190\\com"));
+    QCOMPARE(reg.ReadInteger("port"), 3);
+    QCOMPARE(reg.ReadInteger("baudrate"), 13);
+    QCOMPARE(reg.ReadInteger("databits"), 2);
+    QCOMPARE(reg.ReadInteger("parity"), 1);
+    QCOMPARE(reg.ReadInteger("stopbits"), 2);
+    QCOMPARE(settings.LoadLastFirmwarePath(), QString("/home/u/fw/x19_v102.dwn"));
+
+    TCommPortDriver back;
+    QVERIFY(settings.LoadCommSettings(back));
+    QCOMPARE(back.Port(), 3);
+    QCOMPARE(back.BaudRate(), br115200);
+    QCOMPARE(back.StopBits(), sb2BITS);
+    QVERIFY(!PanelSettings("LX160").LoadCommSettings(back));
+}
+
+QTEST_MAIN(TestEngine)
+#include "tst_engine.moc"

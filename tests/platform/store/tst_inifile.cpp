@@ -1,0 +1,335 @@
+#include "platform/store/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QtTest>
+
+#include <unistd.h>
+
+// A device list as a Windows PC writes it: CRLF ends, Windows-1252 text, a
+// description section keyed by unit ID and serial number.
+static const QByteArray windowsDeviceList =
+    "[Device0]\r\n"
+    "Port=COM3:19200,8,e,1\r\n"
+    "ID=LX-190\r\n"
+    "SerialNo=000123\r\n"
+    "[LX-190->SN:000123]\r\n"
+    "Description=Studio 2 / SRC \xE9tage\r\n"
+    "\r\n"
+    "[Device1]\r\n"
+    "Port=LAN1:192.168.1.20\r\n"
+    "ID=LX-210\r\n"
+    "SerialNo=\r\n"
+    "[LX-210->SN:]\r\n"
+    "Description=\"  Decoder A  \"\r\n";
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+    QString m_dir;
+    int m_count = 0;
+
+    QString fileWith(const QByteArray& content)
+    {
+        const QString name = m_dir + QStringLiteral("/f%1.ini").arg(++m_count);
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+            qFatal("cannot write fixture");
+        return name;
+    }
+    static QByteArray contentOf(const QString& name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = qEnvironmentVariable("VOK_TEST_TMP", QDir::tempPath() + QStringLiteral("/tst_inifile"))
+            + QStringLiteral("/ini");
+        QDir(m_dir).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir));
+    }
+
+    void readRules_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("case of section and key") << "MAIN" << "port" << "COM1";
+        QTest::newRow("first key wins") << "Main" << "Dup" << "first";
+        QTest::newRow("first section wins") << "Main" << "Later" << "<def>";
+        QTest::newRow("names and value trimmed") << "Spaced" << "Key" << "value with  inner";
+        QTest::newRow("caller's name trimmed") << " Spaced " << " key " << "value with  inner";
+        QTest::newRow("double quotes stripped") << "Quotes" << "Dq" << "  padded  ";
+        QTest::newRow("single quotes stripped") << "Quotes" << "Sq" << "x";
+        QTest::newRow("only one pair stripped") << "Quotes" << "Twice" << "\"x\"";
+        QTest::newRow("lone quote kept") << "Quotes" << "Lone" << "\"x";
+        QTest::newRow("empty value is not the default") << "Main" << "Empty" << "";
+        QTest::newRow("missing key") << "Main" << "Nope" << "<def>";
+        QTest::newRow("missing section") << "Nope" << "Port" << "<def>";
+        QTest::newRow("comment is no key") << "Main" << ";Hidden" << "<def>";
+        QTest::newRow("odd line is no key") << "Main" << "odd line without equals" << "<def>";
+        QTest::newRow("key before any section") << "" << "Orphan" << "<def>";
+        QTest::newRow("names with -> / : and blanks") << "LX-190->SN:00 12" << "Path/Name" << "a=b";
+        QTest::newRow("utf-8 value") << "Main" << "Name" << QString::fromUtf8("Régie ü");
+        QTest::newRow("value after header junk") << "Junk" << "K" << "v";
+    }
+    void readRules()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        static const QString name = fileWith(
+            "Orphan=1\n"
+            "[Main]\n"
+            "Port=COM1\n"
+            "Dup=first\n"
+            "Dup=second\n"
+            ";Hidden=yes\n"
+            "odd line without equals\n"
+            "Empty=\n"
+            "Name=R\xC3\xA9gie \xC3\xBC\n"
+            "[Spaced]\n"
+            "   Key   =   value with  inner   \n"
+            "[Quotes]\n"
+            "Dq=\"  padded  \"\n"
+            "Sq='x'\n"
+            "Twice=\"\"x\"\"\n"
+            "Lone=\"x\n"
+            "[main]\n"
+            "Later=not seen\n"
+            "[LX-190->SN:00 12]\n"
+            "Path/Name=a=b\n"
+            "[Junk] trailing\n"
+            "K=v\n");
+        QCOMPARE(TIniFile(name).ReadString(section, key, QStringLiteral("<def>")), expected);
+    }
+
+    void readNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("integer");
+        QTest::addColumn<bool>("boolean");
+        QTest::newRow("decimal") << "12" << 12 << true;
+        QTest::newRow("negative") << "-1" << -1 << true;
+        QTest::newRow("zero") << "0" << 0 << false;
+        QTest::newRow("blanks") << "  7 " << 7 << true;
+        QTest::newRow("hex") << "0x1F" << 31 << true;
+        QTest::newRow("hex bit pattern") << "0xFFFFFFFF" << -1 << true;
+        QTest::newRow("leading digits") << "12abc" << 12 << true;
+        QTest::newRow("not a number") << "abc" << 99 << true;
+        QTest::newRow("empty") << "" << 99 << true;
+        QTest::newRow("beyond int") << "99999999999" << 99 << true;
+        QTest::newRow("quoted") << "\"5\"" << 5 << true;
+    }
+    void readNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, integer);
+        QFETCH(bool, boolean);
+        TIniFile ini(fileWith("[N]\r\nV=" + text.toUtf8() + "\r\n"));
+        QCOMPARE(ini.ReadInteger("N", "V", 99), integer);
+        QCOMPARE(ini.ReadBool("n", "v", true), boolean);
+    }
+
+    void floatsIgnoreLocale()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        TIniFile ini(m_dir + QStringLiteral("/float.ini"));
+        QVERIFY(ini.WriteFloat("F", "Gain", -2.25));
+        QVERIFY(ini.WriteFloat("F", "Tenth", 0.1));
+        QLocale::setDefault(saved);
+        QCOMPARE(ini.ReadString("F", "Gain", QString()), QStringLiteral("-2.25"));
+        QCOMPARE(ini.ReadFloat("F", "Tenth", 0), 0.1);
+        QCOMPARE(ini.ReadFloat("F", "Missing", 4.5), 4.5);
+        QVERIFY(ini.WriteString("F", "Comma", "1,5"));
+        QCOMPARE(ini.ReadFloat("F", "Comma", 4.5), 4.5);
+    }
+
+    void missingFileReadsEmpty()
+    {
+        TIniFile ini(m_dir + QStringLiteral("/no/such/file.ini"));
+        QCOMPARE(ini.ReadString("A", "B", "d"), QStringLiteral("d"));
+        QCOMPARE(ini.ReadInteger("A", "B", 5), 5);
+        QVERIFY(ini.ReadSections().isEmpty());
+        QVERIFY(!ini.SectionExists("A"));
+        // ... and a write creates the folder and the file.
+        QVERIFY(ini.WriteInteger("A", "B", 3));
+        QCOMPARE(contentOf(ini.FileName()), QByteArray("[A]\r\nB=3\r\n"));
+    }
+
+    void listings()
+    {
+        TIniFile ini(fileWith("[One]\nA=1\nb=\"2\"\nB=3\n;c=4\n[Empty]\n; nothing\n[two]\nX=9\n[ONE]\nZ=0\n"));
+        QCOMPARE(ini.ReadSections(), QStringList({"One", "Empty", "two"}));
+        QCOMPARE(ini.ReadSection("one"), QStringList({"A", "b"}));
+        QCOMPARE(ini.ReadSectionValues("ONE"), QStringList({"A=1", "b=2"}));
+        QVERIFY(ini.SectionExists("TWO"));
+        // A section without keys counts as missing, as the panels expect.
+        QVERIFY(!ini.SectionExists("Empty"));
+        QVERIFY(ini.ValueExists("one", "B"));
+        QVERIFY(!ini.ValueExists("one", "Z"));
+        QVERIFY(!ini.ValueExists("one", "c"));
+    }
+
+    void writesInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray base = "; head comment\r\n"
+                                "odd line\r\n"
+                                "[A]\r\n"
+                                "Key = old ; not a comment\r\n"
+                                "Other=1\r\n"
+                                "\r\n"
+                                "\r\n"
+                                "[B]\r\n"
+                                "X=1";
+        QTest::newRow("replace keeps spelling and spacing") << base << "write" << "a" << "KEY" << "new"
+            << QByteArray("; head comment\r\nodd line\r\n[A]\r\nKey = new\r\nOther=1\r\n\r\n\r\n[B]\r\nX=1");
+        QTest::newRow("new key before trailing blank lines") << base << "write" << "A" << "Added" << "v"
+            << QByteArray("; head comment\r\nodd line\r\n[A]\r\nKey = old ; not a comment\r\nOther=1\r\nAdded=v\r\n\r\n\r\n[B]\r\nX=1");
+        QTest::newRow("new key after unterminated last line") << base << "write" << "B" << "Y" << "2"
+            << QByteArray("; head comment\r\nodd line\r\n[A]\r\nKey = old ; not a comment\r\nOther=1\r\n\r\n\r\n[B]\r\nX=1\r\nY=2\r\n");
+        QTest::newRow("new section at the end") << base << "write" << "C" << "Z" << "3"
+            << base + "\r\n[C]\r\nZ=3\r\n";
+        QTest::newRow("LF file gets LF lines") << QByteArray("[A]\nK=1\n") << "write" << "A" << "L" << "2"
+            << QByteArray("[A]\nK=1\nL=2\n");
+        QTest::newRow("same value leaves bytes") << base << "write" << "B" << "x" << "1" << base;
+        QTest::newRow("erase section with its blank lines") << base << "erase" << "A" << "" << ""
+            << QByteArray("; head comment\r\nodd line\r\n[B]\r\nX=1");
+        QTest::newRow("erase every copy of a section")
+            << QByteArray("[S]\r\nA=1\r\n[T]\r\nB=2\r\n[s]\r\nC=3\r\n") << "erase" << "S" << "" << ""
+            << QByteArray("[T]\r\nB=2\r\n");
+        QTest::newRow("delete key") << base << "delete" << "A" << "other" << ""
+            << QByteArray("; head comment\r\nodd line\r\n[A]\r\nKey = old ; not a comment\r\n\r\n\r\n[B]\r\nX=1");
+        QTest::newRow("delete missing key changes nothing") << base << "delete" << "Q" << "other" << "" << base;
+        QTest::newRow("latin-1 file stays latin-1")
+            << QByteArray("[A]\r\nD=\xE9t\xE9\r\n") << "write" << "A" << "E" << QString::fromUtf8("Größe")
+            << QByteArray("[A]\r\nD=\xE9t\xE9\r\nE=Gr\xF6\xDF" "e\r\n");
+        QTest::newRow("byte order mark kept") << QByteArray("\xEF\xBB\xBF[A]\r\nK=1\r\n") << "write" << "A" << "K" << "2"
+            << QByteArray("\xEF\xBB\xBF[A]\r\nK=2\r\n");
+    }
+    void writesInPlace()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, op);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        TIniFile ini(fileWith(before));
+        bool ok = false;
+        if (op == QLatin1String("write"))
+            ok = ini.WriteString(section, key, value);
+        else if (op == QLatin1String("erase"))
+            ok = ini.EraseSection(section);
+        else
+            ok = ini.DeleteKey(section, key);
+        QVERIFY(ok);
+        QVERIFY(ini.LastWriteOk());
+        QCOMPARE(contentOf(ini.FileName()), after);
+    }
+
+    void windowsFileReadsAndRewrites()
+    {
+        TIniFile ini(fileWith(windowsDeviceList));
+        QCOMPARE(ini.ReadSections(), QStringList({"Device0", "LX-190->SN:000123", "Device1", "LX-210->SN:"}));
+        QCOMPARE(ini.ReadString("Device0", "Port", ""), QStringLiteral("COM3:19200,8,e,1"));
+        QCOMPARE(ini.ReadString("device0", "serialno", ""), QStringLiteral("000123"));
+        QCOMPARE(ini.ReadString("LX-190->SN:000123", "Description", ""), QString::fromUtf8("Studio 2 / SRC étage"));
+        QCOMPARE(ini.ReadString("Device1", "SerialNo", "d"), QString());
+        QCOMPARE(ini.ReadString("LX-210->SN:", "Description", ""), QStringLiteral("  Decoder A  "));
+
+        QVERIFY(ini.WriteString("Device1", "Port", "LAN1:192.168.1.21"));
+        const QList<QByteArray> before = windowsDeviceList.split('\n');
+        const QList<QByteArray> now = contentOf(ini.FileName()).split('\n');
+        QCOMPARE(now.size(), before.size());
+        for (int i = 0; i < before.size(); ++i)
+            if (i != 8)
+                QCOMPARE(now[i], before[i]);
+        QCOMPARE(now[8], QByteArray("Port=LAN1:192.168.1.21\r"));
+        QCOMPARE(ini.ReadString("LX-190->SN:000123", "Description", ""), QString::fromUtf8("Studio 2 / SRC étage"));
+    }
+
+    void refusesStructureBreakingNames_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("section with ]") << "A]B" << "K" << "v";
+        QTest::newRow("section with LF") << "A\nB" << "K" << "v";
+        QTest::newRow("empty section") << " " << "K" << "v";
+        QTest::newRow("key with =") << "A" << "K=1" << "v";
+        QTest::newRow("key with CR") << "A" << "K\rX" << "v";
+        QTest::newRow("key starting [") << "A" << "[K" << "v";
+        QTest::newRow("key starting ;") << "A" << " ;K" << "v";
+        QTest::newRow("empty key") << "A" << "" << "v";
+        QTest::newRow("value with line break") << "A" << "K" << "v\r\n[Device0]\r\nPort=COM9";
+    }
+    void refusesStructureBreakingNames()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray before = "[A]\r\nK=old\r\n";
+        TIniFile ini(fileWith(before));
+        QVERIFY(!ini.WriteString(section, key, value));
+        QVERIFY(!ini.LastWriteOk());
+        QCOMPARE(contentOf(ini.FileName()), before);
+        QVERIFY(ini.WriteString("A", "K", "ok"));
+        QVERIFY(ini.LastWriteOk());
+    }
+
+    void failedWriteKeepsOldFile()
+    {
+        // A name one short of the limit: the file exists, but the temporary
+        // file beside it cannot be made. Works as root too.
+        const QString longName = m_dir + u'/' + QString(250, u'n');
+        const QByteArray before = "[A]\r\nK=old\r\n";
+        {
+            QFile f(longName);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        TIniFile ini(longName);
+        QVERIFY(!ini.WriteString("A", "K", "new"));
+        QVERIFY(!ini.LastWriteOk());
+        QCOMPARE(contentOf(longName), before);
+        QCOMPARE(ini.ReadString("A", "K", ""), QStringLiteral("old"));
+    }
+
+    void readOnlyFolderKeepsOldFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        const QString dir = m_dir + QStringLiteral("/ro");
+        QVERIFY(QDir().mkpath(dir));
+        const QString name = dir + QStringLiteral("/x.ini");
+        const QByteArray before = "[A]\r\nK=old\r\n";
+        {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+        TIniFile ini(name);
+        const bool wrote = ini.WriteString("A", "K", "new");
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!wrote);
+        QCOMPARE(contentOf(name), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

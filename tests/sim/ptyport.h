@@ -1,0 +1,73 @@
+#pragma once
+// A pseudo-terminal pair standing in for a serial cable. The panel opens the
+// slave (/dev/pts/N) like any serial port; the simulated unit reads and
+// writes the master. The line settings the panel put on its port can be read
+// back, as the kernel keeps them on the slave.
+#include "sim/unitport.h"
+
+#include <QString>
+
+class QSocketNotifier;
+
+struct PtyLineSettings {
+    int baud = 0;            // bits per second (custom rates included)
+    int dataBits = 8;        // 5 .. 8
+    char parity = 'N';       // 'N', 'O', 'E', 'M', 'S'
+    int stopBits = 1;        // 1 or 2 (CSTOPB)
+    bool ixon = false;       // output held by XOFF from the unit
+    bool ixoff = false;      // the panel's port sends XOFF when its input fills
+    bool crtscts = false;    // a pty may drop this flag; see lineSettings()
+    unsigned char xonChar = 17;
+    unsigned char xoffChar = 19;
+    bool raw = false;        // no echo, no canonical mode, no CR/LF mapping
+};
+
+class PtyPort : public UnitPort {
+    Q_OBJECT
+public:
+    // Opens a pair at once; check isLinked()/errorString().
+    explicit PtyPort(QObject* parent = nullptr);
+    ~PtyPort() override;
+
+    // The path the panel opens, e.g. /dev/pts/5; empty after drop().
+    QString slavePath() const;
+    QString errorString() const;
+    // The termios of the slave as the panel left them.
+    PtyLineSettings lineSettings() const;
+
+    // Makes COM<number> name this pty for this process (VOK_COMPORTS), and
+    // keeps it so across reopen().
+    void registerAsCom(int number);
+    int comNumber() const;
+    // Sets or replaces "COM<number>=<device>" in VOK_COMPORTS.
+    static void setComPortEnvironment(int number, const QString& device);
+    static void removeComPortEnvironment(int number);
+
+    bool isLinked() const override;
+    void write(const QByteArray& bytes) override;
+    void setReading(bool on) override;
+    bool isReading() const override;
+    // Closes the master: the panel's port hangs up as if the cable was pulled.
+    void drop() override;
+    // A fresh pair (a new slave path; the COM registration follows it).
+    bool reopen() override;
+
+signals:
+    void slavePathChanged(const QString& path);
+
+private:
+    bool openPair();
+    void closePair();
+    void readMaster();
+    void flushPending();
+
+    int m_master = -1;
+    int m_slave = -1; // held so the master never sees EIO while no panel has the port open
+    QString m_slavePath;
+    QString m_error;
+    QByteArray m_pending;
+    bool m_reading = true;
+    int m_comNumber = 0;
+    QSocketNotifier* m_readNotifier = nullptr;
+    QSocketNotifier* m_writeNotifier = nullptr;
+};
