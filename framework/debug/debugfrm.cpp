@@ -152,8 +152,9 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
 
     CommandLabel = new QLabel(QStringLiteral("Command:"), this);
     CommandLabel->setObjectName(QStringLiteral("CommandLabel"));
-    CommandLabel->move(158, 213);
-    CommandLabel->adjustSize();
+    // Right-aligned so that "Command:" ends before the edit in any font.
+    CommandLabel->setGeometry(120, 213, 86, 15);
+    CommandLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CommandEdit = new QLineEdit(this);
     CommandEdit->setObjectName(QStringLiteral("CommandEdit"));
     CommandEdit->setGeometry(211, 210, 126, 21);
@@ -187,11 +188,10 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
 
     drag_ = new TFormDrag(this);
     drag_->ProposeMove = [this](const QPoint& p) {
-        return OnMoveProposed ? OnMoveProposed(p) : p;
+        return OnMoveProposed ? OnMoveProposed(p) : SnapWindowMove(this, *this, p);
     };
 
-    // The window is its picture: nothing outside the outline is drawn.
-    setMask(FormImage->Shape());
+    FormImage->ShapeWindow(this);
 }
 
 TDebugFrm::~TDebugFrm() = default;
@@ -203,7 +203,7 @@ QCheckBox* TDebugFrm::AddFilter(QLabel*& label, const char* labelName, const QSt
     label->setObjectName(QLatin1String(labelName));
     label->setGeometry(boxX - 40, 33, 36, 15);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFont(TahomaFont(11, true));
+    label->setFont(TahomaFont(11));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(pal);

@@ -96,8 +96,10 @@ public:
     // The clock the time stamps are read from (local time by default).
     void SetClock(std::function<QTime()> clock);
 
-    // Runs on every position a drag of the window proposes, before the window
-    // goes there (the place for edge snapping); none = move freely.
+    // Every position a drag of the window proposes passes through here before
+    // the window goes there. Unset, the edge-snapping rule runs (it does
+    // nothing while SnapSuppressed is set or the window is not active, so a
+    // panel's debug window moves freely); set, it replaces that rule.
     std::function<QPoint(const QPoint& proposed)> OnMoveProposed;
 
     // Re-reads the desktop work area into WorkArea.

@@ -1,5 +1,6 @@
 #include "framework/debug/plainform.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +34,14 @@ TFormImage::TFormImage(QWidget* form, const QRect& geometry, int captionHeight)
 QRegion TFormImage::Shape() const
 {
     return QRegion(Outline(QRectF(geometry())).toFillPolygon().toPolygon());
+}
+
+void TFormImage::ShapeWindow(QWidget* window) const
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    window->setMask(Shape());
 }
 
 void TFormImage::paintEvent(QPaintEvent*)

@@ -21,6 +21,9 @@ public:
 
     // The outline of the picture in the form's coordinates.
     QRegion Shape() const;
+    // Cuts window to the outline (not on headless platforms, which cannot
+    // shape windows).
+    void ShapeWindow(QWidget* window) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

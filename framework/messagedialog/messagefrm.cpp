@@ -134,7 +134,7 @@ TMessageFrm::TMessageFrm(QWidget* owner, TMessageBuild build)
     }
 
     drag_ = new TFormDrag(this);
-    setMask(FormImage->Shape());
+    FormImage->ShapeWindow(this);
     {
         QPalette pal = CaptionLabel->palette();
         pal.setColor(QPalette::WindowText, PlainSkin::CaptionInactive());
@@ -161,6 +161,11 @@ QLabel* TMessageFrm::IconFor(qint32 flags) const
 
 int TMessageFrm::Execute(const QString& category, const QString& text, qint32 flags)
 {
+    // A timer or receive handler of the owner may report again while the box
+    // is still open. A modal box cannot be opened twice; leave the open one
+    // as it is and answer Cancel, the safe answer to any question.
+    if (isVisible())
+        return 2;
     Label1->setText(category);
     QString body = text;
     body.replace(QLatin1String("\r\n"), QLatin1String("\n"));

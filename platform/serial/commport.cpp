@@ -30,6 +30,25 @@ bool isVanishedError(int error)
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
 }
 
+// Recent kernels answer EINVAL when a request changes nothing because the
+// driver forces some of it (a pseudo-terminal always runs CS8 without
+// parity; some USB adapters lack mark/space parity or five data bits).
+// The port is then as good as this driver makes it: not a failure, as long
+// as everything but those hardware bits is what was asked for.
+bool settingsAlreadyInPlace(int fd, const termios& wanted, int error)
+{
+    if (error != EINVAL)
+        return false;
+    termios now {};
+    if (::tcgetattr(fd, &now) != 0)
+        return false;
+    const tcflag_t hardwareBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
+    return now.c_iflag == wanted.c_iflag && now.c_oflag == wanted.c_oflag && now.c_lflag == wanted.c_lflag
+        && (now.c_cflag & ~hardwareBits) == (wanted.c_cflag & ~hardwareBits)
+        && ::cfgetospeed(&now) == ::cfgetospeed(&wanted) && now.c_cc[VSTART] == wanted.c_cc[VSTART]
+        && now.c_cc[VSTOP] == wanted.c_cc[VSTOP] && now.c_cc[VMIN] == wanted.c_cc[VMIN];
+}
+
 } // namespace
 
 TCommPortDriver::TCommPortDriver(QObject* owner) : QObject(owner) {}
@@ -312,7 +331,7 @@ bool TCommPortDriver::applyLineSettings()
     ::cfsetispeed(&tio, code ? speed_t(code) : speed_t(B38400));
     ::cfsetospeed(&tio, code ? speed_t(code) : speed_t(B38400));
 
-    if (::tcsetattr(m_fd, TCSANOW, &tio) != 0) {
+    if (::tcsetattr(m_fd, TCSANOW, &tio) != 0 && !settingsAlreadyInPlace(m_fd, tio, errno)) {
         m_lastError = QStringLiteral("Cannot apply the line settings: %1.").arg(errnoText(errno));
         return false;
     }

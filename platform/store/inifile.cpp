@@ -336,10 +336,11 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int defaul
     qint64 result = 0;
     int digits = 0;
     for (; i < text.size(); ++i) {
-        const int d = text[i].isDigit() ? text[i].digitValue()
-            : (base == 16 && text[i].toLower() >= u'a' && text[i].toLower() <= u'f')
-                ? text[i].toLower().unicode() - 'a' + 10
-                : -1;
+        const char16_t c = text[i].unicode();
+        const int d = (c >= u'0' && c <= u'9') ? c - u'0'
+            : (c >= u'a' && c <= u'f')         ? c - u'a' + 10
+            : (c >= u'A' && c <= u'F')         ? c - u'A' + 10
+                                               : -1;
         if (d < 0 || d >= base)
             break;
         result = result * base + d;

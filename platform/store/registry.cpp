@@ -300,6 +300,8 @@ bool modifyUserHive(Change change)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000))
+        return false;
     Hive hive;
     if (!loadFile(path, hive))
         return false;

@@ -88,12 +88,16 @@ PtyLineSettings PtyPort::lineSettings() const
     case CS7: s.dataBits = 7; break;
     default: s.dataBits = 8; break;
     }
-    if (!(tio.c_cflag & PARENB))
-        s.parity = 'N';
-    else if (tio.c_cflag & CMSPAR)
-        s.parity = (tio.c_cflag & PARODD) ? 'M' : 'S';
+    // The pty drops PARENB but keeps PARODD and CMSPAR, which the serial
+    // component sets only together with PARENB.
+    s.parodd = tio.c_cflag & PARODD;
+    s.cmspar = tio.c_cflag & CMSPAR;
+    if (s.cmspar)
+        s.parity = s.parodd ? 'M' : 'S';
+    else if (s.parodd)
+        s.parity = 'O';
     else
-        s.parity = (tio.c_cflag & PARODD) ? 'O' : 'E';
+        s.parity = (tio.c_cflag & PARENB) ? 'E' : 'N';
     s.stopBits = (tio.c_cflag & CSTOPB) ? 2 : 1;
     s.ixon = tio.c_iflag & IXON;
     s.ixoff = tio.c_iflag & IXOFF;

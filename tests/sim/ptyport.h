@@ -2,7 +2,9 @@
 // A pseudo-terminal pair standing in for a serial cable. The panel opens the
 // slave (/dev/pts/N) like any serial port; the simulated unit reads and
 // writes the master. The line settings the panel put on its port can be read
-// back, as the kernel keeps them on the slave.
+// back, as far as the kernel keeps them on the slave: a pty always runs CS8
+// and clears PARENB, so data bits and "even vs none" cannot be seen there;
+// the rate, stop bits, PARODD, CMSPAR and the flow-control flags can.
 #include "sim/unitport.h"
 
 #include <QString>
@@ -11,8 +13,12 @@ class QSocketNotifier;
 
 struct PtyLineSettings {
     int baud = 0;            // bits per second (custom rates included)
-    int dataBits = 8;        // 5 .. 8
-    char parity = 'N';       // 'N', 'O', 'E', 'M', 'S'
+    int dataBits = 8;        // 5 .. 8 (always 8 on a pty)
+    // 'O', 'M', 'S' as set; 'E' only where PARENB survives (not on a pty,
+    // where even parity reads 'N').
+    char parity = 'N';
+    bool parodd = false;     // the raw flags behind parity
+    bool cmspar = false;
     int stopBits = 1;        // 1 or 2 (CSTOPB)
     bool ixon = false;       // output held by XOFF from the unit
     bool ixoff = false;      // the panel's port sends XOFF when its input fills

@@ -122,7 +122,7 @@ void tst_SimUnit::repliesAreShapedByDelayChunksCaseAndTerminator()
     unit.setReplyTerminator("\r");
     unit.sendLine("INIT");
     unit.sendRaw(QByteArray("\x00\xff", 2));
-    QTRY_COMPARE(link.fromUnit, QByteArray("ver:2.10\r\nINIT\r\x00\xff", 15));
+    QTRY_COMPARE(link.fromUnit, QByteArray("ver:2.10\r\nINIT\r\x00\xff", 17));
 }
 
 void tst_SimUnit::secondClientIsTurnedAwayAndDropEndsTheLink()

@@ -33,12 +33,6 @@ const StyleLook kStyles[14] = {
     {StyleLook::Sunken, QColor(0xFF, 0xFF, 0xE8), QColor(0x00, 0x70, 0x00), StyleLook::Tick},
 };
 
-QColor greyed(const QColor& c)
-{
-    const int g = qGray(c.rgb());
-    return QColor((g + 2 * 0xC0) / 3, (g + 2 * 0xC0) / 3, (g + 2 * 0xC0) / 3);
-}
-
 void drawFrame(QPainter& p, int x0, const StyleLook& look, bool checked, bool disabled)
 {
     const QColor face = disabled ? QColor(0xD4, 0xD0, 0xC8) : look.face;

@@ -222,9 +222,28 @@ VOK_SLIDE_SETTER(TickSize, FTickSize, int)
 VOK_SLIDE_SETTER(TickWhere, FTickWhere, TBarTickStyle)
 VOK_SLIDE_SETTER(FocusColor, FFocusColor, const QColor&)
 VOK_SLIDE_SETTER(NonFocusColor, FNonFocusColor, const QColor&)
-VOK_SLIDE_SETTER(Orientation, FOrientation, TOrientation)
 VOK_SLIDE_SETTER(Style, FStyle, TBarStyle)
 #undef VOK_SLIDE_SETTER
+
+// A hidden widget gets its resize event only when it is shown; the shape is
+// looked at on every read so that a bar sized before it is shown is right too.
+TzSlideBar::TOrientation TzSlideBar::Orientation() const
+{
+    if (FOrientedSize != size()) {
+        FOrientedSize = size();
+        FOrientation = width() >= height() ? orHorizontal : orVertical;
+    }
+    return FOrientation;
+}
+
+void TzSlideBar::SetOrientation(TOrientation o)
+{
+    Orientation();   // settle a pending resize first, so the write is not lost to it
+    if (FOrientation != o) {
+        FOrientation = o;
+        repaint();
+    }
+}
 
 void TzSlideBar::SetStepPerTick(int step)
 {
@@ -500,7 +519,7 @@ void TzSlideBar::mouseReleaseEvent(QMouseEvent* e)
 
 void TzSlideBar::resizeEvent(QResizeEvent* e)
 {
-    FOrientation = width() >= height() ? orHorizontal : orVertical;
+    Orientation();
     QWidget::resizeEvent(e);
 }
 

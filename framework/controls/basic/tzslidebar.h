@@ -60,7 +60,8 @@ public:
     void SetNonFocusColor(const QColor& c);
     QStringList Labels() const { return FLabels; }
     void SetLabels(const QStringList& l) { FLabels = l; }
-    TOrientation Orientation() const { return FOrientation; }
+    // Follows the shape: set anew whenever the size changes.
+    TOrientation Orientation() const;
     void SetOrientation(TOrientation o);
     int Thickness() const { return FThickness; }
     void SetThickness(int t);        // 1 to 10; other values are ignored
@@ -72,7 +73,7 @@ public:
     void SetStyle(TBarStyle s);
 
     virtual int ValueFromPoint(int x, int y) const;
-    virtual bool IsVertical() const { return FOrientation == orVertical; }
+    virtual bool IsVertical() const { return Orientation() == orVertical; }
     // The thumb's rectangle for the current value and size.
     QRect ThumbRect() const;
     // The thumb picture (transparent where the track shows through).
@@ -127,7 +128,8 @@ private:
     int FStepPerTick = 1;
     QColor FFocusColor, FNonFocusColor;
     QStringList FLabels;
-    TOrientation FOrientation = orHorizontal;
+    mutable TOrientation FOrientation = orHorizontal;
+    mutable QSize FOrientedSize;   // the size FOrientation was last decided for
     int FThickness = 2;
     TThumbStyle FThumbStyle = tsVertHigh;
     bool FTicks = true;

@@ -1,5 +1,6 @@
 #include "framework/controls/skin/zbiglabel.h"
 
+#include <QEvent>
 #include <QPainter>
 
 TzBigLabel::TzBigLabel(QWidget* parent)

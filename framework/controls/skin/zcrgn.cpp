@@ -3,6 +3,7 @@
 #include "framework/controls/skin/zfastbmp.h"
 
 #include <QFile>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QtEndian>

@@ -2,6 +2,7 @@
 // saving and masking of secrets, in each build.
 #include "common/modal.h"
 #include "framework/debug/debugfrm.h"
+#include "framework/debug/plainform.h"
 #include "framework/tdevice/tdevice.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -80,6 +82,7 @@ private slots:
     void saveErrorIsReportedAndLogStays();
     void secretsAreMaskedBeforeStored();
     void activationColoursCaption();
+    void dragProposesEveryMove();
     void screenshot();
 };
 
@@ -398,6 +401,33 @@ void TstDebugFrm::activationColoursCaption()
     QApplication::setActiveWindow(&other);
     QTRY_VERIFY(!dbg.IsActive);
     QCOMPARE(dbg.CaptionLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+// A drag by the window's body passes each proposed position through the
+// move hook (edge snapping) before the window goes there.
+void TstDebugFrm::dragProposesEveryMove()
+{
+    TDebugFrm dbg;
+    dbg.show();
+    dbg.move(100, 100);
+    QList<QPoint> proposed;
+    dbg.OnMoveProposed = [&proposed](const QPoint& p) {
+        proposed << p;
+        return p + QPoint(5, 0);
+    };
+    QTest::mousePress(&dbg, Qt::LeftButton, {}, QPoint(300, 10));
+    QTest::mouseMove(&dbg, QPoint(340, 30));
+    QTest::mouseRelease(&dbg, Qt::LeftButton, {}, QPoint(340, 30));
+    QCOMPARE(proposed, QList<QPoint>{QPoint(140, 120)});
+    QCOMPARE(dbg.pos(), QPoint(145, 120));
+
+    // Without a hook the snapping rule runs; suppressed, it leaves the move alone.
+    dbg.OnMoveProposed = nullptr;
+    QVERIFY(dbg.SnapSuppressed);
+    QTest::mousePress(&dbg, Qt::LeftButton, {}, QPoint(300, 10));
+    QTest::mouseMove(&dbg, QPoint(310, 10));
+    QTest::mouseRelease(&dbg, Qt::LeftButton, {}, QPoint(310, 10));
+    QCOMPARE(dbg.pos(), QPoint(155, 120));
 }
 
 void TstDebugFrm::screenshot()

@@ -65,6 +65,7 @@ private slots:
     void flags();
     void reuseShowsNothingOfEarlierCall();
     void closingCountsAsCancel();
+    void callWhileOpenAnswersCancel();
     void enterAndEscape();
     void noIconBuild();
     void progressBarBuild();
@@ -129,6 +130,23 @@ void TstMessageFrm::closingCountsAsCancel()
 {
     TMessageFrm box;
     QCOMPARE(RunAndPress(box, 16, QString(), nullptr), 2);
+}
+
+// An owner's timer reporting again while the box is up must neither nest a
+// second modal loop nor change what the open box shows.
+void TstMessageFrm::callWhileOpenAnswersCancel()
+{
+    TMessageFrm box;
+    int nested = -1;
+    QString heading;
+    answerModal([&](QWidget* dlg) {
+        nested = box.Execute("Second", "Another report", 24);
+        heading = box.Label1->text();
+        clickButtonNamed(dlg, "OKBtn");
+    });
+    QCOMPARE(box.Execute("First", "Report", 16), 1);
+    QCOMPARE(nested, 2);
+    QCOMPARE(heading, QStringLiteral("First"));
 }
 
 void TstMessageFrm::enterAndEscape()

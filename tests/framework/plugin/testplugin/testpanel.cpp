@@ -16,8 +16,9 @@ const char* const kProducts[] = {"VOK-TEST"};
 VOK_PLUGIN(TTestPanelFrm, kUnits, kProducts)
 
 TTestPanelFrm::TTestPanelFrm(QWidget* owner, bool factory)
-    : QWidget(owner), launcherWnd_(FindLauncherWindow()), factory_(factory)
+    : TDevice(owner), factory_(factory)
 {
+    LauncherWnd = FindLauncherWindow();
     setObjectName(QStringLiteral("TestPanel"));
     setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -37,15 +38,15 @@ void TTestPanelFrm::QueueCommand(const QString& command)
     commands_ << command;
     if (command == QLatin1String("STATE:0")) {
         hide();
-        SendPanelState(launcherWnd_, this, false);
+        SendPanelState(LauncherWnd, this, false);
     } else if (command == QLatin1String("CLOSE")) {
         close();
     } else if (command.startsWith(QLatin1String("SER:"))) {
-        SendSerialNumber(launcherWnd_, this, command.mid(4));
+        SendSerialNumber(LauncherWnd, this, command.mid(4));
     } else if (command.startsWith(QLatin1String("PORT:"))) {
-        SendPortSettings(launcherWnd_, this, command.mid(5));
+        SendPortSettings(LauncherWnd, this, command.mid(5));
     } else if (command == QLatin1String("REDISCOVER")) {
-        SendRediscover(launcherWnd_);
+        SendRediscover(LauncherWnd);
     }
 }
 
@@ -53,7 +54,7 @@ void TTestPanelFrm::closeEvent(QCloseEvent* event)
 {
     // Frees itself once the event is done: tell the launcher first, so it
     // forgets the panel, and bring the launcher back.
-    SendPanelState(launcherWnd_, this, true);
-    ShowWindowNormal(launcherWnd_);
+    SendPanelState(LauncherWnd, this, true);
+    ShowWindowNormal(LauncherWnd);
     event->accept();
 }

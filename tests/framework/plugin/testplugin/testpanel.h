@@ -7,11 +7,11 @@
 //   "SER:<text>"  reports a serial number (WM_SERIALNUMBER)
 //   "PORT:<text>" reports new port settings (WM_PORTSETTINGS)
 //   "REDISCOVER"  asks for rediscovery (WM_REDISCOVER)
-#include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
-class TTestPanelFrm : public QWidget
+#include "framework/tdevice/tdevice.h"
+
+class TTestPanelFrm : public TDevice
 {
     Q_OBJECT
     Q_PROPERTY(QString deviceName MEMBER deviceName_)
@@ -23,18 +23,17 @@ class TTestPanelFrm : public QWidget
 public:
     TTestPanelFrm(QWidget* owner, bool factory);
 
-    bool HasLauncher() const { return !launcherWnd_.isNull(); }
+    bool HasLauncher() const { return !LauncherWnd.isNull(); }
 
 public slots:
-    virtual void SetDeviceName(const QString& name);
-    virtual void SetAddressAndConnect(const QString& address);
-    virtual void QueueCommand(const QString& command);
+    void SetDeviceName(const QString& name) override;
+    void SetAddressAndConnect(const QString& address) override;
+    void QueueCommand(const QString& command) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QPointer<QWidget> launcherWnd_;
     QString deviceName_;
     QString address_;
     QStringList commands_;

@@ -1,0 +1,433 @@
+#include "panels/serial1/engine/serialpanel.h"
+
+#include "framework/comsetdlg/tcommsettingsdlg.h"
+#include "framework/controls/basic/tzgauge.h"
+#include "framework/tdevice/vokmessages.h"
+#include "panels/serial1/engine/serialtransport.h"
+#include "platform/serial/commport.h"
+#include "platform/windows/filedialog.h"
+#include "platform/windows/msgdlg.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QAction* makeAction(QObject* parent, const char* name, const QString& text)
+{
+    auto* a = new QAction(text, parent);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+void paintLamp(QLabel* lamp, const char* colour)
+{
+    lamp->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #404040;")
+                            .arg(QLatin1String(colour)));
+}
+
+} // namespace
+
+TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
+    : TDevice(owner), m_factory(factory), m_setup(setup), m_settings(setup.modelKey)
+{
+    Version = setup.version;
+    LauncherWnd = FindLauncherWindow();
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_transport = new SerialTransport(this);
+    m_engine = new DeviceEngine(setup.policy, m_transport, setup.clock, this);
+    m_upload = new FirmwareLineUpload(setup.upload, m_engine, this);
+    m_commDlg = new TCommSettingsDlg(this);
+
+    CaptionLabel = makeLabel(this, "CaptionLabel", QStringLiteral("Quarvel Vok"));
+    lblStatusDesc = makeLabel(this, "lblStatusDesc", QString());
+    lblStatusDesc->setAlignment(Qt::AlignCenter);
+    lblCom = makeLabel(this, "lblCom", QStringLiteral("N/A"));
+    lblProduct = makeLabel(this, "lblProduct", QStringLiteral("N/A"));
+    lblFirmware = makeLabel(this, "lblFirmware", QStringLiteral("N/A"));
+    lblBasecode = makeLabel(this, "lblBasecode", QStringLiteral("N/A"));
+    lblSerial = makeLabel(this, "lblSerial", QStringLiteral("N/A"));
+    lblStatus = makeLabel(this, "lblStatus", QStringLiteral("N/A"));
+    lblUpload = makeLabel(this, "lblUpload", QString());
+    lblUploadRate = makeLabel(this, "lblUploadRate", QString());
+    lblUploadRate->hide();
+    FileLabel = makeLabel(this, "FileLabel", QStringLiteral("File:"));
+    FileLabel->hide();
+    lblFile = makeLabel(this, "lblFile", QStringLiteral("N/A"));
+    lblFile->hide();
+    edtSerialNumber = new QLineEdit(this);
+    edtSerialNumber->setObjectName(QStringLiteral("edtSerialNumber"));
+    edtSerialNumber->setMaxLength(6);
+    edtSerialNumber->hide();
+    pbProgress = new TzGauge(this);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->SetBarColor(Qt::green);
+    pbProgress->SetColor(Qt::black);
+    pbProgress->hide();
+    RxIndicator = makeLabel(this, "RxIndicator", QString());
+    TxIndicator = makeLabel(this, "TxIndicator", QString());
+    RxIndicator->setFixedSize(10, 10);
+    TxIndicator->setFixedSize(10, 10);
+    paintLamp(RxIndicator, "black");
+    paintLamp(TxIndicator, "black");
+
+    auto makeButton = [this](const char* name, const QString& text) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setAutoRaise(true);
+        return b;
+    };
+    MenuBtn = makeButton("MenuBtn", QStringLiteral("Menu"));
+    MinimiseBtn = makeButton("MinimiseBtn", QStringLiteral("_"));
+    CloseBtn = makeButton("CloseBtn", QStringLiteral("X"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Connect1 = makeAction(this, "Connect1", QStringLiteral("Connect"));
+    Disconnect1 = makeAction(this, "Disconnect1", QStringLiteral("Disconnect"));
+    Properties1 = makeAction(this, "Properties1", QStringLiteral("Properties"));
+    UploadFirmware1 = makeAction(this, "UploadFirmware1", QStringLiteral("Upload Firmware"));
+    SetSerialNumber1 = makeAction(this, "SetSerialNumber1", QStringLiteral("Set Serial Number"));
+    SetSerialNumber1->setVisible(factory);
+    LockFrontPanel1 = makeAction(this, "LockFrontPanel1", QStringLiteral("Lock"));
+    UnlockFrontPanel1 = makeAction(this, "UnlockFrontPanel1", QStringLiteral("Unlock"));
+    LockFrontPanel1->setCheckable(true);
+    UnlockFrontPanel1->setCheckable(true);
+    DeviceInformation1 = makeAction(this, "DeviceInformation1", QStringLiteral("Device Information"));
+    Debug1 = makeAction(this, "Debug1", QStringLiteral("Debug"));
+    Launcher1 = makeAction(this, "Launcher1", QStringLiteral("Launcher"));
+    UploadChanges1 = makeAction(this, "UploadChanges1", QStringLiteral("Upload Changes"));
+
+    connect(Connect1, &QAction::triggered, this, &TSerialPanel::Connect1Click);
+    connect(Disconnect1, &QAction::triggered, this, &TSerialPanel::Disconnect1Click);
+    connect(Properties1, &QAction::triggered, this, &TSerialPanel::Properties1Click);
+    connect(UploadFirmware1, &QAction::triggered, this, &TSerialPanel::UploadFirmware1Click);
+    connect(SetSerialNumber1, &QAction::triggered, this, &TSerialPanel::SetSerialNumber1Click);
+    connect(LockFrontPanel1, &QAction::triggered, this, &TSerialPanel::LockFrontPanel1Click);
+    connect(UnlockFrontPanel1, &QAction::triggered, this, &TSerialPanel::UnlockFrontPanel1Click);
+    connect(DeviceInformation1, &QAction::triggered, this, [this] { ShowView(0); });
+    connect(Debug1, &QAction::triggered, this, &TSerialPanel::Debug1Click);
+    connect(Launcher1, &QAction::triggered, this, &TSerialPanel::Launcher1Click);
+    connect(UploadChanges1, &QAction::triggered, this, &TSerialPanel::UploadChanges1Click);
+    connect(MenuBtn, &QToolButton::clicked, this, &TSerialPanel::MenuBtnClick);
+    connect(MinimiseBtn, &QToolButton::clicked, this, &TSerialPanel::MinimiseBtnClick);
+    connect(CloseBtn, &QToolButton::clicked, this, &TSerialPanel::CloseBtnClick);
+
+    if (DebugForm) {
+        DebugForm->SetPartner(QString::fromLatin1(metaObject()->className()));
+        DebugForm->ShowCommandLine(true);
+        connect(DebugForm, &QObject::destroyed, this, [this] { DebugForm = nullptr; });
+    }
+    showLinkLabel(DeviceEngine::LinkLabel::Disconnected);
+    wireEngine();
+    onTick(false);
+}
+
+TSerialPanel::~TSerialPanel()
+{
+    m_closing = true;
+    // The stream and the engine go before the widgets they report to.
+    delete m_upload;
+    m_upload = nullptr;
+    delete m_engine;
+    m_engine = nullptr;
+}
+
+TCommPortDriver* TSerialPanel::CommPortDrv() const { return m_transport->port(); }
+
+void TSerialPanel::LogDebug(const QString& text, int category)
+{
+    if (DebugForm) DebugForm->AddLine(text, qint16(category));
+}
+
+void TSerialPanel::wireEngine()
+{
+    DeviceEngine* e = m_engine;
+    connect(e, &DeviceEngine::logLine, this, &TSerialPanel::LogDebug);
+    connect(e, &DeviceEngine::linkLabelChanged, this, &TSerialPanel::showLinkLabel);
+    connect(e, &DeviceEngine::portLabelChanged, lblCom, &QLabel::setText);
+    connect(e, &DeviceEngine::lampsChanged, this, [this](bool rx, bool tx) {
+        paintLamp(RxIndicator, rx ? "red" : "black");
+        paintLamp(TxIndicator, tx ? "lime" : "black");
+    });
+    connect(e, &DeviceEngine::ticked, this, &TSerialPanel::onTick);
+    connect(e, &DeviceEngine::deviceInfoReset, this, &TSerialPanel::ResetDeviceInfo);
+    connect(e, &DeviceEngine::identityReply, lblProduct, &QLabel::setText);
+    connect(e, &DeviceEngine::wrongDevice, this, [this](const QString&) {
+        MessageForm->Execute(QStringLiteral("The attached device is not of the correct type."),
+                             QStringLiteral("Click 'OK' to return to the Launcher and re-discover devices."), 17);
+        WrongDevice = true;
+        close();
+    });
+    connect(e, &DeviceEngine::chainReply, this, &TSerialPanel::onChainReply);
+    connect(e, &DeviceEngine::bootstrapMode, this, [this](const QString& boot) {
+        lblBasecode->setText(boot);
+        ShowView(0);
+    });
+    connect(e, &DeviceEngine::identificationComplete, this, [this] { ShowView(1); });
+    connect(e, &DeviceEngine::serialWriteAnswered, this, [this](const QString& reply) {
+        edtSerialNumber->hide();
+        if (reply.startsWith(QLatin1String("ERR:")))
+            MessageForm->Execute(QStringLiteral("You have attempted to set the device serial number."),
+                                 QStringLiteral("The device serial number has already been set."), 20);
+    });
+
+    FirmwareLineUpload* u = m_upload;
+    connect(u, &FirmwareLineUpload::streamStarted, this, [this](int count) {
+        pbProgress->SetMax(count);
+        pbProgress->SetValue(0);
+        lblUpload->setText(QStringLiteral("Uploading..."));
+        lblUploadRate->clear();
+        for (QWidget* w : {static_cast<QWidget*>(pbProgress), static_cast<QWidget*>(lblUpload),
+                           static_cast<QWidget*>(FileLabel), static_cast<QWidget*>(lblFile),
+                           static_cast<QWidget*>(lblUploadRate)})
+            w->show();
+        UploadFirmware1->setEnabled(false);
+        ShowView(-1);   // the controls view goes away until the unit is identified again
+    });
+    connect(u, &FirmwareLineUpload::progress, this, [this](int index, int, double rate) {
+        pbProgress->SetValue(index);
+        lblUploadRate->setText(QStringLiteral("%1 lines/s").arg(rate, 0, 'f', 1));
+    });
+    connect(u, &FirmwareLineUpload::streamFinished, this, [this](bool ok) {
+        lblUpload->setText(ok ? QStringLiteral("Upload Complete") : QStringLiteral("Upload Failed"));
+        pbProgress->hide();
+        FileLabel->hide();
+        lblFile->hide();
+    });
+    connect(u, &FirmwareLineUpload::refused, this, [this](const QString& reply) {
+        MessageForm->Execute(QStringLiteral("You have attempted to upload new firmware."),
+                             QStringLiteral("The device has responded with '") + reply + QStringLiteral("'."), 20);
+    });
+}
+
+void TSerialPanel::showLinkLabel(DeviceEngine::LinkLabel label)
+{
+    switch (label) {
+    case DeviceEngine::LinkLabel::Connecting:
+        lblStatusDesc->setText(QStringLiteral("CONNECTING"));
+        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: yellow; color: black;"));
+        break;
+    case DeviceEngine::LinkLabel::Connected:
+        lblStatusDesc->setText(QStringLiteral("CONNECTED"));
+        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: lime; color: black;"));
+        break;
+    case DeviceEngine::LinkLabel::Disconnected:
+        lblStatusDesc->setText(QStringLiteral("DISCONNECTED"));
+        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: #6666CC; color: white;"));
+        break;
+    }
+}
+
+void TSerialPanel::onChainReply(const QString& query, const QString& line)
+{
+    if (query == QLatin1String("VER:")) {
+        if (line.startsWith(query)) lblFirmware->setText(line.mid(4));
+    } else if (query == QLatin1String("SER:")) {
+        if (line.startsWith(query)) {
+            lblSerial->setText(line.mid(4));
+            edtSerialNumber->setText(line.mid(4));
+            SendSerialNumber(LauncherWnd, this, line.mid(4));
+        }
+    } else if (query == QLatin1String("BSV:")) {
+        if (line.startsWith(QLatin1String("BOOT:"))) lblBasecode->setText(line.mid(5));
+    } else if (query == QLatin1String("FPL:")) {
+        if (line.startsWith(query)) FrontPanelReply(line);
+    }
+}
+
+void TSerialPanel::FrontPanelReply(const QString& line)
+{
+    const bool locked = line.size() > 4 && line.at(4) != QLatin1Char('0');
+    LockFrontPanel1->setChecked(locked);
+    UnlockFrontPanel1->setChecked(!locked);
+}
+
+void TSerialPanel::onTick(bool open)
+{
+    Connect1->setEnabled(!open);
+    Disconnect1->setEnabled(open);
+    UploadChanges1->setEnabled(open);
+    UploadFirmware1->setEnabled(open);
+    SetSerialNumber1->setEnabled(open);
+    DeviceInformation1->setEnabled(open && deviceInformationAllowed());
+}
+
+void TSerialPanel::SetDeviceName(const QString& name)
+{
+    Description = name;
+    CaptionLabel->setText(name);
+}
+
+void TSerialPanel::SetAddressAndConnect(const QString& portText)
+{
+    if (!portText.startsWith(QLatin1String("COM"))) return;
+    TCommPortDriver* port = CommPortDrv();
+    port->SetPort(PortNumberOf(portText));
+    port->SetBaudRate(BaudRateOf(portText));
+    port->SetDataBits(DataBitsOf(portText));
+    port->SetParity(ParityOf(portText));
+    port->SetStopBits(StopBitsOf(portText));
+    Connect1Click();
+}
+
+void TSerialPanel::QueueCommand(const QString& command)
+{
+    if (m_engine) m_engine->QueueCommand(command);
+}
+
+void TSerialPanel::Connect1Click()
+{
+    if (!m_engine->Connect() && !CommPortDrv()->LastError().isEmpty())
+        LogDebug(CommPortDrv()->LastError(), DeviceEngine::LogEvent);
+}
+
+void TSerialPanel::Disconnect1Click() { m_engine->Disconnect(); }
+
+void TSerialPanel::Properties1Click()
+{
+    TCommPortDriver* port = CommPortDrv();
+    m_commDlg->cbBaudRate->setCurrentIndex(int(port->BaudRate()) - 1);
+    m_commDlg->cbDataBits->setCurrentIndex(int(port->DataBits()));
+    m_commDlg->cbParity->setCurrentIndex(int(port->Parity()));
+    m_commDlg->cbStopBits->setCurrentIndex(port->StopBits() == sb2BITS ? 1 : 0);
+    m_commDlg->cbComPort->setCurrentIndex(m_commDlg->cbComPort->findText(port->PortName().mid(4)));
+    if (m_commDlg->exec() != 1) return;
+    bool ok = false;
+    const int number = m_commDlg->cbComPort->currentText().mid(3).toInt(&ok);
+    if (ok) port->SetPort(number);
+    port->SetBaudRate(TBaudRate(m_commDlg->cbBaudRate->currentIndex() + 1));
+    port->SetDataBits(TDataBits(m_commDlg->cbDataBits->currentIndex()));
+    port->SetParity(TParity(m_commDlg->cbParity->currentIndex()));
+    port->SetStopBits(m_commDlg->cbStopBits->currentIndex() == 1 ? sb2BITS : sb1BITS);
+    m_settings.SaveCommSettings(*port);
+}
+
+void TSerialPanel::Debug1Click()
+{
+    if (!DebugForm) return;
+    DebugForm->setWindowTitle(CaptionLabel->text() + QStringLiteral(" - Debug"));
+    if (auto* caption = DebugForm->findChild<QLabel*>(QStringLiteral("CaptionLabel")))
+        caption->setText(CaptionLabel->text() + QStringLiteral(" - Debug"));
+    DebugForm->show();
+    DebugForm->raise();
+    DebugForm->activateWindow();
+}
+
+void TSerialPanel::Launcher1Click() { ShowWindowNormal(LauncherWnd); }
+
+void TSerialPanel::MinimiseBtnClick()
+{
+    hide();
+    if (DebugForm && DebugForm->isVisible()) DebugForm->hide();
+    SendPanelState(LauncherWnd, this, false);
+}
+
+void TSerialPanel::CloseBtnClick() { close(); }
+
+void TSerialPanel::MenuBtnClick()
+{
+    PopupMenu1->popup(mapToGlobal(QPoint(m_setup.menuOffset, MenuBtn->geometry().bottom() + 1)));
+}
+
+void TSerialPanel::LockFrontPanel1Click() { QueueCommand(QStringLiteral("LOC:")); }
+void TSerialPanel::UnlockFrontPanel1Click() { QueueCommand(QStringLiteral("UNL:")); }
+
+void TSerialPanel::SetSerialNumber1Click()
+{
+    ShowView(0);
+    edtSerialNumber->setText(lblSerial->text());
+    edtSerialNumber->show();
+    edtSerialNumber->setFocus();
+}
+
+void TSerialPanel::ResetDeviceInfo()
+{
+    for (QLabel* l : {lblProduct, lblSerial, lblFirmware, lblBasecode, lblStatus}) l->setText(QStringLiteral("N/A"));
+    lblUpload->clear();
+    edtSerialNumber->clear();
+    edtSerialNumber->hide();
+    showLinkLabel(DeviceEngine::LinkLabel::Disconnected);
+    ShowView(0);
+    // The engine's own part (queue, receive buffer) ran already when it asked
+    // for this; a panel calling it directly gets the whole reset.
+    if (m_engine && (!m_engine->queue().isEmpty() || !m_engine->rxBuffer().isEmpty()))
+        m_engine->ResetDeviceInfo();
+}
+
+void TSerialPanel::ShowView(int view)
+{
+    if (view == 0) m_uploadChosen = false;
+}
+
+void TSerialPanel::UploadFirmware1Click()
+{
+    m_uploadChosen = true;
+    TOpenDialog dlg;
+    dlg.Title = QStringLiteral("Open File");
+    dlg.Filter = QStringLiteral("Firmware Files|*.") + m_setup.upload.FirmwareExtension.toLower();
+    dlg.DefaultExt = m_setup.upload.FirmwareExtension.toLower();
+    dlg.FilterIndex = 1;
+    dlg.FileName = m_settings.LoadLastFirmwarePath();
+    if (!dlg.Execute(this)) return;
+    const QString path = dlg.FileName;
+
+    const QString nameQuestion = FirmwareLineUpload::nameWarning(path, m_setup.upload);
+    if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
+    const QString extQuestion = FirmwareLineUpload::extensionWarning(path, m_setup.upload);
+    if (!extQuestion.isEmpty() && MessageDlg(extQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
+
+    QString error;
+    if (!m_upload->loadLines(path, &error)) {
+        MessageDlg(error, mtError, mbOK, this);
+        return;
+    }
+    lblFile->setText(QFileInfo(path).fileName());
+    m_settings.SaveLastFirmwarePath(path);
+    m_upload->setUsbPacing(MessageForm->Execute(QStringLiteral("Upload Connection Type"),
+                                                QStringLiteral("Are you using a USB-to-Serial adaptor for this upload?"),
+                                                50) == 1);
+    QueueCommand(QStringLiteral("DWN:"));
+}
+
+void TSerialPanel::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    m_upload->abort();
+    m_engine->Disconnect();
+    if (DebugForm) {
+        if (DebugForm->isVisible()) DebugForm->close();
+        delete DebugForm;
+        DebugForm = nullptr;
+    }
+    event->accept();
+    SendPanelState(LauncherWnd, this, true);
+    Launcher1Click();
+    if (WrongDevice) SendRediscover(LauncherWnd);
+}
+
+void TSerialPanel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        CaptionLabel->setStyleSheet(isActiveWindow() ? QStringLiteral("color: white;") : QStringLiteral("color: black;"));
+    TDevice::changeEvent(event);
+}

@@ -1,0 +1,418 @@
+#include "panels/serial1/lx190/lx190.h"
+
+#include "framework/controls/basic/tzgauge.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+const char* const kPanelVersion = "V1.001 14th Aug 2007";
+
+// Two characters that are both decimal digits; anything else is no number.
+bool decimalField(const QString& field, int& value)
+{
+    if (field.size() != 2 || !field.at(0).isDigit() || !field.at(1).isDigit()) return false;
+    value = field.toInt();
+    return true;
+}
+
+bool hexField(const QString& field, int& value)
+{
+    if (field.size() != 2) return false;
+    for (QChar c : field)
+        if (!c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('F'))) return false;
+    value = HexToInt(field);
+    return true;
+}
+
+void setLamp(QLabel* lamp, bool lit, const char* colour)
+{
+    lamp->setProperty("lit", lit);
+    lamp->setStyleSheet(lit ? QStringLiteral("background-color: %1; color: black;").arg(QLatin1String(colour))
+                            : QStringLiteral("background-color: transparent; color: #c8c8c8;"));
+}
+
+QLabel* makeLamp(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignCenter);
+    setLamp(l, false, "lime");
+    return l;
+}
+
+} // namespace
+
+TSelectLabel::TSelectLabel(const QString& text, const char* name, int weight, QWidget* parent)
+    : QLabel(text, parent), m_weight(weight)
+{
+    setObjectName(QLatin1String(name));
+    setAlignment(Qt::AlignCenter);
+    setCursor(Qt::PointingHandCursor);
+    SetSelected(false);
+}
+
+void TSelectLabel::SetSelected(bool on)
+{
+    m_selected = on;
+    setStyleSheet(on ? QStringLiteral("background-color: lime; color: black;")
+                     : QStringLiteral("background-color: transparent; color: #e0e0e0;"));
+}
+
+void TSelectLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) emit clicked(this);
+}
+
+EnginePolicy TLX190Frm::Policy()
+{
+    EnginePolicy p;
+    p.StatusTick = 250;
+    p.IndicatorTick = 100;
+    p.ReplyTimeout = 4000;
+    p.ModelId = {QStringLiteral("LX-190")};
+    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:"), QStringLiteral("FPL:")};
+    p.PollWords = {QStringLiteral("SRQ:"), QStringLiteral("FPS:")};
+    p.PollEvery = 1;
+    p.PollLogWords = {QStringLiteral("SRQ:"), QStringLiteral("FPS:")};
+    p.StatusPrefixes = {QStringLiteral("STA:"), QStringLiteral("SRQ:"), QStringLiteral("FPS:")};
+    p.MissWords = {QStringLiteral("SRQ:")};
+    p.MissLimit = 2;
+    p.RebootNotice = QStringLiteral("INIT");
+    p.LineEnd = QByteArrayLiteral("\r\n");
+    return p;
+}
+
+UploadParams TLX190Frm::Upload()
+{
+    return {QStringLiteral("X19"), QStringLiteral("DWN"), 100, 0};
+}
+
+TLX190Frm::TLX190Frm(QWidget* owner, bool factory, EngineClock* clock)
+    : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX190"), QLatin1String(kPanelVersion), 362, clock})
+{
+    setObjectName(QStringLiteral("LX190Frm"));
+    buildForm();
+    buildMenu();
+
+    const auto accepted = [](const QString& line, const char* prefix) { return line.startsWith(QLatin1String(prefix)); };
+    // "LOC:", "UNL:" and a "MFQ:" with a value change the front panel: the
+    // acknowledgement reads it back.
+    const DispatchRow::Parser rereadLock = [this](const QString& line, const QString&) {
+        if (line.startsWith(QLatin1String("ACK:"))) {
+            engine()->stopReplyTimeout();
+            QueueCommand(QStringLiteral("FPL:"));
+            return Verdict::Accept;
+        }
+        return line.startsWith(QLatin1String("NAK:")) ? Verdict::Accept : Verdict::Reject;
+    };
+    engine()->setPanelRows({
+        DispatchRow::is({QStringLiteral("SRQ:")}, [this, accepted](const QString& line, const QString&) {
+            return accepted(line, "STA:") || accepted(line, "SRQ:") ? parseStatus(line) : Verdict::Reject;
+        }),
+        DispatchRow::is({QStringLiteral("FPS:")}, [this, accepted](const QString& line, const QString&) {
+            return accepted(line, "FPS:") ? parseSettings(line) : Verdict::Reject;
+        }),
+        DispatchRow::is({QStringLiteral("MFQ:")}, [accepted](const QString& line, const QString&) {
+            return accepted(line, "ACK:") ? Verdict::Accept : Verdict::Reject;
+        }),
+        DispatchRow::is({QStringLiteral("LOC:"), QStringLiteral("UNL:")}, rereadLock),
+        DispatchRow::beginsWith({QStringLiteral("MFQ:")}, rereadLock),
+        upload()->dispatchRow(),
+    });
+    ShowView(0);
+}
+
+void TLX190Frm::buildForm()
+{
+    setFixedSize(600, 300);
+    setWindowTitle(QStringLiteral("LX-190"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    setPalette(pal);
+
+    CaptionLabel->setGeometry(14, 8, 360, 20);
+    MenuBtn->setGeometry(362, 6, 60, 22);
+    MinimiseBtn->setGeometry(540, 6, 24, 22);
+    CloseBtn->setGeometry(566, 6, 24, 22);
+    RxIndicator->move(500, 12);
+    TxIndicator->move(516, 12);
+
+    // Device information.
+    const struct { const char* caption; QLabel* value; } rows[] = {
+        {"Product:", lblProduct}, {"Basecode:", lblBasecode}, {"Firmware:", lblFirmware},
+        {"Serial No.:", lblSerial}, {"Status:", lblStatus}, {"RS-232:", lblCom},
+    };
+    int y = 60;
+    for (const auto& r : rows) {
+        auto* caption = new QLabel(QLatin1String(r.caption), this);
+        caption->setGeometry(40, y, 110, 20);
+        r.value->setGeometry(160, y, 220, 20);
+        y += 26;
+    }
+    FileLabel->setGeometry(40, y, 110, 20);
+    lblFile->setGeometry(160, y, 220, 20);
+    lblStatusDesc->setGeometry(400, 164, 150, 20);
+    edtSerialNumber->setGeometry(160, 138, 80, 20);
+    pbProgress->setGeometry(40, 250, 400, 16);
+    lblUpload->setGeometry(40, 270, 200, 20);
+    lblUploadRate->setGeometry(250, 270, 190, 20);
+
+    // The controls view, drawn over the device information.
+    MainPanel = new QWidget(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setGeometry(14, 54, 572, 236);
+    MainPanel->setAutoFillBackground(true);
+    QPalette mp = MainPanel->palette();
+    mp.setColor(QPalette::Window, QColor(0x20, 0x24, 0x2c));
+    MainPanel->setPalette(mp);
+
+    auto title = [this](const QString& text, int x, int w) {
+        auto* l = new QLabel(text, MainPanel);
+        l->setGeometry(x, 4, w, 18);
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    auto column = [this](QList<TSelectLabel*>& group, std::initializer_list<std::pair<const char*, const char*>> items,
+                         std::initializer_list<int> weights, int x, int w) {
+        int row = 0;
+        auto weight = weights.begin();
+        for (const auto& [text, name] : items) {
+            auto* l = new TSelectLabel(QLatin1String(text), name, *weight++, MainPanel);
+            l->setGeometry(x, 26 + row * 24, w, 20);
+            group.append(l);
+            ++row;
+        }
+    };
+    lblAASync = makeLamp(MainPanel, "lblAASync", QStringLiteral("SYNC"));
+    lblAASync->setGeometry(6, 4, 196, 18);
+    column(SyncModes, {{"MASTER", "SyncMaster"}, {"AUTO", "SyncAuto"}, {"AUTO LOCK", "SyncLock"}, {"SLAVE", "SyncSlave"}},
+           {0, 8, 16, 32}, 6, 94);
+    column(SyncSources, {{"AES SYNC", "SyncAES"}, {"WORDCLOCK", "SyncWord"}, {"X-CLOCK", "SyncInput"}, {"VIDEO", "SyncVideo"}},
+           {1, 2, 3, 4}, 106, 96);
+    title(QStringLiteral("MODE"), 210, 110);
+    column(OutputModes, {{"CONSUMER", "ModeTypeCon"}, {"FOLLOW SYNC", "ModeTypeFollow"}, {"PROFESSIONAL", "ModeTypePro"}},
+           {0, 1, 2}, 210, 110);
+    lblInput1 = makeLamp(MainPanel, "lblInput1", QStringLiteral("INPUT 1"));
+    lblInput1->setGeometry(328, 4, 76, 18);
+    column(Input1Types, {{"AES/EBU", "Input1AES"}, {"S/PDIF", "Input1SPDIF"}, {"OPTICAL", "Input1Optical"}},
+           {0, 1, 2}, 328, 76);
+    lblInput2 = makeLamp(MainPanel, "lblInput2", QStringLiteral("INPUT 2"));
+    lblInput2->setGeometry(410, 4, 76, 18);
+    column(Input2Types, {{"AES/EBU", "Input2AES"}, {"S/PDIF", "Input2SPDIF"}, {"OPTICAL", "Input2Optical"}},
+           {0, 1, 2}, 410, 76);
+    title(QStringLiteral("FREQUENCY"), 492, 74);
+    column(Frequencies, {{"32kHz", "Freq32"}, {"44.1kHz", "Freq44"}, {"48kHz", "Freq48"}, {"88.2kHz", "Freq88"},
+                         {"96kHz", "Freq96"}, {"176.4kHz", "Freq176"}, {"192kHz", "Freq192"}},
+           {0, 1, 2, 3, 4, 5, 6}, 492, 74);
+    for (auto* l : Frequencies) l->move(l->x(), 26 + Frequencies.indexOf(l) * 24);
+
+    title(QStringLiteral("UNIT STATUS"), 6, 320)->move(6, 128);
+    StatLock = makeLamp(MainPanel, "StatLock", QStringLiteral("SYNC LOCK"));
+    StatALock = makeLamp(MainPanel, "StatALock", QStringLiteral("AUTO LOCK"));
+    StatFreq = makeLamp(MainPanel, "StatFreq", QStringLiteral("SYNC FREQ"));
+    SDIFitted = makeLamp(MainPanel, "SDIFitted", QStringLiteral("SDI FITTED"));
+    AVFitted = makeLamp(MainPanel, "AVFitted", QStringLiteral("AV FITTED"));
+    int x = 6;
+    for (QLabel* l : {StatLock, StatALock, StatFreq, SDIFitted, AVFitted}) {
+        l->setGeometry(x, 152, 86, 20);
+        x += 92;
+    }
+
+    for (auto* l : SyncModes) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::SyncMasterClick);
+    for (auto* l : SyncSources) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::SyncAESClick);
+    for (auto* l : OutputModes) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::ModeTypeConClick);
+    for (auto* l : Input1Types) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::Input1AESClick);
+    for (auto* l : Input2Types) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::Input2AESClick);
+    for (auto* l : Frequencies) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::Freq32Click);
+}
+
+void TLX190Frm::buildMenu()
+{
+    auto make = [this](const char* name, const QString& text) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    NoLimits1 = make("NoLimits1", QStringLiteral("No Limits"));
+    N48kHzLimit1 = make("N48kHzLimit1", QStringLiteral("48kHz Limit"));
+    N96kHzLimit1 = make("N96kHzLimit1", QStringLiteral("96kHz Limit"));
+    for (QAction* a : {NoLimits1, N48kHzLimit1, N96kHzLimit1}) a->setCheckable(true);
+    Controls1 = make("Controls1", QStringLiteral("Controls"));
+    connect(NoLimits1, &QAction::triggered, this, [this] { QueueCommand(QStringLiteral("MFQ:0")); });
+    connect(N48kHzLimit1, &QAction::triggered, this, [this] { QueueCommand(QStringLiteral("MFQ:1")); });
+    connect(N96kHzLimit1, &QAction::triggered, this, [this] { QueueCommand(QStringLiteral("MFQ:2")); });
+    connect(Controls1, &QAction::triggered, this, [this] { ShowView(1); });
+
+    QMenu* connection = PopupMenu1->addMenu(QStringLiteral("Connection"));
+    connection->addActions({Connect1, Disconnect1, Properties1});
+    QMenu* mode = PopupMenu1->addMenu(QStringLiteral("Mode"));
+    mode->addMenu(QStringLiteral("Advanced"))->addActions({UploadFirmware1, SetSerialNumber1});
+    mode->addMenu(QStringLiteral("Front Panel"))->addActions({LockFrontPanel1, UnlockFrontPanel1});
+    mode->addMenu(QStringLiteral("Frequency Selection"))->addActions({NoLimits1, N48kHzLimit1, N96kHzLimit1});
+    QMenu* view = PopupMenu1->addMenu(QStringLiteral("View"));
+    view->addActions({Controls1, DeviceInformation1});
+    view->addSeparator();
+    view->addActions({Debug1, Launcher1});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(UploadChanges1);
+}
+
+bool TLX190Frm::LampLit(const QLabel* lamp) { return lamp->property("lit").toBool(); }
+
+void TLX190Frm::selectOnly(const QList<TSelectLabel*>& group, TSelectLabel* which)
+{
+    for (TSelectLabel* l : group) l->SetSelected(l == which);
+}
+
+int TLX190Frm::groupValue(const QList<TSelectLabel*>& group)
+{
+    int sum = 0;
+    for (const TSelectLabel* l : group)
+        if (l->Selected()) sum += l->Weight();
+    return sum;
+}
+
+void TLX190Frm::SyncMasterClick(TSelectLabel* label)
+{
+    selectOnly(SyncModes, label);
+    if (label == SyncModes.at(0)) {
+        // A master makes its own clock: no sync source.
+        for (TSelectLabel* s : SyncSources) s->SetSelected(false);
+    } else if (groupValue(SyncSources) == 0) {
+        SyncSources.at(0)->SetSelected(true);
+    }
+}
+
+void TLX190Frm::SyncAESClick(TSelectLabel* label)
+{
+    if (SyncModes.at(0)->Selected()) return;
+    selectOnly(SyncSources, label);
+}
+
+void TLX190Frm::ModeTypeConClick(TSelectLabel* label) { selectOnly(OutputModes, label); }
+void TLX190Frm::Input1AESClick(TSelectLabel* label) { selectOnly(Input1Types, label); }
+void TLX190Frm::Input2AESClick(TSelectLabel* label) { selectOnly(Input2Types, label); }
+void TLX190Frm::Freq32Click(TSelectLabel* label) { selectOnly(Frequencies, label); }
+
+Verdict TLX190Frm::parseStatus(const QString& line)
+{
+    lblStatus->setText(line.mid(4, 8));
+    int b1 = 0, b2 = 0, b3 = 0;
+    // A garbled status leaves the lamps as they are; polling goes on.
+    if (hexField(line.mid(4, 2), b1) && hexField(line.mid(7, 2), b2) && hexField(line.mid(10, 2), b3)) {
+        setLamp(lblInput1, b1 & 0x20, "red");
+        setLamp(lblInput2, b2 & 0x20, "red");
+        setLamp(StatALock, b3 & 0x02, "lime");
+        setLamp(StatFreq, b3 & 0x04, "lime");
+        setLamp(lblAASync, b3 & 0x08, "red");
+        setLamp(SDIFitted, b3 & 0x10, "lime");
+        setLamp(AVFitted, b3 & 0x20, "lime");
+        setLamp(StatLock, false, "lime");
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX190Frm::parseSettings(const QString& line)
+{
+    for (int i = 0; i < 6; ++i) m_fields[i] = line.mid(4 + 3 * i, 2);
+    for (int i = 0; i < 6; ++i)
+        if (m_fields[i] != m_applied[i]) applyField(i, m_fields[i]);
+    return Verdict::Accept;
+}
+
+void TLX190Frm::applyField(int index, const QString& field)
+{
+    int v = 0;
+    // A field that is no number changes nothing and is not remembered, so the
+    // next good value is applied.
+    switch (index) {
+    case 0: {
+        if (!hexField(field, v)) return;
+        if (v & 0x20) {
+            SyncMasterClick(SyncModes.at(3));
+            v -= 32;
+        } else if (v & 0x10) {
+            SyncMasterClick(SyncModes.at(2));
+            v -= 16;
+        } else if (v & 0x08) {
+            SyncMasterClick(SyncModes.at(1));
+            v -= 8;
+        } else if (v == 0) {
+            SyncMasterClick(SyncModes.at(0));
+        }
+        if (v >= 1 && v <= 4) SyncAESClick(SyncSources.at(v - 1));
+        break;
+    }
+    case 1:
+        if (!decimalField(field, v)) return;
+        if (v >= 0 && v <= 6) Freq32Click(Frequencies.at(v));
+        break;
+    case 2:
+        break;   // not used
+    case 3:
+        if (!decimalField(field, v)) return;
+        if (v >= 0 && v <= 2) ModeTypeConClick(OutputModes.at(v));
+        break;
+    case 4:
+        if (!decimalField(field, v)) return;
+        if (v >= 0 && v <= 2) Input1AESClick(Input1Types.at(v));
+        break;
+    case 5:
+        if (!decimalField(field, v)) return;
+        if (v >= 0 && v <= 2) Input2AESClick(Input2Types.at(v));
+        break;
+    }
+    m_applied[index] = field;
+}
+
+void TLX190Frm::FrontPanelReply(const QString& line)
+{
+    TSerialPanel::FrontPanelReply(line);
+    // A reply too short for the limit digit leaves the check marks alone.
+    if (line.size() < 7) return;
+    const QChar limit = line.at(6);
+    if (limit < QLatin1Char('0') || limit > QLatin1Char('2')) return;
+    NoLimits1->setChecked(limit == QLatin1Char('0'));
+    N48kHzLimit1->setChecked(limit == QLatin1Char('1'));
+    N96kHzLimit1->setChecked(limit == QLatin1Char('2'));
+}
+
+void TLX190Frm::UploadChanges1Click()
+{
+    QueueCommand(QStringLiteral("CSD:") + HexOf(groupValue(OutputModes), 2));
+    QueueCommand(QStringLiteral("FRQ:") + HexOf(groupValue(Frequencies), 2));
+    QueueCommand(QStringLiteral("SS1:") + HexOf(groupValue(Input1Types), 2));
+    QueueCommand(QStringLiteral("SS2:") + HexOf(groupValue(Input2Types), 2));
+    QueueCommand(QStringLiteral("MOD:") + HexOf(groupValue(SyncModes) + groupValue(SyncSources), 2));
+    // Only a number actually entered is written: an empty edit (no serial
+    // number read, or a reset panel) must not send a bare "WSN:".
+    const QString serial = edtSerialNumber->text();
+    if (!serial.isEmpty() && serial != lblSerial->text()) QueueCommand(QStringLiteral("WSN:") + serial);
+}
+
+void TLX190Frm::ShowView(int view)
+{
+    TSerialPanel::ShowView(view);
+    if (view == 1) {
+        MainPanel->move(14, 54);
+        MainPanel->show();
+        MainPanel->raise();
+    } else {
+        MainPanel->hide();
+    }
+}
+
+void TLX190Frm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x30, 0x34, 0x3c));
+    p.fillRect(QRect(0, 0, width(), 34), QColor(0x18, 0x1c, 0x24));
+    p.setPen(QColor(0x60, 0x66, 0x70));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}

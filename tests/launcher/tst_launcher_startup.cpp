@@ -1,0 +1,114 @@
+// Start-up: the command line and the single-instance guard.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QtTest>
+
+#include "common/modal.h"
+#include "launcher/commandline.h"
+#include "launcher/launcherapp.h"
+#include "launcher/launcherfrm.h"
+#include "platform/windows/singleinstance.h"
+
+class TstLauncherStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void commandLine_data();
+    void commandLine();
+    void secondInstanceIsRefused();
+};
+
+void TstLauncherStartup::initTestCase()
+{
+    // The guard lives in the runtime folder: give this test one of its own,
+    // shared with the launcher process it starts, so a launcher the user runs
+    // on this machine does not interfere.
+    const QString tmp = qEnvironmentVariable("VOK_TEST_TMP", QDir::tempPath() + "/tst_launcher_startup");
+    const QString runtime = tmp + "/runtime";
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    vok_test::installModalWatchdog();
+}
+
+void TstLauncherStartup::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("factory");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("none") << QStringList{} << false << QString();
+    QTest::newRow("workbay") << QStringList{"/workbay"} << true << QString();
+    QTest::newRow("word before switch") << QStringList{"x", "/workbay"} << true << QString();
+    QTest::newRow("switch inside a word") << QStringList{"x/workbay"} << true << QString();
+    QTest::newRow("capitals do not count") << QStringList{"/WORKBAY"} << false << QString();
+    QTest::newRow("longer switch counts") << QStringList{"/workbayX"} << true << QString();
+    QTest::newRow("modpath absolute") << QStringList{"/modpath=/opt/vok/Modules"} << false
+                                      << QStringLiteral("/opt/vok/Modules");
+    QTest::newRow("modpath blanks trimmed") << QStringList{"/modpath=  /opt/mods  "} << false
+                                            << QStringLiteral("/opt/mods");
+    QTest::newRow("modpath with blanks inside") << QStringList{"/modpath=/home/a b/Modules"} << false
+                                                << QStringLiteral("/home/a b/Modules");
+    QTest::newRow("modpath relative") << QStringList{"/modpath=mods"} << false << QStringLiteral("mods");
+    QTest::newRow("modpath without =") << QStringList{"/modpath"} << false << QString();
+    QTest::newRow("modpath nothing after =") << QStringList{"/modpath="} << false << QString();
+    QTest::newRow("modpath only blanks") << QStringList{"/modpath=   "} << false << QString();
+    QTest::newRow("modpath folder holding workbay is only a folder")
+        << QStringList{"/modpath=/srv/workbay/Modules"} << false << QStringLiteral("/srv/workbay/Modules");
+    QTest::newRow("both switches") << QStringList{"/workbay", "/modpath=/m"} << true << QStringLiteral("/m");
+    QTest::newRow("leftmost modpath wins") << QStringList{"/modpath=/first", "/modpath=/second"} << false
+                                           << QStringLiteral("/first");
+    QTest::newRow("switches in one argument") << QStringList{"/workbay /modpath=/m"} << true
+                                              << QStringLiteral("/m");
+    QTest::newRow("other switch ignored") << QStringList{"/debug", "/modpath=/m"} << false
+                                          << QStringLiteral("/m");
+}
+
+void TstLauncherStartup::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, factory);
+    QFETCH(QString, folder);
+    const TLaunchOptions options = ParseCommandLine(args);
+    QCOMPARE(options.FactoryMode, factory);
+    QCOMPARE(options.ModulesFolder, folder);
+}
+
+void TstLauncherStartup::secondInstanceIsRefused()
+{
+    // The first launcher: the real program, with an empty plug-in folder.
+    const QString modules = qEnvironmentVariable("VOK_TEST_TMP") + "/empty-modules";
+    QVERIFY(QDir().mkpath(modules));
+    QProcess first;
+    first.setProgram(QStringLiteral(VOK_LAUNCHER_EXE));
+    first.setArguments({"/modpath=" + modules});
+    first.start();
+    QVERIFY(first.waitForStarted(30000));
+    const QString lock = SingleInstance::lockFilePath(QString::fromLatin1(kLauncherInstanceName));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 30000);
+
+    // The second one, in this process, must say so and end without a window.
+    QString shown;
+    answerModal([&shown](QWidget* dlg) {
+        for (QLabel* l : dlg->findChildren<QLabel*>())
+            shown += l->text();
+        clickButtonNamed(dlg, QStringLiteral("OK"));
+    });
+    QCOMPARE(RunLauncher(*qApp, {}), 0);
+    QVERIFY2(shown.contains(QStringLiteral("Vok is already running.")), qPrintable(shown));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TVokLauncherFrm*>(w));
+    QVERIFY(vok_test::modalFailures().isEmpty());
+
+    first.kill();
+    QVERIFY(first.waitForFinished(30000));
+    // The killed launcher's guard is taken over by the next start.
+    QVERIFY(SingleInstance::acquire(QString::fromLatin1(kLauncherInstanceName)));
+    SingleInstance::release(QString::fromLatin1(kLauncherInstanceName));
+}
+
+QTEST_MAIN(TstLauncherStartup)
+#include "tst_launcher_startup.moc"
