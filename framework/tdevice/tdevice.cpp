@@ -1,6 +1,5 @@
 #include "framework/tdevice/tdevice.h"
 
-#include "framework/debug/plainform.h"
 #include "platform/windows/winmsg.h"
 
 #include <QGuiApplication>
@@ -15,9 +14,6 @@ TDevice::TDevice(QWidget* owner, const TDebugOptions& debugBuild, TMessageBuild 
 
     DebugForm = new TDebugFrm(this, debugBuild);
     MessageForm = new TMessageFrm(this, messageBuild);
-
-    // Presses that no control takes drag the borderless panel; no snapping.
-    drag_ = new TFormDrag(this);
 }
 
 TDevice::~TDevice() = default;

@@ -8,8 +8,9 @@
 //                                 window's Send calls it too)
 // All three do nothing here.
 //
-// A panel is a top-level borderless window. It owns its own debug window and
-// message box; it moves freely (panels never snap to other windows).
+// A panel is a top-level borderless window, dragged by its own title bar
+// component and never snapped to other windows. It owns its own debug window
+// and message box.
 #include "framework/debug/debugfrm.h"
 #include "framework/messagedialog/messagefrm.h"
 #include "framework/tdevice/porttext.h"
@@ -18,8 +19,6 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
-
-class TFormDrag;
 
 class TDevice : public QWidget {
     Q_OBJECT
@@ -54,7 +53,4 @@ public slots:
     virtual void SetDeviceName(const QString& name);
     virtual void SetAddressAndConnect(const QString& portText);
     virtual void QueueCommand(const QString& command);
-
-private:
-    TFormDrag* drag_ = nullptr;
 };

@@ -379,11 +379,13 @@ void TCommPortDriver::readAvailable()
         break;
     }
 
-    // The receive handler may close the port or even delete this component.
+    // The receive handler may close (and reopen) the port or even delete
+    // this component; only the descriptor that hung up is closed here.
     QPointer<TCommPortDriver> self(this);
+    const QPointer<QSocketNotifier> notifier = m_notifier;
     if (!data.isEmpty())
         emit ReceiveData(data);
-    if (self && vanished >= 0 && m_fd >= 0)
+    if (self && vanished >= 0 && m_fd >= 0 && m_notifier == notifier)
         portVanished(vanished);
 }
 

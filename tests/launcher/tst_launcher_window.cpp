@@ -243,7 +243,7 @@ void TstLauncherWindow::deviceWithoutPlugin()
     MakeLauncher(kSevenDevices);
     QString category;
     answerModal([&category](QWidget* dlg) {
-        category = Child<QLabel>(dlg, "CaptionLabel")->text();
+        category = Child<QLabel>(dlg, "Label1")->text();
         clickButtonNamed(dlg, "OKBtn");
     });
     Click("lblDesc", 3);
@@ -401,7 +401,7 @@ void TstLauncherWindow::rediscoveryOnlyWithoutOpenPanels()
     Click("lblDesc", 1);
     QString category;
     answerModal([&category](QWidget* dlg) {
-        category = Child<QLabel>(dlg, "CaptionLabel")->text();
+        category = Child<QLabel>(dlg, "Label1")->text();
         clickButtonNamed(dlg, "OKBtn");
     });
     QTest::mouseClick(Child<QPushButton>(F.get(), "btnAdd"), Qt::LeftButton);

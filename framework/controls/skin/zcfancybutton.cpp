@@ -149,7 +149,6 @@ bool TzcFancyButton::WantsDialogKey(int key, Qt::KeyboardModifiers modifiers) co
 
 void TzcFancyButton::Click()
 {
-    QPointer<TzcFancyButton> self(this);
     m_hover = false;
     UpdateHover();
     m_down = false;

@@ -73,7 +73,7 @@ bool TzTitleBar::eventFilter(QObject* watched, QEvent* event)
         if (me->button() != Qt::LeftButton || !m_allowMove || HasTitleBar())
             return false;
         QWindow* window = m_form->windowHandle();
-        if (window && window->startSystemMove())
+        if (!ProposeMove && window && window->startSystemMove())
             return true;
         // No move offered by the window system (no window manager, offscreen):
         // follow the pointer ourselves. Moves and the release are taken at the
@@ -96,7 +96,8 @@ bool TzTitleBar::eventFilter(QObject* watched, QEvent* event)
                 EndDrag();
                 return false;
             }
-            m_form->move(m_formStart + (me->globalPosition().toPoint() - m_pressGlobal));
+            const QPoint proposed = m_formStart + (me->globalPosition().toPoint() - m_pressGlobal);
+            m_form->move(ProposeMove ? ProposeMove(proposed) : proposed);
             return true;
         }
         case QEvent::MouseButtonRelease:

@@ -4,6 +4,7 @@
 // control takes), and can add or remove the form's caption bar.
 #include <QObject>
 #include <QPoint>
+#include <functional>
 
 class QWidget;
 class QWindow;
@@ -29,6 +30,12 @@ public:
     void SetTitleBarVisible(bool show);
 
     QWidget* Form() const { return m_form; }
+
+    // When set, the drag asks it for every top-left position it proposes and
+    // moves the form where it answers (edge snapping hooks in here). The drag
+    // then follows the pointer itself instead of handing the move to the
+    // window system, which would not ask.
+    std::function<QPoint(const QPoint& proposed)> ProposeMove;
 
 signals:
     // After the caption bar was added or removed.

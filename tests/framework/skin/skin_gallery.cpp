@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QThread>
 
 namespace {
 
@@ -88,10 +90,18 @@ void MessageDialog()
     auto* cancel = Button(&dlg, QRect(392, 126, 23, 23), QString(), SkinArt::Glyph::Cancel, "CancelBtn");
     cancel->SetModalResult(2);
     new SkinnedWindow(&dlg, image, caption);
+    dlg.move(40, 40);
     dlg.show();
     dlg.activateWindow();
     QApplication::processEvents();
     Save(OnDesktop(&dlg), QStringLiteral("message_dialog.png"));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // On a real display: what the screen shows around the shaped window.
+        QThread::msleep(300);
+        QApplication::processEvents();
+        Save(QGuiApplication::primaryScreen()->grabWindow(0, 20, 20, dlg.width() + 40, dlg.height() + 40).toImage(),
+             QStringLiteral("message_dialog_screen.png"));
+    }
 }
 
 void LogWindow()
@@ -107,7 +117,7 @@ void LogWindow()
     const char* names[] = { "Rx", "Tx", "Other", "SRQ", "LCK" };
     const int xs[] = { 64, 120, 176, 235, 296 };
     for (int i = 0; i < 5; ++i) {
-        Text(&win, QString::fromLatin1(names[i]), QRect(xs[i] - 36 + (i == 2 ? -8 : 0), 33, 34, 16), SkinArt::LabelColor())
+        Text(&win, QString::fromLatin1(names[i]), QRect(xs[i] - 35, 33, 32, 16), SkinArt::LabelColor())
             ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* cb = new QCheckBox(&win);
         cb->setGeometry(xs[i], 32, 18, 17);

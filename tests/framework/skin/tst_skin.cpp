@@ -431,6 +431,21 @@ void TestSkin::titleBarDragsBySurface()
         QCOMPARE(form.pos(), start);
     // A press on the button is the button's: it clicks, the form stays.
     QCOMPARE(clicks.count(), onButton ? 1 : 0);
+
+    // A snapping hook sees every proposed position and decides.
+    if (moves) {
+        QList<QPoint> proposed;
+        bar->ProposeMove = [&](const QPoint& p) {
+            proposed << p;
+            return QPoint(0, p.y());
+        };
+        const QPoint before = form.pos();
+        QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(50, 60));
+        QTest::mouseMove(&form, QPoint(60, 70));
+        QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(60, 70));
+        QCOMPARE(proposed, QList<QPoint> { before + QPoint(10, 10) });
+        QTRY_COMPARE(form.pos(), QPoint(0, before.y() + 10));
+    }
 }
 
 void TestSkin::bigLabelSizing()
