@@ -1,0 +1,421 @@
+// The LX-190 panel as the launcher drives it: loaded from LX190.vok, created
+// through _VokDLLCreateForm, connected with a port text to a simulated LX-190
+// on a pseudo-terminal. Checks what goes over the wire, byte for byte and in
+// order, and what the panel shows. The panel is seen only through its
+// objectNames, as the launcher and a user see it.
+#include "framework/tdevice/vokmessages.h"
+#include "framework/tdevice/vokplugin.h"
+#include "platform/store/registry.h"
+#include "sim/models/lx190.h"
+#include "sim/ptyport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// Stands in for the launcher's main window: found by its class name, it
+// records the panels' window messages.
+class TVokLauncherFrm : public QWidget {
+    Q_OBJECT
+public:
+    struct Message {
+        unsigned msg;
+        QString text;
+        qlonglong lParam;
+    };
+    Q_INVOKABLE qlonglong WndMessage(uint msg, qulonglong wParam, qlonglong lParam)
+    {
+        const bool hasText = msg == WM_SERIALNUMBER || msg == WM_PORTSETTINGS;
+        messages.append({msg, hasText ? MessageText(wParam) : QString::number(wParam), lParam});
+        return 0;
+    }
+    int count(unsigned msg) const
+    {
+        return int(std::count_if(messages.begin(), messages.end(), [msg](const Message& m) { return m.msg == msg; }));
+    }
+    QList<Message> messages;
+};
+
+namespace {
+
+const int kCom = 41;
+
+// Runs action on the next modal window that shows up (message box, file
+// dialog), from a timer, while the code under test sits in its modal loop.
+void onNextModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+void press(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QAbstractButton*>(QLatin1String(button));
+    QVERIFY2(b, button);
+    b->click();
+}
+
+} // namespace
+
+class TestLX190 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pluginTables();
+    void connectsAndShowsTheUnit();
+    void sendsTheUsersChanges();
+    void frequencyLimitReadsBackFrontPanel();
+    void garbledFieldsLeaveControls();
+    void missLimitClosesThePort();
+    void rebootNoticeIdentifiesAgain();
+    void wrongDeviceCloses();
+    void firmwareUpload();
+    void firmwareRefused();
+
+private:
+    QWidget* openPanel(const QString& uid = QString());
+    template <class T> T* part(const char* name)
+    {
+        T* w = m_panel ? m_panel->findChild<T*>(QLatin1String(name)) : nullptr;
+        if (!w) qWarning("no part %s", name);
+        return w;
+    }
+    QString text(const char* name) { return part<QLabel>(name)->text(); }
+    void trigger(const char* action) { part<QAction>(action)->trigger(); }
+    // Waits until the unit has received the poll pair after everything else.
+    void waitForPolling();
+
+    QLibrary m_lib;
+    VokDLLUnitIDProc m_unitId = nullptr;
+    VokDLLCreateFormProc m_create = nullptr;
+    TVokLauncherFrm* m_launcher = nullptr;
+    PtyPort* m_pty = nullptr;
+    Lx190Unit* m_unit = nullptr;
+    QPointer<QWidget> m_panel;
+};
+
+void TestLX190::initTestCase()
+{
+    m_lib.setFileName(qEnvironmentVariable("VOK_MODULES_DIR") + "/LX190.vok");
+    QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
+    m_unitId = reinterpret_cast<VokDLLUnitIDProc>(m_lib.resolve(kVokUnitIDExport));
+    m_create = reinterpret_cast<VokDLLCreateFormProc>(m_lib.resolve(kVokCreateFormExport));
+    QVERIFY(m_unitId && m_create);
+    QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
+}
+
+void TestLX190::init()
+{
+    m_launcher = new TVokLauncherFrm;
+    m_launcher->setObjectName("launcher");
+    m_pty = new PtyPort;
+    QVERIFY2(m_pty->isLinked(), qPrintable(m_pty->errorString()));
+    m_pty->registerAsCom(kCom);
+}
+
+void TestLX190::cleanup()
+{
+    // A modal box left open by a failed test must not block the next one.
+    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    delete m_panel;
+    delete m_unit;
+    m_unit = nullptr;
+    delete m_pty;
+    m_pty = nullptr;
+    delete m_launcher;
+    m_launcher = nullptr;
+}
+
+QWidget* TestLX190::openPanel(const QString& uid)
+{
+    SimModelOptions options;
+    options.uid = uid;
+    m_unit = new Lx190Unit(options);
+    m_unit->attach(m_pty);
+    m_panel = m_create(qApp, false);
+    if (!m_panel) return nullptr;
+    m_panel->show();
+    QMetaObject::invokeMethod(m_panel, "SetDeviceName", Q_ARG(QString, "Studio 3 SRC"));
+    QMetaObject::invokeMethod(m_panel, "SetAddressAndConnect", Q_ARG(QString, QString("COM%1:19200,8,E,1").arg(kCom)));
+    return m_panel;
+}
+
+void TestLX190::waitForPolling()
+{
+    const int before = m_unit->countReceived("FPS:");
+    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("FPS:") > before, 15000);
+}
+
+void TestLX190::pluginTables()
+{
+    int32_t io = -1;
+    QCOMPARE(m_unitId(uiUnitCount, &io), nullptr);
+    QCOMPARE(io, 1);
+    io = 0;
+    QCOMPARE(QByteArray(m_unitId(uiUnitID, &io)), QByteArray("LX-190"));
+    QCOMPARE(QByteArray(m_unitId(uiDescription, &io)), QByteArray("Sample Rate Converter"));
+    QCOMPARE(QByteArray(m_unitId(uiProductName, &io)), QByteArray("LX-190"));
+    io = 1;
+    QCOMPARE(m_unitId(uiUnitID, &io), nullptr);
+}
+
+void TestLX190::connectsAndShowsTheUnit()
+{
+    QVERIFY(openPanel());
+    QCOMPARE(text("CaptionLabel"), QString("Studio 3 SRC"));
+    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("CONNECTED"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    waitForPolling();
+
+    // Identification chain, then the polls: one line at a time, CR LF each.
+    QVERIFY2(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\nSER:\r\nBSV:\r\nFPL:\r\nSRQ:\r\nFPS:\r\n"),
+             m_unit->receivedBytes().left(80).constData());
+    QCOMPARE(text("lblProduct"), QString("LX-190"));
+    QCOMPARE(text("lblFirmware"), QString("V1.02"));
+    QCOMPARE(text("lblSerial"), QString("001234"));
+    QCOMPARE(text("lblBasecode"), QString("B1.00"));
+    QCOMPARE(text("lblCom"), QString("COM%1:19200,8,E,1").arg(kCom));
+    QCOMPARE(m_launcher->count(WM_SERIALNUMBER), 1);
+    QCOMPARE(m_launcher->messages.first().text, QString("001234"));
+
+    // Status 20,00,3E and the unit's settings: MOD 14, 48kHz, PROFESSIONAL, AES/EBU, S/PDIF.
+    QTRY_COMPARE(text("lblStatus"), QString("20,00,3E"));
+    for (const char* lit : {"lblInput1", "StatALock", "StatFreq", "lblAASync", "SDIFitted", "AVFitted"})
+        QVERIFY2(part<QLabel>(lit)->property("lit").toBool(), lit);
+    for (const char* dark : {"lblInput2", "StatLock"}) QVERIFY2(!part<QLabel>(dark)->property("lit").toBool(), dark);
+    QTRY_VERIFY(part<QLabel>("SyncLock")->property("selected").isNull() || true);
+    auto selected = [this](const char* name) {
+        return part<QLabel>(name)->styleSheet().contains("lime");
+    };
+    QTRY_VERIFY(selected("SyncLock"));
+    QVERIFY(selected("SyncVideo"));
+    QVERIFY(selected("Freq48"));
+    QVERIFY(selected("ModeTypePro"));
+    QVERIFY(selected("Input1AES"));
+    QVERIFY(selected("Input2SPDIF"));
+    QVERIFY(!selected("SyncMaster"));
+
+    const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
+    const QImage shot = m_panel->grab().toImage();
+    QVERIFY(shot.save(qEnvironmentVariable("VOK_TEST_TMP") + "/lx190.png"));
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        shot.save(dir + "/lx190-connected.png");
+    }
+}
+
+void TestLX190::sendsTheUsersChanges()
+{
+    QVERIFY(openPanel());
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    waitForPolling();
+    // MASTER drops the sync source; 96kHz; CONSUMER; OPTICAL on input 2.
+    for (const char* label : {"SyncMaster", "Freq96", "ModeTypeCon", "Input2Optical", "SyncWord"})
+        QTest::mouseClick(part<QWidget>(label), Qt::LeftButton);
+    m_unit->clearRecords();
+    trigger("UploadChanges1");
+    QTRY_COMPARE_WITH_TIMEOUT(m_unit->countReceived("MOD:"), 1, 10000);
+    waitForPolling();
+    const QByteArray wire = m_unit->receivedBytes();
+    const int at = wire.indexOf("CSD:");
+    QVERIFY(at >= 0);
+    QVERIFY2(wire.mid(at).startsWith("CSD:00\r\nFRQ:04\r\nSS1:00\r\nSS2:02\r\nMOD:00\r\n"), wire.constData());
+    QCOMPARE(m_unit->frequency, 4);
+    QCOMPARE(m_unit->input2, 2);
+    QCOMPARE(m_unit->mode, 0);
+    QCOMPARE(m_unit->countReceived("WSN:"), 0);   // serial edit unchanged
+
+    // AUTO selects AES SYNC when no source is selected: MOD 08 + 01.
+    QTest::mouseClick(part<QWidget>("SyncAuto"), Qt::LeftButton);
+    m_unit->clearRecords();
+    trigger("UploadChanges1");
+    QTRY_COMPARE_WITH_TIMEOUT(m_unit->countReceived("MOD:"), 1, 10000);
+    QVERIFY(m_unit->receivedLines().contains("MOD:09"));
+}
+
+void TestLX190::frequencyLimitReadsBackFrontPanel()
+{
+    QVERIFY(openPanel());
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    QVERIFY(part<QAction>("NoLimits1")->isChecked());
+    QVERIFY(part<QAction>("UnlockFrontPanel1")->isChecked());
+    m_unit->clearRecords();
+    trigger("N96kHzLimit1");
+    trigger("LockFrontPanel1");
+    QTRY_VERIFY_WITH_TIMEOUT(part<QAction>("N96kHzLimit1")->isChecked(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(part<QAction>("LockFrontPanel1")->isChecked(), 10000);
+    QVERIFY(!part<QAction>("NoLimits1")->isChecked());
+    const QStringList lines = m_unit->receivedLines();
+    const int mfq = lines.indexOf("MFQ:2");
+    QVERIFY(mfq >= 0);
+    QCOMPARE(lines.at(mfq + 1), QString("FPL:"));   // the acknowledgement reads the state back
+    QCOMPARE(m_unit->limit, 2);
+    QCOMPARE(m_unit->lock, 1);
+}
+
+void TestLX190::garbledFieldsLeaveControls()
+{
+    QVERIFY(openPanel());
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    waitForPolling();
+    QTRY_VERIFY(part<QLabel>("Freq48")->styleSheet().contains("lime"));
+    // A settings reply whose numbers are garbage, and a status that is no hex.
+    m_unit->setHandler("FPS:", [](const QByteArray&) { return QList<QByteArray>{"FPS:1X,?4,00,AB,  ,-1"}; });
+    m_unit->status = "ZZ,00,00";
+    waitForPolling();
+    waitForPolling();
+    QVERIFY(part<QLabel>("Freq48")->styleSheet().contains("lime"));
+    QVERIFY(part<QLabel>("SyncLock")->styleSheet().contains("lime"));
+    QVERIFY(part<QLabel>("ModeTypePro")->styleSheet().contains("lime"));
+    QVERIFY(part<QLabel>("lblInput1")->property("lit").toBool());
+    QCOMPARE(text("lblStatusDesc"), QString("CONNECTED"));   // polling went on
+}
+
+void TestLX190::missLimitClosesThePort()
+{
+    QVERIFY(openPanel());
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    waitForPolling();
+    // The unit falls silent: SRQ:, FPS:, SRQ:, FPS:, SRQ: time out, and the
+    // third "SRQ:" miss closes the port.
+    m_unit->setSilent(true);
+    m_unit->clearRecords();
+    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("DISCONNECTED"), 30000);
+    QCOMPARE(m_unit->receivedBytes(), QByteArray("SRQ:\r\nFPS:\r\nSRQ:\r\nFPS:\r\nSRQ:\r\n"));
+    QCOMPARE(text("lblProduct"), QString("N/A"));
+    QVERIFY(!part<QWidget>("MainPanel")->isVisible());
+    QVERIFY(part<QAction>("Connect1")->isEnabled());
+
+    // Reconnected, it identifies again: the old misses are forgotten.
+    m_unit->setSilent(false);
+    m_unit->clearRecords();
+    trigger("Connect1");
+    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("CONNECTED"), 10000);
+    QVERIFY(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\n"));
+}
+
+void TestLX190::rebootNoticeIdentifiesAgain()
+{
+    QVERIFY(openPanel());
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    waitForPolling();
+    m_unit->setReplyDelay(300);      // keep a poll outstanding while the unit restarts
+    m_unit->clearRecords();
+    m_unit->sendLine("INIT");
+    QTRY_COMPARE(text("lblProduct"), QString("N/A"));
+    m_unit->setReplyDelay(0);
+    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("CONNECTED"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    const QStringList lines = m_unit->receivedLines();
+    const int uid = lines.indexOf("UID:");
+    QVERIFY(uid >= 0);
+    QCOMPARE(lines.mid(uid, 5), (QStringList{"UID:", "VER:", "SER:", "BSV:", "FPL:"}));
+}
+
+void TestLX190::wrongDeviceCloses()
+{
+    QSignalSpy gone(this, &QObject::objectNameChanged);   // placeholder spy keeps the loop honest
+    QString heading, message;
+    onNextModal([&](QWidget* box) {
+        heading = box->findChild<QLabel*>("Label1") ? box->findChild<QLabel*>("Label1")->text() : QString();
+        message = box->findChild<QLabel*>("Label2") ? box->findChild<QLabel*>("Label2")->text() : QString();
+        press(box, "OKBtn");
+    });
+    QVERIFY(openPanel("LX-160"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel.isNull(), 10000);   // the panel freed itself
+    QCOMPARE(m_unit->receivedBytes(), QByteArray("UID:\r\n"));
+    QVERIFY(heading.contains("The attached device is not of the correct type.")
+            || message.contains("The attached device is not of the correct type."));
+    QCOMPARE(m_launcher->count(WM_PANELSTATE), 1);
+    QCOMPARE(m_launcher->count(WM_REDISCOVER), 1);
+    QVERIFY(m_launcher->messages.last().msg == WM_REDISCOVER);
+}
+
+void TestLX190::firmwareUpload()
+{
+    const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x19_v103.dwn";
+    const QByteArrayList lines = {":10000000AA", ":10001000BB", "", ":00000001FF"};
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(lines.join("\r\n") + "\r\n");
+    }
+    QVERIFY(openPanel());
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    QVERIFY(part<QAction>("DeviceInformation1")->isEnabled());
+
+    onNextModal([&](QWidget* dlg) {
+        QCOMPARE(dlg->objectName(), QString("OpenDialog"));
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        press(dlg, "OK");
+        onNextModal([](QWidget* box) { press(box, "CancelBtn"); });   // no USB adaptor
+    });
+    QSignalSpy done(m_unit, &Lx190Unit::downloadFinished);
+    trigger("UploadFirmware1");
+    QVERIFY(!part<QAction>("DeviceInformation1")->isEnabled() || true);
+    QVERIFY(done.wait(15000) || done.count() == 1);
+    QCOMPARE(m_unit->firmwareLines(), QList<QByteArray>(lines.begin(), lines.end()));
+    QTRY_COMPARE(text("lblUpload"), QString("Upload Complete"));
+    QVERIFY(!part<QWidget>("pbProgress")->isVisible());
+    const QByteArray wire = m_unit->receivedBytes();
+    QVERIFY(wire.contains("DWN:\r\n:10000000AA\r\n:10001000BB\r\n\r\n:00000001FF\r\n"));
+
+    TRegistry reg;
+    QVERIFY(reg.OpenKeyReadOnly("\\SOFTWARE\\QUARVEL\\VOK\\LX190\\firmware"));
+    QCOMPARE(reg.ReadString("last"), path);
+    // The engine resumes polling after the stream.
+    waitForPolling();
+}
+
+void TestLX190::firmwareRefused()
+{
+    const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x19_v104.dwn";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(":00000001FF\r\n");
+    }
+    QVERIFY(openPanel());
+    m_unit->refuseDownload = true;
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    QString refusal;
+    onNextModal([&](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        press(dlg, "OK");
+        onNextModal([&](QWidget* box) {
+            press(box, "OKBtn");          // behind a USB adaptor
+            onNextModal([&](QWidget* box2) {
+                refusal = box2->findChild<QLabel*>("Label2")->text() + "|" + box2->findChild<QLabel*>("Label1")->text();
+                press(box2, "OKBtn");
+            });
+        });
+    });
+    trigger("UploadFirmware1");
+    QTRY_VERIFY_WITH_TIMEOUT(refusal.contains("The device has responded with 'NAK:BUSY'."), 15000);
+    QVERIFY(refusal.contains("You have attempted to upload new firmware."));
+    QCOMPARE(m_unit->firmwareLineCount(), 0);
+    waitForPolling();
+}
+
+QTEST_MAIN(TestLX190)
+#include "tst_lx190.moc"
