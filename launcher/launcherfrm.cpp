@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "framework/controls/basic/snap.h"
 #include "framework/messagedialog/messagefrm.h"
 #include "framework/tdevice/vokmessages.h"
 #include "launcher/launcherart.h"
@@ -556,7 +557,8 @@ void TVokLauncherFrm::mouseMoveEvent(QMouseEvent* event)
 {
     if (!FDragging)
         return QWidget::mouseMoveEvent(event);
-    move(SnapPosition(event->globalPosition().toPoint() - FDragOffset));
+    const QPoint proposed = event->globalPosition().toPoint() - FDragOffset;
+    move(SnapSupported() ? SnapPosition(proposed) : proposed);
     event->accept();
 }
 
@@ -569,27 +571,16 @@ void TVokLauncherFrm::mouseReleaseEvent(QMouseEvent* event)
 QPoint TVokLauncherFrm::SnapPosition(QPoint proposed) const
 {
     // The launcher has no partner window: only the work-area edges pull, on
-    // every move. The visible window is the 171-pixel picture, not the whole
-    // client area.
-    const int d = FSnapDistance;
-    const QRect& w = FWorkArea;
-    if (w.isEmpty())
-        return proposed;
-    const int cx = FormImage->width();
-    const int cy = height();
-    const int right = w.left() + w.width();
-    const int bottom = w.top() + w.height();
-    int x = proposed.x();
-    int y = proposed.y();
-    if (qAbs(x) <= w.left() + d)
-        x = w.left() - 1;
-    else if (x + cx >= right - d && x + cx <= right + d)
-        x = right - cx + 2;
-    if (qAbs(y) <= w.top() + d)
-        y = w.top() - 1;
-    else if (y + cy >= bottom - d && y + cy <= bottom + d)
-        y = bottom - cy + 1;
-    return {x, y};
+    // every move. Its size for the rule is the visible picture's, so that its
+    // right and bottom edges, not those of the unused client area beyond the
+    // outline, come to rest on the work area's edges.
+    SnapFields fields;
+    fields.WorkArea = FWorkArea;
+    fields.SnapDistance = FSnapDistance;
+    fields.SnapSuppressed = false;
+    WindowPos pos{proposed.x(), proposed.y(), FormImage->width(), FormImage->height()};
+    SnapToEdges(fields, pos, std::nullopt, FrameMetricsOf(this));
+    return {pos.x, pos.y};
 }
 
 // ---------------------------------------------------------------------------

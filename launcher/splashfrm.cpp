@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QProgressBar>
 #include <QScreen>
 
+#include "framework/controls/basic/tzgauge.h"
 #include "launcher/launcherart.h"
 #include "platform/windows/fileversion.h"
 
@@ -51,15 +51,15 @@ TSplashFrm::TSplashFrm(QWidget* parent)
     VersionLabel->setFont(small);
     VersionLabel->setText(QStringLiteral("V") + GetFileVersionText(QCoreApplication::applicationFilePath()));
 
-    ProgressBar1 = new QProgressBar(panel);
+    ProgressBar1 = new TzGauge(panel);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(4, 184, 279, 9);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 0);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #808080; background: white; }"
-        "QProgressBar::chunk { background: navy; }"));
+    ProgressBar1->SetBarColor(QColor(0x00, 0x00, 0x80));
+    ProgressBar1->SetColor(Qt::white);
+    ProgressBar1->SetBevelOuter(TzGauge::bvLowered);
+    ProgressBar1->SetMin(0);
+    ProgressBar1->SetMax(1);
+    ProgressBar1->SetValue(0);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -80,9 +80,9 @@ void TSplashFrm::PaintNow()
 
 void TSplashFrm::ScanStarted(int moduleCount)
 {
-    // An empty range would make the bar run as a busy indicator.
-    ProgressBar1->setRange(0, qMax(moduleCount, 1));
-    ProgressBar1->setValue(0);
+    ProgressBar1->SetValue(0);
+    // An empty folder leaves an empty bar rather than a range of nothing.
+    ProgressBar1->SetMax(qMax(moduleCount, 1));
     PaintNow();
 }
 
@@ -94,6 +94,6 @@ void TSplashFrm::ModuleLoading(const QString& fileName)
 
 void TSplashFrm::ModuleDone()
 {
-    ProgressBar1->setValue(ProgressBar1->value() + 1);
+    ProgressBar1->AddValue(1);
     PaintNow();
 }

@@ -6,7 +6,7 @@
 #include "launcher/vokdlllist.h"
 
 class QLabel;
-class QProgressBar;
+class TzGauge;
 
 class TSplashFrm : public QWidget, public TModuleLoadProgress {
     Q_OBJECT
@@ -15,7 +15,7 @@ public:
 
     QLabel* VersionLabel = nullptr;
     QLabel* StatusLabel = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    TzGauge* ProgressBar1 = nullptr;
 
     // Shows the window and paints it at once: no messages are processed
     // while the plug-ins load.

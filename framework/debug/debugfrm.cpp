@@ -1,11 +1,15 @@
 #include "framework/debug/debugfrm.h"
 
-#include "framework/debug/plainform.h"
+#include "framework/controls/basic/dxfres.h"
+#include "framework/controls/basic/tdxfcheckbox.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/skin/zcfancybutton.h"
+#include "framework/controls/skin/ztitlebar.h"
 #include "platform/windows/msgdlg.h"
 #include "platform/windows/winmsg.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
@@ -13,15 +17,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,40 +44,32 @@ QFont TahomaFont(int pixelSize, bool bold = false)
     return font;
 }
 
-// The glyphs of the two small caption buttons, drawn rather than loaded.
-QIcon CaptionGlyph(bool close)
+// A small title button (close, menu) in the skin's look. Title buttons take
+// no focus, so a click on them leaves the command line focused.
+TzcFancyButton* CaptionButton(QWidget* form, const char* name, const QString& hint, int x, int y,
+                              SkinArt::Glyph glyph)
 {
-    QPixmap pm(11, 11);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x22, 0x30, 0x42), 1.6, Qt::SolidLine, Qt::RoundCap));
-    if (close) {
-        p.drawLine(QPointF(2, 2), QPointF(9, 9));
-        p.drawLine(QPointF(9, 2), QPointF(2, 9));
-    } else {
-        for (qreal y : {2.5, 5.5, 8.5})
-            p.drawLine(QPointF(1.5, y), QPointF(9.5, y));
-    }
-    return QIcon(pm);
-}
-
-QToolButton* CaptionButton(QWidget* form, const char* name, const QString& hint, int x, int y,
-                           bool close)
-{
-    auto* b = new QToolButton(form);
+    auto* b = new TzcFancyButton(form);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(x, y, 17, 17);
     b->setToolTip(hint);
-    b->setIcon(CaptionGlyph(close));
-    b->setIconSize(QSize(11, 11));
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid #3d516c; border-radius: 3px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fa, stop:1 #c8d2de); }"
-        "QToolButton:hover { background: #ffffff; }"
-        "QToolButton:pressed { background: #aebccd; }"));
+    SkinArt::Dress(b, glyph);
     return b;
+}
+
+// The filter boxes' pictures: the unchecked and checked frames of one style
+// of the shared check-box strip (light rounded box, blue tick), which reads
+// well on the dark body.
+constexpr int kFilterBoxStyle = 3;
+
+QImage StripFrame(int style, bool checked)
+{
+    const QImage& strip = dxfres::CBBmp();
+    const int side = strip.height();
+    if (strip.isNull() || side <= 0 || style > dxfres::StyleCount())
+        return QImage();
+    return strip.copy(side * ((checked ? 1 : 0) + 4 * style - 4), 0, side, side);
 }
 
 }  // namespace
@@ -99,7 +92,12 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::availableGeometryChanged, this, &TDebugFrm::ReadWorkArea);
 
-    FormImage = new TFormImage(this, QRect(0, 0, 435, 249), 54);
+    // The background picture: body with caption band, a pod holding the two
+    // title buttons, and the sunken panel the log sits in.
+    QImage picture = SkinArt::FormBackground({435, 249});
+    SkinArt::DrawPod(picture, {379, 14, 45, 25});
+    SkinArt::DrawInset(picture, {16, 63, 403, 147});
+    FormImage = SkinnedWindow::MakeFormImage(this, picture);
 
     CaptionLabel = new QLabel(QStringLiteral("Vok Debug"), this);
     CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
@@ -107,16 +105,11 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     CaptionLabel->move(18, 7);
     CaptionLabel->adjustSize();
     CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    {
-        QPalette pal = CaptionLabel->palette();
-        pal.setColor(QPalette::WindowText, PlainSkin::CaptionInactive());
-        CaptionLabel->setPalette(pal);
-    }
 
-    CloseBtn = CaptionButton(this, "CloseBtn", QStringLiteral("Close"), 402, 18, true);
-    MenuBtn = CaptionButton(this, "MenuBtn", QStringLiteral("Menu"), 384, 18, false);
-    connect(CloseBtn, &QToolButton::clicked, this, &TDebugFrm::CloseBtnClick);
-    connect(MenuBtn, &QToolButton::clicked, this, &TDebugFrm::MenuBtnClick);
+    CloseBtn = CaptionButton(this, "CloseBtn", QStringLiteral("Close"), 402, 18, SkinArt::Glyph::Close);
+    MenuBtn = CaptionButton(this, "MenuBtn", QStringLiteral("Menu"), 384, 18, SkinArt::Glyph::Menu);
+    connect(CloseBtn, &TzcFancyButton::clicked, this, &TDebugFrm::CloseBtnClick);
+    connect(MenuBtn, &TzcFancyButton::clicked, this, &TDebugFrm::MenuBtnClick);
 
     cbRx = AddFilter(Label1, "Label1", QStringLiteral("Rx"), "cbRx", 64);
     cbTx = AddFilter(Label2, "Label2", QStringLiteral("Tx"), "cbTx", 120);
@@ -124,12 +117,21 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     cbSRQ = AddFilter(Label4, "Label4", QStringLiteral("SRQ"), "cbSRQ", 235);
     if (options_.LockFilter)
         cbLCK = AddFilter(Label5, "Label5", QStringLiteral("LCK"), "cbLCK", 296);
+    // cbRx carries the two pictures; the other boxes get the same ones.
+    cbRx->SetCheckedBmp(StripFrame(kFilterBoxStyle, true));
+    cbRx->SetUnCheckedBmp(StripFrame(kFilterBoxStyle, false));
+    for (TdxfCheckBox* box : {cbTx, cbOther, cbSRQ, cbLCK}) {
+        if (!box)
+            continue;
+        box->SetCheckedBmp(cbRx->GlyphChecked());
+        box->SetUnCheckedBmp(cbRx->GlyphUnChecked());
+    }
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(17, 64, 401, 145);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Panel1->setStyleSheet(QStringLiteral("QFrame#Panel1 { border: 1px solid #3a4a60; }"));
+    Panel1->setStyleSheet(QStringLiteral("QFrame#Panel1 { border: 1px solid #7888b0; }"));
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(1, 1, 1, 1);
     Memo1 = new QPlainTextEdit(Panel1);
@@ -155,14 +157,20 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     // Right-aligned so that "Command:" ends before the edit in any font.
     CommandLabel->setGeometry(120, 213, 86, 15);
     CommandLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    {
+        QPalette pal = CommandLabel->palette();
+        pal.setColor(QPalette::WindowText, SkinArt::LabelColor());
+        CommandLabel->setPalette(pal);
+    }
     CommandEdit = new QLineEdit(this);
     CommandEdit->setObjectName(QStringLiteral("CommandEdit"));
     CommandEdit->setGeometry(211, 210, 126, 21);
-    SendBtn = new QPushButton(QStringLiteral("Send"), this);
+    SendBtn = new TzcFancyButton(this);
     SendBtn->setObjectName(QStringLiteral("SendBtn"));
     SendBtn->setGeometry(344, 209, 68, 23);
-    SendBtn->setAutoDefault(false);
-    connect(SendBtn, &QPushButton::clicked, this, &TDebugFrm::SendBtnClick);
+    SendBtn->SetCaption(QStringLiteral("Send"));
+    SkinArt::Dress(SendBtn, SkinArt::Glyph::None);
+    connect(SendBtn, &TzcFancyButton::clicked, this, &TDebugFrm::SendBtnClick);
     // Enter sends; QLineEdit swallows nothing else and never beeps.
     connect(CommandEdit, &QLineEdit::returnPressed, this, &TDebugFrm::SendBtnClick);
     CommandLabel->hide();
@@ -186,17 +194,17 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     clock_ = [] { return QTime::currentTime(); };
     secretPatterns_.push_back(kLoginPassword);
 
-    drag_ = new TFormDrag(this);
-    drag_->ProposeMove = [this](const QPoint& p) {
+    // Cuts the window from the picture on every show, drags it by its
+    // surface and colours the caption with the activation.
+    Skin = new SkinnedWindow(this, FormImage, CaptionLabel);
+    Skin->TitleBar()->ProposeMove = [this](const QPoint& p) {
         return OnMoveProposed ? OnMoveProposed(p) : SnapWindowMove(this, *this, p);
     };
-
-    FormImage->ShapeWindow(this);
 }
 
 TDebugFrm::~TDebugFrm() = default;
 
-QCheckBox* TDebugFrm::AddFilter(QLabel*& label, const char* labelName, const QString& text,
+TdxfCheckBox* TDebugFrm::AddFilter(QLabel*& label, const char* labelName, const QString& text,
                                 const char* boxName, int boxX)
 {
     label = new QLabel(text, this);
@@ -205,15 +213,18 @@ QCheckBox* TDebugFrm::AddFilter(QLabel*& label, const char* labelName, const QSt
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFont(TahomaFont(11));
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, SkinArt::LabelColor());
     label->setPalette(pal);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto* box = new QCheckBox(this);
+    auto* box = new TdxfCheckBox(this);
     box->setObjectName(QLatin1String(boxName));
+    box->SetAutoSize(false);
     box->setGeometry(boxX, 30, 18, 17);
-    box->setChecked(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    // The box paints its whole rectangle: in the body's colour it sits on
+    // the picture without a patch.
+    box->SetColor(SkinArt::BodyColor());
+    box->SetChecked(true);
     return box;
 }
 
@@ -242,17 +253,17 @@ bool TDebugFrm::Passes(const QString& text, qint16 category) const
                           && (text.startsWith(QLatin1String("Rx: LCK:"))
                               || text.startsWith(QLatin1String("Tx: LCK:")));
     if (lockLine) {
-        if (!cbLCK->isChecked())
+        if (!cbLCK->Checked())
             return false;
     } else {
-        if (category == 0 && !cbTx->isChecked())
+        if (category == 0 && !cbTx->Checked())
             return false;
-        if (category == 1 && !cbRx->isChecked())
+        if (category == 1 && !cbRx->Checked())
             return false;
     }
-    if (category == 2 && !cbOther->isChecked())
+    if (category == 2 && !cbOther->Checked())
         return false;
-    if (category == 3 && !cbSRQ->isChecked())
+    if (category == 3 && !cbSRQ->Checked())
         return false;
 
     bool pollLine = false;
@@ -267,7 +278,7 @@ bool TDebugFrm::Passes(const QString& text, qint16 category) const
     case TDebugOptions::NoPrefixRule:
         break;
     }
-    return !(pollLine && !cbSRQ->isChecked());
+    return !(pollLine && !cbSRQ->Checked());
 }
 
 void TDebugFrm::AddLine(const QString& text, qint16 category)
@@ -419,11 +430,8 @@ void TDebugFrm::Clear1Click()
 void TDebugFrm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange) {
+        // The caption's colour follows in SkinnedWindow; snapping needs to know.
         IsActive = isActiveWindow();
-        QPalette pal = CaptionLabel->palette();
-        pal.setColor(QPalette::WindowText,
-                     IsActive ? PlainSkin::CaptionActive() : PlainSkin::CaptionInactive());
-        CaptionLabel->setPalette(pal);
     }
     QWidget::changeEvent(event);
 }

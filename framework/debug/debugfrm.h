@@ -22,16 +22,14 @@
 #include <vector>
 
 class QAction;
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
 class QFrame;
-class TFormDrag;
-class TFormImage;
+class SkinnedWindow;
+class TdxfCheckBox;
+class TzcFancyButton;
 
 struct TDebugOptions {
     // Which prefixes also need the SRQ box whatever their category.
@@ -106,31 +104,35 @@ public:
     void ReadWorkArea();
 
     // Components, named as their objectNames. cbLCK and Label5 are null in
-    // builds without the LCK filter.
-    TFormImage* FormImage = nullptr;
+    // builds without the LCK filter. FormImage holds the background picture
+    // the window is cut from.
+    QLabel* FormImage = nullptr;
     QLabel* CaptionLabel = nullptr;
-    QToolButton* CloseBtn = nullptr;
-    QToolButton* MenuBtn = nullptr;
+    TzcFancyButton* CloseBtn = nullptr;
+    TzcFancyButton* MenuBtn = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
-    QCheckBox* cbRx = nullptr;
-    QCheckBox* cbTx = nullptr;
-    QCheckBox* cbOther = nullptr;
-    QCheckBox* cbSRQ = nullptr;
-    QCheckBox* cbLCK = nullptr;
+    TdxfCheckBox* cbRx = nullptr;
+    TdxfCheckBox* cbTx = nullptr;
+    TdxfCheckBox* cbOther = nullptr;
+    TdxfCheckBox* cbSRQ = nullptr;
+    TdxfCheckBox* cbLCK = nullptr;
     QFrame* Panel1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* CommandLabel = nullptr;
     QLineEdit* CommandEdit = nullptr;
-    QPushButton* SendBtn = nullptr;
+    TzcFancyButton* SendBtn = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Save1 = nullptr;
     QAction* Clear1 = nullptr;
     // "File Save" asks for its file here (objectName "SaveDialog").
     TSaveDialog SaveDialog1;
+    // The skin: shape, surface dragging, caption colour (FormShape and
+    // zTitleBar1 hang below it).
+    SkinnedWindow* Skin = nullptr;
 
 public slots:
     void SendBtnClick();
@@ -144,12 +146,11 @@ protected:
 
 private:
     bool Passes(const QString& text, qint16 category) const;
-    QCheckBox* AddFilter(QLabel*& label, const char* labelName, const QString& text,
+    TdxfCheckBox* AddFilter(QLabel*& label, const char* labelName, const QString& text,
                          const char* boxName, int boxX);
 
     TDebugOptions options_;
     std::function<QString(const QString&)> masker_;
     std::vector<QRegularExpression> secretPatterns_;
     std::function<QTime()> clock_;
-    TFormDrag* drag_ = nullptr;
 };

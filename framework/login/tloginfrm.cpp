@@ -84,7 +84,7 @@ TLoginFrm::TLoginFrm(QWidget* owner, TLoginFrmBuild build)
     setWindowTitle(QStringLiteral("LoginFrm"));
     setFixedSize(288, 248);
 
-    FFormPicture = DialogArt::FormImage(QSize(288, 248), 44, QRect(36, 72, 216, 128));
+    FFormPicture = DialogArt::FormImage(QSize(288, 248), 44, QRect());
     FormImage = new QLabel(this);
     FormImage->setObjectName(QStringLiteral("FormImage"));
     FormImage->setGeometry(0, 0, 288, 248);
@@ -112,6 +112,7 @@ TLoginFrm::TLoginFrm(QWidget* owner, TLoginFrmBuild build)
     }
     for (QLabel* l : {LabelUsername, LabelPassword})
         l->move(l->x() - l->width() + 52, l->y());   // right-aligned against the edits
+    RetypeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     RetypeLabel->move(100 - RetypeLabel->width(), 146);
     for (QLabel* l : {ReadOnlyLabel, Label1})
         if (l)

@@ -1,14 +1,11 @@
 #include "framework/messagedialog/messagefrm.h"
 
-#include "framework/debug/plainform.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/skin/zcfancybutton.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QStyle>
 
 namespace {
 
@@ -21,47 +18,28 @@ QFont TahomaFont(int pixelSize, bool bold)
     return font;
 }
 
-// Tick for OK, cross for Cancel: the buttons are only 23 pixels square.
-QIcon ButtonGlyph(bool ok)
+TzcFancyButton* DialogButton(QWidget* form, const char* name, const QString& text, int x, int y,
+                             SkinArt::Glyph glyph, int modalResult)
 {
-    QPixmap pm(15, 15);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (ok) {
-        p.setPen(QPen(QColor(0x1e, 0x7b, 0x34), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(2.5, 8), QPointF(6, 11.5), QPointF(12.5, 3.5)}));
-    } else {
-        p.setPen(QPen(QColor(0xb0, 0x24, 0x1c), 2.4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(3.5, 3.5), QPointF(11.5, 11.5));
-        p.drawLine(QPointF(11.5, 3.5), QPointF(3.5, 11.5));
-    }
-    return QIcon(pm);
-}
-
-QPushButton* DialogButton(QWidget* form, const char* name, const QString& text, int x, int y,
-                          bool ok)
-{
-    auto* b = new QPushButton(form);
+    auto* b = new TzcFancyButton(form);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(x, y, 23, 23);
-    b->setIcon(ButtonGlyph(ok));
-    b->setIconSize(QSize(15, 15));
     b->setToolTip(text);
     b->setAccessibleName(text);
-    // Neither is the default button: Enter only clicks the focused one.
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    SkinArt::Dress(b, glyph);
+    // The click ends the box with this result. Neither button is Default nor
+    // Cancel: Enter only clicks the focused one, Escape none.
+    b->SetModalResult(modalResult);
     return b;
 }
 
-QLabel* IconPicture(QWidget* form, const char* name, QStyle::StandardPixmap which, int slot)
+QLabel* IconPicture(QWidget* form, const char* name, SkinArt::Icon which, int slot)
 {
     auto* label = new QLabel(form);
     label->setObjectName(QLatin1String(name));
     // Kept below the visible area; only ever copied into IconImage.
     label->setGeometry(20 + slot * 40, 200, 32, 32);
-    label->setPixmap(form->style()->standardIcon(which, nullptr, form).pixmap(32, 32));
+    label->setPixmap(QPixmap::fromImage(SkinArt::MessageIcon(which)));
     label->hide();
     return label;
 }
@@ -76,7 +54,11 @@ TMessageFrm::TMessageFrm(QWidget* owner, TMessageBuild build)
     setFixedSize(435, 164);
     setFont(TahomaFont(11, false));
 
-    FormImage = new TFormImage(this, QRect(0, 0, 435, 164), 26);
+    // The background picture: body with caption band and the sunken panel
+    // that holds heading, icon and message.
+    QImage picture = SkinArt::FormBackground({435, 164});
+    SkinArt::DrawInset(picture, {14, 30, 407, 88});
+    FormImage = SkinnedWindow::MakeFormImage(this, picture);
 
     CaptionLabel = new QLabel(QStringLiteral("Vok Message"), this);
     CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
@@ -103,7 +85,7 @@ TMessageFrm::TMessageFrm(QWidget* owner, TMessageBuild build)
     Label2->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (QLabel* l : {Label1, Label2}) {
         QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
+        pal.setColor(QPalette::WindowText, SkinArt::InkColor());
         l->setPalette(pal);
     }
 
@@ -113,16 +95,15 @@ TMessageFrm::TMessageFrm(QWidget* owner, TMessageBuild build)
     IconImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     IconImage->hide();
     if (build_ != TMessageBuild::NoIcon) {
-        ExclamationImage = IconPicture(this, "ExclamationImage", QStyle::SP_MessageBoxWarning, 0);
-        InformationImage = IconPicture(this, "InformationImage", QStyle::SP_MessageBoxInformation, 1);
-        StopImage = IconPicture(this, "StopImage", QStyle::SP_MessageBoxCritical, 2);
-        QuestionImage = IconPicture(this, "QuestionImage", QStyle::SP_MessageBoxQuestion, 3);
+        ExclamationImage = IconPicture(this, "ExclamationImage", SkinArt::Icon::Exclamation, 0);
+        InformationImage = IconPicture(this, "InformationImage", SkinArt::Icon::Information, 1);
+        StopImage = IconPicture(this, "StopImage", SkinArt::Icon::Stop, 2);
+        QuestionImage = IconPicture(this, "QuestionImage", SkinArt::Icon::Question, 3);
     }
 
-    OKBtn = DialogButton(this, "OKBtn", QStringLiteral("OK"), 20, 124, true);
-    CancelBtn = DialogButton(this, "CancelBtn", QStringLiteral("Cancel"), 392, 124, false);
-    connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
+    OKBtn = DialogButton(this, "OKBtn", QStringLiteral("OK"), 20, 124, SkinArt::Glyph::Ok, 1);
+    CancelBtn = DialogButton(this, "CancelBtn", QStringLiteral("Cancel"), 392, 124,
+                             SkinArt::Glyph::Cancel, 2);
 
     if (build_ == TMessageBuild::WithProgressBar) {
         ProgressBar1 = new QProgressBar(this);
@@ -133,13 +114,11 @@ TMessageFrm::TMessageFrm(QWidget* owner, TMessageBuild build)
         ProgressBar1->hide();
     }
 
-    drag_ = new TFormDrag(this);
-    FormImage->ShapeWindow(this);
-    {
-        QPalette pal = CaptionLabel->palette();
-        pal.setColor(QPalette::WindowText, PlainSkin::CaptionInactive());
-        CaptionLabel->setPalette(pal);
-    }
+    // Cuts the window from the picture (again on every show), drags it by
+    // its surface, colours the caption with the activation and swallows the
+    // Enter and Escape that no focused button took.
+    Skin = new SkinnedWindow(this, FormImage, CaptionLabel);
+    Skin->Reshape();
 }
 
 TMessageFrm::~TMessageFrm() = default;
@@ -194,38 +173,4 @@ int TMessageFrm::Execute(const QString& category, const QString& text, qint32 fl
 void TMessageFrm::reject()
 {
     done(2);
-}
-
-void TMessageFrm::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (event->modifiers() & ~Qt::KeypadModifier) {
-            event->accept();
-            return;
-        }
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
-            button && (button == OKBtn || button == CancelBtn) && button->isVisible())
-            button->click();
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        // Neither button is the box's cancel button.
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void TMessageFrm::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange) {
-        QPalette pal = CaptionLabel->palette();
-        pal.setColor(QPalette::WindowText, isActiveWindow() ? PlainSkin::CaptionActive()
-                                                            : PlainSkin::CaptionInactive());
-        CaptionLabel->setPalette(pal);
-    }
-    QDialog::changeEvent(event);
 }

@@ -7,16 +7,15 @@
 // exclamation, information, stop, question and the first one set is shown.
 // Bit 4 (16) shows OK, bit 5 (32) Cancel. Execute returns 1 for OK, 2 for
 // Cancel; closing the box any other way (the window manager's close) counts
-// as Cancel. Enter and Escape do nothing unless a button has the focus (Enter
-// then clicks that button).
+// as Cancel. Neither button is the default or the cancel button: Escape never
+// closes the box, and Enter clicks only a button that has the focus.
 #include <QDialog>
 #include <QString>
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
-class TFormDrag;
-class TFormImage;
+class SkinnedWindow;
+class TzcFancyButton;
 
 enum class TMessageBuild {
     Standard,
@@ -49,7 +48,8 @@ public:
 
     // Components, named as their objectNames. The four icon pictures are null
     // in the no-icon build, ProgressBar1 outside the progress-bar build.
-    TFormImage* FormImage = nullptr;
+    // FormImage holds the background picture the window is cut from.
+    QLabel* FormImage = nullptr;
     QLabel* CaptionLabel = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -58,22 +58,20 @@ public:
     QLabel* InformationImage = nullptr;
     QLabel* StopImage = nullptr;
     QLabel* QuestionImage = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
+    TzcFancyButton* OKBtn = nullptr;      // modal result 1
+    TzcFancyButton* CancelBtn = nullptr;  // modal result 2
     QProgressBar* ProgressBar1 = nullptr;
+    // The skin: shape, surface dragging, caption colour and the dialog keys
+    // (FormShape and zTitleBar1 hang below it).
+    SkinnedWindow* Skin = nullptr;
 
 public slots:
     // The window manager's close and every other way out but the buttons.
     void reject() override;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     // The picture of the first icon whose bit is set, in the tested order.
     QLabel* IconFor(qint32 flags) const;
 
     TMessageBuild build_;
-    TFormDrag* drag_ = nullptr;
 };

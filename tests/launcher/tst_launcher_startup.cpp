@@ -4,12 +4,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest>
 
 #include "common/modal.h"
 #include "launcher/commandline.h"
 #include "launcher/launcherapp.h"
+#include "framework/controls/basic/tzgauge.h"
 #include "launcher/launcherfrm.h"
+#include "launcher/splashfrm.h"
 #include "platform/windows/singleinstance.h"
 
 class TstLauncherStartup : public QObject {
@@ -19,6 +22,8 @@ private slots:
     void commandLine_data();
     void commandLine();
     void secondInstanceIsRefused();
+    void splashShowsLoadProgress();
+    void startUpRunsUntilTheWindowCloses();
 };
 
 void TstLauncherStartup::initTestCase()
@@ -107,6 +112,62 @@ void TstLauncherStartup::secondInstanceIsRefused()
     QVERIFY(first.waitForFinished(30000));
     // The killed launcher's guard is taken over by the next start.
     QVERIFY(SingleInstance::acquire(QString::fromLatin1(kLauncherInstanceName)));
+    SingleInstance::release(QString::fromLatin1(kLauncherInstanceName));
+}
+
+void TstLauncherStartup::splashShowsLoadProgress()
+{
+    TSplashFrm splash;
+    splash.ShowNow();
+    QVERIFY(splash.isVisible());
+    QVERIFY(splash.VersionLabel->text().startsWith('V'));
+    QCOMPARE(splash.StatusLabel->text(), QString());
+    splash.ScanStarted(3);
+    QCOMPARE(splash.ProgressBar1->Max(), 3);
+    splash.ModuleLoading("lx190.vok");
+    QCOMPARE(splash.StatusLabel->text(), QStringLiteral("Loading modules... (lx190.vok)"));
+    splash.ModuleDone();
+    splash.ModuleDone();
+    QCOMPARE(splash.ProgressBar1->Value(), 2);
+}
+
+void TstLauncherStartup::startUpRunsUntilTheWindowCloses()
+{
+    // The whole start-up in this process: the switches reach the main
+    // window, the plug-ins load from the given folder, the splash is gone
+    // when the window shows, and closing the window ends the run.
+    const QString scanDir = QStringLiteral(VOK_LAUNCHER_SCAN_DIR);
+    bool checked = false;
+    // The splash window processes paint events while the plug-ins load:
+    // wait for the main window rather than for the first timer tick.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TVokLauncherFrm* frm = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* f = qobject_cast<TVokLauncherFrm*>(w); f && f->isVisible())
+                frm = f;
+        }
+        if (!frm)
+            return;
+        poll.stop();
+        // A failed check returns early; the window closes all the same.
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                QVERIFY(!qobject_cast<TSplashFrm*>(w));
+            QVERIFY(frm->FactoryMode());
+            QCOMPARE(frm->ModulesFolder, scanDir);
+            QCOMPARE(frm->DLLList().Count(), 2);
+            QCOMPARE(QDir::current().canonicalPath(), QDir(scanDir).canonicalPath());
+            checked = true;
+        }();
+        QTest::mouseClick(frm->findChild<QPushButton*>("CloseBtn"), Qt::LeftButton);
+    });
+    poll.start();
+    QCOMPARE(RunLauncher(*qApp, {"/workbay", "/modpath=" + scanDir}), 0);
+    QVERIFY(checked);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TVokLauncherFrm*>(w));
     SingleInstance::release(QString::fromLatin1(kLauncherInstanceName));
 }
 

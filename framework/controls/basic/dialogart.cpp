@@ -1,6 +1,5 @@
 #include "framework/controls/basic/dialogart.h"
 
-#include <QBitmap>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,8 +74,23 @@ bool ShapeWindow(QWidget* window, const QImage& image)
 {
     if (!window || image.isNull())
         return false;
-    const QImage mask = image.createMaskFromColor(kKeyColour, Qt::MaskOutColor);
-    window->setMask(QRegion(QBitmap::fromImage(mask)));
+    // Runs of picture pixels, row by row.
+    QRegion region;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        int x = 0;
+        while (x < rgb.width()) {
+            while (x < rgb.width() && (line[x] | 0xFF000000) == kKeyColour)
+                ++x;
+            const int start = x;
+            while (x < rgb.width() && (line[x] | 0xFF000000) != kKeyColour)
+                ++x;
+            if (x > start)
+                region += QRect(start, y, x - start, 1);
+        }
+    }
+    window->setMask(region);
     return true;
 }
 
@@ -99,7 +113,8 @@ QIcon ButtonIcon(Glyph g, int size)
     }
     case Glyph::Cancel:
     case Glyph::Close: {
-        const QColor c = g == Glyph::Cancel ? QColor(0xC0, 0x28, 0x28) : QColor(0x30, 0x30, 0x30);
+        // the close cross sits on the dark caption band
+        const QColor c = g == Glyph::Cancel ? QColor(0xC0, 0x28, 0x28) : QColor(0xE4, 0xE9, 0xF0);
         p.setPen(QPen(c, s * (g == Glyph::Cancel ? 0.15 : 0.13), Qt::SolidLine, Qt::RoundCap));
         const double a = s * 0.24, b = s * 0.76;
         p.drawLine(QPointF(a, a), QPointF(b, b));

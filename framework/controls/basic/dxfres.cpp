@@ -82,7 +82,7 @@ void drawFrame(QPainter& p, int x0, const StyleLook& look, bool checked, bool di
         p.setBrush(checked && !disabled ? mark : face);
         p.drawRoundedRect(track, 4, 4);
         p.setBrush(disabled ? QColor(0xE0, 0xE0, 0xE0) : QColor(0xFF, 0xFF, 0xFF));
-        p.drawEllipse(QRectF(checked ? x0 + 8.5 : x0 + 1.5, 4.5, 10, 10));
+        p.drawEllipse(QRectF(checked ? x0 + 7.5 : x0 + 1.5, 4.5, 10, 10));
         break;
     }
     }

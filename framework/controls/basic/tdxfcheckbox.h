@@ -30,6 +30,8 @@ public:
     void SetStyle(int value);
     QImage GlyphChecked() const { return FGlyphChecked; }
     QImage GlyphUnChecked() const { return FGlyphUnChecked; }
+    QImage CheckedBmp() const { return FGlyphChecked; }
+    QImage UnCheckedBmp() const { return FGlyphUnChecked; }
     // The box keeps its own copy of the picture.
     void SetCheckedBmp(const QImage& bmp);
     void SetUnCheckedBmp(const QImage& bmp);

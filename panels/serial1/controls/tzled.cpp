@@ -162,6 +162,12 @@ void TzLed::paintEvent(QPaintEvent*)
                                               : palette().color(QPalette::Window));
 
     const QColor c = CurrentColor();
+    // Round lamps get a little depth: brighter towards the upper left, the
+    // chosen colour at the rim.
+    QRadialGradient glass(W * 0.4, H * 0.4, W * 0.6);
+    glass.setColorAt(0.0, c.lighter(FEnabled ? 125 : 140));
+    glass.setColorAt(1.0, c);
+    const QBrush roundFill = c == QColor(Qt::black) ? QBrush(c) : QBrush(glass);
     // Outlines sit half a pen inside the box so the lamp keeps its full size.
     auto ellipseIn = [](double l, double t, double r, double b, double pen) {
         const double h = pen / 2.0;
@@ -182,14 +188,14 @@ void TzLed::paintEvent(QPaintEvent*)
     switch (FLedStyle) {
     case lstSimpleRound:
         p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(c);
+        p.setBrush(roundFill);
         p.setPen(QPen(Qt::black, q));
         p.drawEllipse(ellipseIn(0, 0, W, H, q));
         highlight();
         break;
     case lstRound: {
         p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(c);
+        p.setBrush(roundFill);
         p.setPen(QPen(Qt::black, q));
         p.drawEllipse(ellipseIn(0, 0, W, H, q));
         p.setPen(QPen(kSilver, q));
@@ -198,7 +204,7 @@ void TzLed::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(kGray, q));
         arcCCW(p, ring, q, H - q, W - q, q);
-        p.setBrush(c);
+        p.setBrush(roundFill);
         p.setPen(QPen(Qt::black, q));
         p.drawEllipse(ellipseIn(2 * q, 2 * q, W - 2 * q, H - 2 * q, q));
         p.setBrush(Qt::NoBrush);

@@ -118,8 +118,15 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     connect(Properties1, &QAction::triggered, this, &TSerialPanel::Properties1Click);
     connect(UploadFirmware1, &QAction::triggered, this, &TSerialPanel::UploadFirmware1Click);
     connect(SetSerialNumber1, &QAction::triggered, this, &TSerialPanel::SetSerialNumber1Click);
-    connect(LockFrontPanel1, &QAction::triggered, this, &TSerialPanel::LockFrontPanel1Click);
-    connect(UnlockFrontPanel1, &QAction::triggered, this, &TSerialPanel::UnlockFrontPanel1Click);
+    // The lock check marks follow the unit's "FPL:" reply, not the click.
+    connect(LockFrontPanel1, &QAction::triggered, this, [this](bool checked) {
+        LockFrontPanel1->setChecked(!checked);
+        LockFrontPanel1Click();
+    });
+    connect(UnlockFrontPanel1, &QAction::triggered, this, [this](bool checked) {
+        UnlockFrontPanel1->setChecked(!checked);
+        UnlockFrontPanel1Click();
+    });
     connect(DeviceInformation1, &QAction::triggered, this, [this] { ShowView(0); });
     connect(Debug1, &QAction::triggered, this, &TSerialPanel::Debug1Click);
     connect(Launcher1, &QAction::triggered, this, &TSerialPanel::Launcher1Click);

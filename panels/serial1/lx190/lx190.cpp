@@ -244,9 +244,16 @@ void TLX190Frm::buildMenu()
     N96kHzLimit1 = make("N96kHzLimit1", QStringLiteral("96kHz Limit"));
     for (QAction* a : {NoLimits1, N48kHzLimit1, N96kHzLimit1}) a->setCheckable(true);
     Controls1 = make("Controls1", QStringLiteral("Controls"));
-    connect(NoLimits1, &QAction::triggered, this, [this] { QueueCommand(QStringLiteral("MFQ:0")); });
-    connect(N48kHzLimit1, &QAction::triggered, this, [this] { QueueCommand(QStringLiteral("MFQ:1")); });
-    connect(N96kHzLimit1, &QAction::triggered, this, [this] { QueueCommand(QStringLiteral("MFQ:2")); });
+    // The check marks show what the unit reports, not what was clicked.
+    const auto limitItem = [this](QAction* item, const QString& command) {
+        connect(item, &QAction::triggered, this, [this, item, command](bool checked) {
+            item->setChecked(!checked);
+            QueueCommand(command);
+        });
+    };
+    limitItem(NoLimits1, QStringLiteral("MFQ:0"));
+    limitItem(N48kHzLimit1, QStringLiteral("MFQ:1"));
+    limitItem(N96kHzLimit1, QStringLiteral("MFQ:2"));
     connect(Controls1, &QAction::triggered, this, [this] { ShowView(1); });
 
     QMenu* connection = PopupMenu1->addMenu(QStringLiteral("Connection"));

@@ -3,6 +3,8 @@
 // look of the controls can be checked by eye; otherwise does nothing.
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -13,7 +15,17 @@ inline void saveScreen(QWidget* w, const QString& name)
     if (dir.isEmpty() || !w)
         return;
     QDir().mkpath(dir);
-    const QImage shot = w->grab().toImage();
+    QImage shot = w->grab().toImage();
+    if (!w->mask().isEmpty()) {
+        // as the screen shows a shaped window: nothing outside its outline
+        QImage cut(shot.size(), QImage::Format_ARGB32_Premultiplied);
+        cut.fill(Qt::transparent);
+        QPainter p(&cut);
+        p.setClipRegion(w->mask());
+        p.drawImage(0, 0, shot);
+        p.end();
+        shot = cut;
+    }
     shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     // an enlarged copy to judge the pixel work by
     shot.scaled(shot.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)

@@ -27,6 +27,7 @@ void TestCheckBox::clickToggles()
     box.SetCaption(QStringLiteral("Tx"));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QApplication::setActiveWindow(&box);   // focus needs an active window, also without a window manager
     QSignalSpy clicks(&box, &TdxfCheckBox::OnClick);
     bool checkedAtClick = false;
     connect(&box, &TdxfCheckBox::OnClick, this, [&] { checkedAtClick = box.Checked(); });

@@ -138,6 +138,7 @@ void TestSlideBar::clickOnTrackStepsTowardsPointer()
     bar.SetValue(5);
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QApplication::setActiveWindow(&bar);   // focus needs an active window, also without a window manager
     EventLog log(&bar);
     QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(15, 3));   // the track above the thumb
     QCOMPARE(bar.Value(), 6);

@@ -1,19 +1,18 @@
 // The debug log window: filters, the line cap, time stamps, the command line,
 // saving and masking of secrets, in each build.
 #include "common/modal.h"
+#include "framework/controls/basic/tdxfcheckbox.h"
+#include "framework/controls/skin/zcfancybutton.h"
+#include "framework/controls/skin/zcfancyform.h"
 #include "framework/debug/debugfrm.h"
-#include "framework/debug/plainform.h"
 #include "framework/tdevice/tdevice.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -68,6 +67,7 @@ private slots:
     void filters_data();
     void filters();
     void filtersActOnlyOnLaterLines();
+    void clickingABoxTogglesItsFilter();
     void lineFormat_data();
     void lineFormat();
     void keepsAtMost501Lines();
@@ -83,6 +83,7 @@ private slots:
     void secretsAreMaskedBeforeStored();
     void activationColoursCaption();
     void dragProposesEveryMove();
+    void shapedFromItsPicture();
     void screenshot();
 };
 
@@ -132,9 +133,9 @@ void TstDebugFrm::filters()
 
     TDebugFrm dbg(nullptr, BuildNamed(build));
     for (const QString& name : unchecked.split(',', Qt::SkipEmptyParts)) {
-        auto* box = dbg.findChild<QCheckBox*>(name);
+        auto* box = dbg.findChild<TdxfCheckBox*>(name);
         QVERIFY2(box, qPrintable(name));
-        box->setChecked(false);
+        box->SetChecked(false);
     }
     dbg.AddLine(text, qint16(category));
     QCOMPARE(Texts(dbg), shown ? QStringList{text} : QStringList{});
@@ -144,11 +145,29 @@ void TstDebugFrm::filtersActOnlyOnLaterLines()
 {
     TDebugFrm dbg;
     dbg.AddLine("Tx: UID:", 0);
-    dbg.cbTx->setChecked(false);
+    dbg.cbTx->SetChecked(false);
     dbg.AddLine("Tx: SER:", 0);
-    dbg.cbTx->setChecked(true);
+    dbg.cbTx->SetChecked(true);
     dbg.AddLine("Tx: VER:", 0);
     QCOMPARE(Texts(dbg), (QStringList{"Tx: UID:", "Tx: VER:"}));
+}
+
+// The user's click on a bitmap box is what the filter reads.
+void TstDebugFrm::clickingABoxTogglesItsFilter()
+{
+    TDebugFrm dbg;
+    dbg.show();
+    QTest::mouseClick(dbg.cbTx, Qt::LeftButton, {}, dbg.cbTx->rect().center());
+    QVERIFY(!dbg.cbTx->Checked());
+    dbg.AddLine("Tx: UID:", 0);
+    QTest::mouseClick(dbg.cbTx, Qt::LeftButton, {}, dbg.cbTx->rect().center());
+    QVERIFY(dbg.cbTx->Checked());
+    dbg.AddLine("Tx: SER:", 0);
+    QCOMPARE(Texts(dbg), QStringList{"Tx: SER:"});
+    // Every box shows the pictures cbRx carries.
+    QVERIFY(!dbg.cbRx->GlyphChecked().isNull() && !dbg.cbRx->GlyphUnChecked().isNull());
+    QCOMPARE(dbg.cbLCK->GlyphChecked(), dbg.cbRx->GlyphChecked());
+    QCOMPARE(dbg.cbLCK->GlyphUnChecked(), dbg.cbRx->GlyphUnChecked());
 }
 
 void TstDebugFrm::lineFormat_data()
@@ -189,8 +208,8 @@ void TstDebugFrm::buildComponents()
     TDebugFrm full;
     QCOMPARE(full.size(), QSize(435, 298));
     QCOMPARE(full.CaptionLabel->text(), QStringLiteral("Vok Debug"));
-    for (QCheckBox* box : {full.cbRx, full.cbTx, full.cbOther, full.cbSRQ, full.cbLCK})
-        QVERIFY(box && box->isChecked());
+    for (TdxfCheckBox* box : {full.cbRx, full.cbTx, full.cbOther, full.cbSRQ, full.cbLCK})
+        QVERIFY(box && box->Checked());
     QCOMPARE(full.Label5->text(), QStringLiteral("LCK"));
     QCOMPARE(full.Save1->text(), QStringLiteral("File Save"));
     QCOMPARE(full.Clear1->text(), QStringLiteral("File Clear"));
@@ -205,7 +224,7 @@ void TstDebugFrm::buildComponents()
 
     for (const char* build : {"network", "lx290"}) {
         TDebugFrm dbg(nullptr, BuildNamed(build));
-        QVERIFY2(!dbg.cbLCK && !dbg.Label5 && !dbg.findChild<QCheckBox*>("cbLCK"), build);
+        QVERIFY2(!dbg.cbLCK && !dbg.Label5 && !dbg.findChild<TdxfCheckBox*>("cbLCK"), build);
     }
 }
 
@@ -428,6 +447,26 @@ void TstDebugFrm::dragProposesEveryMove()
     QTest::mouseMove(&dbg, QPoint(310, 10));
     QTest::mouseRelease(&dbg, Qt::LeftButton, {}, QPoint(310, 10));
     QCOMPARE(dbg.pos(), QPoint(155, 120));
+}
+
+// On show the window is cut from its background picture: the rounded
+// corners (key colour) are outside, the log and the command line inside.
+void TstDebugFrm::shapedFromItsPicture()
+{
+    QWidget owner;
+    TDebugFrm dbg(&owner);
+    dbg.ShowCommandLine(true);
+    dbg.show();
+    auto* shape = dbg.findChild<TzcFancyForm*>("FormShape");
+    QVERIFY(shape);
+    const QRegion region = shape->Region().CreateRegion();
+    QCOMPARE(region.boundingRect(), QRect(0, 0, 435, 249));
+    QVERIFY(!region.contains(QPoint(0, 0)));
+    QVERIFY(!region.contains(QPoint(434, 248)));
+    for (QWidget* w : {static_cast<QWidget*>(dbg.Memo1), static_cast<QWidget*>(dbg.SendBtn),
+                       static_cast<QWidget*>(dbg.CloseBtn), static_cast<QWidget*>(dbg.cbLCK)})
+        QVERIFY2(region.contains(w->geometry().center()), qPrintable(w->objectName()));
+    QCOMPARE(dbg.SendBtn->Caption(), QStringLiteral("Send"));
 }
 
 void TstDebugFrm::screenshot()

@@ -111,6 +111,10 @@ void TestCommSettingsDlg::results()
             QVERIFY(clickButtonNamed(w, button));
     });
     QTEST(dlg.exec(), "result");
+    // shown, the window took the outline of its picture
+    QVERIFY(dlg.mask().contains(QPoint(144, 124)));
+    QVERIFY(!dlg.mask().contains(QPoint(0, 0)));
+    QVERIFY(!dlg.mask().contains(QPoint(144, 260)));
 }
 
 // The caller selects the current settings, shows the dialog and reads the choice back.

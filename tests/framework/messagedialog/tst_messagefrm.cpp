@@ -2,15 +2,26 @@
 // reuse of one instance, keys, and the builds without icons or with a
 // progress bar.
 #include "common/modal.h"
+#include "framework/controls/skin/zcfancybutton.h"
 #include "framework/messagedialog/messagefrm.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QtTest>
 
 namespace {
+
+// The box's buttons are skinned buttons: clicks them with the mouse, as a
+// user would. False when there is no such button or it cannot be clicked.
+bool pressButton(QWidget* root, const QString& name)
+{
+    auto* b = root->findChild<TzcFancyButton*>(name);
+    if (!b || !b->isVisible() || !b->isEnabled())
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    return true;
+}
 
 struct Seen {
     QString icon;   // name of the picture shown, empty when none
@@ -48,7 +59,7 @@ int RunAndPress(TMessageFrm& box, qint32 flags, const QString& button, Seen* see
         if (button.isEmpty())
             dlg->close();
         else
-            clickButtonNamed(dlg, button);
+            pressButton(dlg, button);
     });
     return box.Execute(heading, text, flags);
 }
@@ -142,7 +153,7 @@ void TstMessageFrm::callWhileOpenAnswersCancel()
     answerModal([&](QWidget* dlg) {
         nested = box.Execute("Second", "Another report", 24);
         heading = box.Label1->text();
-        clickButtonNamed(dlg, "OKBtn");
+        pressButton(dlg, "OKBtn");
     });
     QCOMPARE(box.Execute("First", "Report", 16), 1);
     QCOMPARE(nested, 2);
@@ -172,7 +183,7 @@ void TstMessageFrm::noIconBuild()
     bool iconShown = true;
     answerModal([&box, &iconShown](QWidget* dlg) {
         iconShown = !box.IconImage->isHidden();
-        clickButtonNamed(dlg, "OKBtn");
+        pressButton(dlg, "OKBtn");
     });
     QCOMPARE(box.Execute("Warning", "No icon here", 4 | 8 | 1 | 2 | 16), 1);
     QVERIFY(!iconShown);
@@ -197,7 +208,7 @@ void TstMessageFrm::progressBarBuild()
     answerModal([&box, &visibleDuring](QWidget* dlg) {
         visibleDuring = box.ProgressBar1->isVisible();
         box.ProgressBar1->setValue(100);
-        clickButtonNamed(dlg, "OKBtn");
+        pressButton(dlg, "OKBtn");
     });
     QCOMPARE(box.Execute("Firmware", "Uploading...", 16), 1);
     QVERIFY(visibleDuring);
@@ -212,7 +223,7 @@ void TstMessageFrm::screenshot()
     answerModal([&box, &shot](QWidget* dlg) {
         QApplication::setActiveWindow(&box);
         shot = box.grab();
-        clickButtonNamed(dlg, "OKBtn");
+        pressButton(dlg, "OKBtn");
     });
     box.Execute("Communication Error",
                 "The unit did not answer \"UID:\" on COM3.\nCheck the cable and the port settings.", 52);

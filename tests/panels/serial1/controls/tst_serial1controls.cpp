@@ -230,6 +230,7 @@ void TestSerial1Controls::screenshots()
             led->setGeometry(x, 60, 34, 34);
             led->SetLEDColor(lit ? TzLed::lctGreen : TzLed::lctRed);
             led->SetEnabled(lit);
+            led->SetLedStyle(style);
             led->SetSteelLook(style == TzLed::lstSquare);
             x += 42;
         }
@@ -255,7 +256,10 @@ void TestSerial1Controls::screenshots()
     diag->SetSize(2);
     diag->SetPenStyle(Qt::DashLine);
     QDir().mkpath(dir);
-    host.grab().save(dir + QStringLiteral("/led_hairline.png"));
+    const QImage shot = host.grab().toImage();
+    shot.save(dir + QStringLiteral("/led_hairline.png"));
+    shot.scaled(shot.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(dir + QStringLiteral("/led_hairline_x3.png"));
 }
 
 QTEST_MAIN(TestSerial1Controls)

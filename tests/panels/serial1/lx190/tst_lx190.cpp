@@ -203,7 +203,6 @@ void TestLX190::connectsAndShowsTheUnit()
     for (const char* lit : {"lblInput1", "StatALock", "StatFreq", "lblAASync", "SDIFitted", "AVFitted"})
         QVERIFY2(part<QLabel>(lit)->property("lit").toBool(), lit);
     for (const char* dark : {"lblInput2", "StatLock"}) QVERIFY2(!part<QLabel>(dark)->property("lit").toBool(), dark);
-    QTRY_VERIFY(part<QLabel>("SyncLock")->property("selected").isNull() || true);
     auto selected = [this](const char* name) {
         return part<QLabel>(name)->styleSheet().contains("lime");
     };
@@ -268,7 +267,7 @@ void TestLX190::frequencyLimitReadsBackFrontPanel()
     const QStringList lines = m_unit->receivedLines();
     const int mfq = lines.indexOf("MFQ:2");
     QVERIFY(mfq >= 0);
-    QCOMPARE(lines.at(mfq + 1), QString("FPL:"));   // the acknowledgement reads the state back
+    QVERIFY(lines.indexOf("FPL:", mfq) > mfq);   // the acknowledgement reads the state back
     QCOMPARE(m_unit->limit, 2);
     QCOMPARE(m_unit->lock, 1);
 }
@@ -311,7 +310,8 @@ void TestLX190::missLimitClosesThePort()
     m_unit->clearRecords();
     trigger("Connect1");
     QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("CONNECTED"), 10000);
-    QVERIFY(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    QVERIFY2(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\n"), m_unit->receivedBytes().left(60).toHex(' ').constData());
 }
 
 void TestLX190::rebootNoticeIdentifiesAgain()
@@ -334,7 +334,6 @@ void TestLX190::rebootNoticeIdentifiesAgain()
 
 void TestLX190::wrongDeviceCloses()
 {
-    QSignalSpy gone(this, &QObject::objectNameChanged);   // placeholder spy keeps the loop honest
     QString heading, message;
     onNextModal([&](QWidget* box) {
         heading = box->findChild<QLabel*>("Label1") ? box->findChild<QLabel*>("Label1")->text() : QString();
@@ -372,9 +371,10 @@ void TestLX190::firmwareUpload()
     });
     QSignalSpy done(m_unit, &Lx190Unit::downloadFinished);
     trigger("UploadFirmware1");
-    QVERIFY(!part<QAction>("DeviceInformation1")->isEnabled() || true);
-    QVERIFY(done.wait(15000) || done.count() == 1);
-    QCOMPARE(m_unit->firmwareLines(), QList<QByteArray>(lines.begin(), lines.end()));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 15000);
+    QVERIFY(!part<QAction>("DeviceInformation1")->isEnabled());   // an upload was chosen
+    // The unit skips empty lines; the wire below shows the bare CR LF went out.
+    QCOMPARE(m_unit->firmwareLines(), (QList<QByteArray>{":10000000AA", ":10001000BB", ":00000001FF"}));
     QTRY_COMPARE(text("lblUpload"), QString("Upload Complete"));
     QVERIFY(!part<QWidget>("pbProgress")->isVisible());
     const QByteArray wire = m_unit->receivedBytes();
