@@ -10,6 +10,8 @@
 // while after the answer ran is rejected, and installModalWatchdog() (call it
 // in initTestCase) rejects any modal widget left open too long; both record
 // the failure in modalFailures(), which a test checks to fail loudly.
+#include "framework/controls/skin/skinbutton.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -42,10 +44,19 @@ inline QAbstractButton* findButtonNamed(QWidget* root, const QString& name)
 // Clicks the button called name inside root; false when there is none or it is disabled.
 inline bool clickButtonNamed(QWidget* root, const QString& name)
 {
-    QAbstractButton* b = findButtonNamed(root, name);
-    if (!b || !b->isEnabled())
+    if (QAbstractButton* b = findButtonNamed(root, name)) {
+        if (!b->isEnabled())
+            return false;
+        b->click();
+        return true;
+    }
+    // The skinned windows' push buttons are not QAbstractButtons.
+    auto* s = root && root->objectName() == name ? qobject_cast<SkinButtonBase*>(root) : nullptr;
+    if (!s && root)
+        s = root->findChild<SkinButtonBase*>(name);
+    if (!s || !s->isEnabled())
         return false;
-    b->click();
+    s->Click();
     return true;
 }
 

@@ -45,6 +45,13 @@ T* Child(QWidget* w, const QString& name)
     return c;
 }
 
+// The message box's OK button, whatever kind of button it is.
+void PressOK(QWidget* dlg)
+{
+    if (QWidget* ok = Child<QWidget>(dlg, "OKBtn"))
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+}
+
 } // namespace
 
 class TstLauncherWindow : public QObject {
@@ -244,7 +251,7 @@ void TstLauncherWindow::deviceWithoutPlugin()
     QString category;
     answerModal([&category](QWidget* dlg) {
         category = Child<QLabel>(dlg, "Label1")->text();
-        clickButtonNamed(dlg, "OKBtn");
+        PressOK(dlg);
     });
     Click("lblDesc", 3);
     QCOMPARE(category, QStringLiteral("No driver found."));
@@ -402,7 +409,7 @@ void TstLauncherWindow::rediscoveryOnlyWithoutOpenPanels()
     QString category;
     answerModal([&category](QWidget* dlg) {
         category = Child<QLabel>(dlg, "Label1")->text();
-        clickButtonNamed(dlg, "OKBtn");
+        PressOK(dlg);
     });
     QTest::mouseClick(Child<QPushButton>(F.get(), "btnAdd"), Qt::LeftButton);
     QCOMPARE(category, QStringLiteral("You have attempted to open the device setup screen."));

@@ -3,6 +3,7 @@
 // progress bar.
 #include "common/modal.h"
 #include "framework/controls/skin/zcfancybutton.h"
+#include "framework/controls/skin/zcfancyform.h"
 #include "framework/messagedialog/messagefrm.h"
 
 #include <QDir>
@@ -80,6 +81,7 @@ private slots:
     void enterAndEscape();
     void noIconBuild();
     void progressBarBuild();
+    void shapedFromItsPicture();
     void screenshot();
 };
 
@@ -214,6 +216,23 @@ void TstMessageFrm::progressBarBuild()
     QVERIFY(visibleDuring);
     QCOMPARE(box.ProgressBar1->value(), 100);
     QVERIFY(!box.ProgressBar1->isHidden());
+}
+
+// The box is cut from its background picture from construction on: the
+// rounded corners (key colour) are outside, buttons and icon inside.
+void TstMessageFrm::shapedFromItsPicture()
+{
+    TMessageFrm box;
+    auto* shape = box.findChild<TzcFancyForm*>("FormShape");
+    QVERIFY(shape);
+    const QRegion region = shape->Region().CreateRegion();
+    QCOMPARE(region.boundingRect(), QRect(0, 0, 435, 164));
+    QVERIFY(!region.contains(QPoint(0, 0)));
+    QVERIFY(!region.contains(QPoint(434, 163)));
+    for (QWidget* w : {static_cast<QWidget*>(box.OKBtn), static_cast<QWidget*>(box.CancelBtn),
+                       static_cast<QWidget*>(box.IconImage), static_cast<QWidget*>(box.Label2)})
+        QVERIFY2(region.contains(w->geometry().center()), qPrintable(w->objectName()));
+    QCOMPARE(box.size(), QSize(435, 164));
 }
 
 void TstMessageFrm::screenshot()
