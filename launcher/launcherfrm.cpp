@@ -15,7 +15,9 @@
 #include "framework/controls/basic/snap.h"
 #include "framework/messagedialog/messagefrm.h"
 #include "framework/tdevice/vokmessages.h"
+#include "launcher/devicedlg.h"
 #include "launcher/launcherart.h"
+#include "launcher/update.h"
 #include "platform/windows/fileversion.h"
 #include "platform/windows/winmsg.h"
 
@@ -83,6 +85,18 @@ TVokLauncherFrm::TVokLauncherFrm(QWidget* parent)
 
     // The message box is a window of its own; it goes with this window.
     FMessageForm = new TMessageFrm(this);
+
+    // The device dialog lives as long as this window. A panel's request for
+    // rediscovery runs on the hidden dialog, which saves the list at the end;
+    // it runs from the event loop, after the panel's own handler is done, and
+    // only if still no panel is open by then.
+    FDeviceDlg = std::make_unique<TDeviceDlg>(this);
+    connect(this, &TVokLauncherFrm::RediscoverRequested, this, [this] {
+        if (AnyPanelOpen() || FClosing)
+            return;
+        FDeviceDlg->AutoSave = true;
+        FDeviceDlg->Refresh1Click();
+    }, Qt::QueuedConnection);
 }
 
 TVokLauncherFrm::~TVokLauncherFrm()
@@ -91,6 +105,8 @@ TVokLauncherFrm::~TVokLauncherFrm()
     // Panels run code of their plug-ins: every one must be gone before the
     // libraries are unloaded.
     DestroyPanels();
+    // The dialog asks the plug-in list for descriptions: it goes first.
+    FDeviceDlg.reset();
     FDLLList.reset();
 }
 
@@ -236,8 +252,7 @@ void TVokLauncherFrm::SetFactoryMode()
     QPalette cp = CaptionLabel->palette();
     cp.setColor(QPalette::WindowText, Qt::red);
     CaptionLabel->setPalette(cp);
-    // The device dialog's "Ignore COM Ports" item shows in factory mode once
-    // the dialog exists.
+    FDeviceDlg->IgnoreCOMPorts1->setVisible(true);
 }
 
 void TVokLauncherFrm::LoadModules(TModuleLoadProgress* progress)
@@ -426,12 +441,13 @@ void TVokLauncherFrm::OpenDevice(TDeviceRow& row)
     VOKDEVICE& d = FDevices[index];
     TVokDLLInfo* module = FDLLList->FindModuleByUnitID(d.ID);
     if (!module) {
-        // The driver download offer belongs here once downloads exist; until
-        // then the user is told plainly that this model has no plug-in.
-        FMessageForm->Execute(QStringLiteral("No driver found."),
-                              QStringLiteral("No plug-in for \"%1\" is installed, and drivers "
-                                             "cannot be downloaded yet.").arg(d.ID),
-                              kExclamation | kOK);
+        // No plug-in serves this model: offer the driver download. The panel
+        // is not opened; a further click opens it.
+        if (TUpdateCenter::Of(this)->OfferDriver(d.ID)) {
+            const QString description = FDLLList->DefaultDescriptionOf(d.ID);
+            DeviceListFile().WriteDescription(d.ID, d.SerialNo, description);
+            row.lblDesc->setText(description);
+        }
         return;
     }
     QPointer<QWidget> panel = module->CreateFormEntry(qApp, FFactoryMode);
@@ -458,12 +474,9 @@ void TVokLauncherFrm::btnAddClick()
                               QStringLiteral("Close all device windows first."), kExclamation | kOK);
         return;
     }
-    // The device dialog (list, discovery, editing) is shown modally here
-    // once it exists; it calls RefreshDeviceRows after it saves.
-    FMessageForm->Execute(QStringLiteral("Device setup"),
-                          QStringLiteral("The device setup screen is not available yet. The device list "
-                                         "is kept in %1.").arg(FDeviceListPath),
-                          kInformation | kOK);
+    // The dialog refreshes the rows itself when it saves.
+    FDeviceDlg->AutoSave = false;
+    FDeviceDlg->exec();
 }
 
 void TVokLauncherFrm::btnUpClick()
@@ -516,16 +529,18 @@ void TVokLauncherFrm::HideLauncher1Click()
 
 void TVokLauncherFrm::Checkforupdates1Click()
 {
-    FMessageForm->Execute(QStringLiteral("Check for Updates"),
-                          QStringLiteral("The update check is not available yet."), kInformation | kOK);
+    TUpdateCenter* updates = TUpdateCenter::Of(this);
+    // A plug-in is replaced only when no panel runs its code any more.
+    updates->ClosePanels = [this] {
+        ClosePanels();
+        DestroyPanels();
+    };
+    updates->CheckForUpdates();
 }
 
 void TVokLauncherFrm::About1Click()
 {
-    FMessageForm->Execute(QStringLiteral("Version Information"),
-                          QStringLiteral("Vok V%1. The version dialog is not available yet.")
-                              .arg(GetFileVersionText(QCoreApplication::applicationFilePath())),
-                          kInformation | kOK);
+    TUpdateCenter::Of(this)->ShowVersions();
 }
 
 void TVokLauncherFrm::changeEvent(QEvent* event)

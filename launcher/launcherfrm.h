@@ -21,6 +21,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class TMessageFrm;
+class TDeviceDlg;
 
 class TVokLauncherFrm : public QWidget {
     Q_OBJECT
@@ -54,6 +55,8 @@ public:
     quint16 DeviceCount() const { return FDeviceCount; }
     TVokDLLList& DLLList() { return *FDLLList; }
     TMessageFrm* MessageForm() const { return FMessageForm; }
+    // The device dialog, created with the window and kept for its life.
+    TDeviceDlg* DeviceDialog() const { return FDeviceDlg.get(); }
 
     // Whether a record holds an open panel / a visible panel.
     bool AnyPanelOpen() const;
@@ -125,6 +128,7 @@ private:
     std::array<TDeviceRow, 6> FRows;
     std::unique_ptr<TVokDLLList> FDLLList;
     TMessageFrm* FMessageForm = nullptr;
+    std::unique_ptr<TDeviceDlg> FDeviceDlg;
     // Every panel this window created, so that all of them are gone before
     // their plug-ins are unloaded, also one a record no longer holds.
     QList<QPointer<QWidget>> FOpenedPanels;

@@ -68,9 +68,11 @@ void onNextModal(std::function<void(QWidget*)> action)
 
 void press(QWidget* window, const char* button)
 {
-    auto* b = window->findChild<QAbstractButton*>(QLatin1String(button));
+    // Skinned buttons are plain widgets that act on a mouse click.
+    auto* b = window->findChild<QWidget*>(QLatin1String(button));
     QVERIFY2(b, button);
-    b->click();
+    if (auto* ab = qobject_cast<QAbstractButton*>(b)) ab->click();
+    else QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
 } // namespace
@@ -221,6 +223,10 @@ void TestLX190::connectsAndShowsTheUnit()
         QDir().mkpath(dir);
         shot.save(dir + "/lx190-connected.png");
     }
+    // View > Device Information: the link label and the unit's identity.
+    trigger("DeviceInformation1");
+    QVERIFY(!part<QWidget>("MainPanel")->isVisible());
+    if (!dir.isEmpty()) m_panel->grab().save(dir + "/lx190-device-information.png");
 }
 
 void TestLX190::sendsTheUsersChanges()

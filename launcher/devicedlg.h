@@ -1,0 +1,250 @@
+#pragma once
+// The device dialog: the list of devices known to this PC as a table, found
+// anew by a discovery run (serial ports, then the local networks) each time
+// the dialog is shown, edited by hand (new, edit, delete, the description in
+// place) and written to the device list file, from which the launcher then
+// rebuilds its rows.
+//
+// A discovery run is a chain of timer, serial and UDP events on the GUI
+// thread; nothing in it waits. Its serial walk lives in serialdiscovery.cpp,
+// its network walk in netdiscovery.cpp.
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "framework/controls/basic/snap.h"
+#include "launcher/devicelist.h"
+#include "platform/net/netinterfaces.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SkinnedWindow;
+class TCommPortDriver;
+class TCommSettingsDlg;
+class TDebugFrm;
+class TMessageFrm;
+class TNMUDP;
+class TTimer;
+class TVokDLLList;
+class TVokLauncherFrm;
+class TzBigLabel;
+class TzcFancyButton;
+
+// Timer intervals of a discovery run and of the dialog's housekeeping, in ms.
+struct TDiscoveryTimings {
+    int Timeout = 1500;        // reply time-out after each send
+    int COM = 250;             // the serial sender's tick
+    int SerialConnect = 300;   // the port must have opened by then
+    int LanListen = 1000;      // listening window of one network interface
+    int Lamps = 100;           // traffic lamps
+    int Renumber = 250;        // "#" column check
+};
+
+class TDeviceDlg : public QDialog {
+    Q_OBJECT
+public:
+    // launcher: the main window whose rows a save refreshes and whose add
+    // button a run's start disables; may be null (then the window is looked
+    // up by its class).
+    explicit TDeviceDlg(TVokLauncherFrm* launcher = nullptr, QWidget* owner = nullptr);
+    ~TDeviceDlg() override;
+
+    // List columns: 0 "#", then the sub-items Port, ID, Serial #, Description.
+    enum Column { colNumber = 0, colPort = 1, colID = 2, colSerial = 3, colDescription = 4 };
+    static const QStringList& ProductNames();
+    // A datagram's text longer than this is no unit's answer.
+    static constexpr int kMaxReplyLength = 80;
+
+    // ---- set-up (defaults: the launcher's list file and plug-ins, the
+    // registry's serial-port list, the system's interfaces, UDP port 31780)
+    void SetTimings(const TDiscoveryTimings& timings);
+    const TDiscoveryTimings& Timings() const { return FTimings; }
+    void SetDeviceListPath(const QString& path) { FDeviceListPath = path; }
+    QString DeviceListPath() const;
+    void SetDLLList(TVokDLLList* list) { FDLLList = list; }
+    // Fills values with (value name, value data) of the serial-port list, in
+    // its order; false when the list cannot be read at all.
+    std::function<bool(QList<QPair<QString, QString>>& values)> PortListSource;
+    std::function<QList<TNetInterface>()> InterfaceSource;
+    // Rebinds the UDP component to localPort and sends to remotePort.
+    bool SetUdpPorts(quint16 localPort, quint16 remotePort);
+
+    // ---- flags (see the run and the editing below)
+    bool AutoSave = false;
+    bool Starting = false;
+    bool FirstShow = false;
+    bool DiscoveryRan = false;
+    bool ListChanged = false;
+    bool NewMode = false;
+    bool EditMode = false;
+    bool LanPhase = false;
+    bool RetryPending = false;
+
+    // ---- run state
+    TDeviceTable DeviceTable;
+    QString RxBuffer;
+    QStringList CommandQueue;
+    qint16 sDevice = -1;
+    qint16 sDeviceIndex = 0;
+    qint16 LanIndex = 0;
+    QList<TNetInterface> InterfaceTable;
+    int InterfaceCount() const { return int(InterfaceTable.size()); }
+    bool Listening() const { return FLanListening; }
+
+    // ---- the list
+    int RowCount() const;
+    QString RowText(int row, int column) const;
+    void SetRowText(int row, int column, const QString& text);
+    // Appends a row numbered after the last one; returns its index.
+    int AppendRow(const QString& port, const QString& id, const QString& serialNo, const QString& description);
+    int SelectedRow() const;
+    void SelectRow(int row);
+
+    // ---- operations
+    void LoadDeviceTable();
+    void MergeStoredDescriptions();
+    void ClearDeviceTable();
+    void ShowDiscoverPanel(bool show);
+    void ShowDevicePanel(bool show);
+    void RenumberRows();
+    void ReadWorkArea();
+    QString DefaultDescriptionOf(const QString& unitID) const;
+    static QString BaudTextOf(const QString& portText);
+    static QString DataBitsTextOf(const QString& portText);
+    static QString ParityTextOf(const QString& portText);
+    static QString StopBitsTextOf(const QString& portText);
+    static int ListView1Compare(const QString& portA, const QString& portB);
+    bool ListView1CanEditCell(int row, int column) const;
+
+    // Serial walk (serialdiscovery.cpp).
+    void EnumerateComPorts();
+    void GetNextDevice();
+    void QueueCommand(const QString& text);
+    void DebugLog(const QString& text, qint16 category);
+    void ProcessReceiveBuffer();
+    void HandleDiscoveryReply(const QString& line);
+    // Network walk (netdiscovery.cpp).
+    void ReadInterfaceList();
+    void InitInterfaceTable();
+    QString InterfaceAddressText(int k) const;
+    QString BroadcastAddressText(int k) const;
+    void GetNextLANDevice();
+    void SendLanBroadcast(const QString& text);
+    void SendLanUnicast(int k, const QString& address, const QString& text);
+
+    // ---- components, named as their objectNames
+    QLabel* FormImage = nullptr;
+    TzBigLabel* CaptionLabel = nullptr;
+    QFrame* RxIndicator = nullptr;
+    QFrame* TxIndicator = nullptr;
+    TzcFancyButton* CloseBtn = nullptr;
+    TzcFancyButton* MenuBtn = nullptr;
+    QFrame* DiscoverPanel = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    TzBigLabel* ProcessLabel = nullptr;
+    QFrame* DevicePanel = nullptr;
+    TzBigLabel* lblTaskDesc = nullptr;
+    QComboBox* cbProduct = nullptr;
+    QLineEdit* edtSerialNo = nullptr;
+    QLineEdit* edtDescription = nullptr;
+    QLineEdit* edtPort = nullptr;
+    QToolButton* edtPortBtn = nullptr;   // the edit's ".." button
+    TzcFancyButton* OKBtn = nullptr;
+    TzcFancyButton* CancelBtn = nullptr;
+    QLabel* PanelImage = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* NewDevice1 = nullptr;
+    QAction* EditDevice1 = nullptr;
+    QAction* DeleteDevice1 = nullptr;
+    QAction* Debug1 = nullptr;
+    QAction* Refresh1 = nullptr;
+    QAction* IgnoreCOMPorts1 = nullptr;
+    TCommPortDriver* CommPortDrv = nullptr;
+    TNMUDP* udp = nullptr;
+    TTimer* TimeoutTimer = nullptr;
+    TTimer* COMTimer = nullptr;
+    TTimer* ConnectTimeoutTimer = nullptr;
+    TTimer* Timer2 = nullptr;
+    TTimer* RenumberTimer = nullptr;
+    SkinnedWindow* Skin = nullptr;
+
+    TDebugFrm* DebugForm() const { return FDebug; }
+    TMessageFrm* MessageForm() const { return FMessage; }
+    TCommSettingsDlg* CommSettings() const { return FCommSettings; }
+    bool RxMark() const { return FRxMark; }
+    bool TxMark() const { return FTxMark; }
+
+public slots:
+    // Handlers, public so that the launcher and tests can call them.
+    void Refresh1Click();
+    void Open1Click();
+    void Save1Click();
+    void NewDevice1Click();
+    void EditDevice1Click();
+    void DeleteDevice1Click();
+    void Debug1Click();
+    void IgnoreCOMPorts1Click();
+    void CloseBtnClick();
+    void MenuBtnClick();
+    void OKBtnClick();
+    void CancelBtnClick();
+    void edtPortClickBtn();
+    void ListView1DblClick();
+    void Timer2Timer();
+    void RenumberTimerTimer();
+    void COMTimerFinish();
+    void TimeoutTimerTimer();
+    void ConnectTimeoutTimerTimer();
+    void CommPortDrvReceiveData(const QByteArray& data);
+    void udpDataReceived(int numberBytes, const QString& fromIP, quint16 port);
+    void reject() override;
+
+signals:
+    // A run ended: full is the full-table ending, else the normal one.
+    void RunEnded(bool full);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void FormShow();
+    void FormClose();
+    QWidget* LauncherWindow() const;
+    void SetLauncherAddEnabled(bool on);
+    void RefreshLauncherRows();
+    QPoint ProposeMove(const QPoint& proposed);
+    void SortRows();
+    void EndRunFull();
+    void EndRunNormal();
+    void SerialStepFailed(const QString& port, const QString& reason);
+    bool InProbedNetwork(const QString& address) const;
+
+    QPointer<TVokLauncherFrm> FLauncher;
+    TVokDLLList* FDLLList = nullptr;
+    QString FDeviceListPath;
+    TDiscoveryTimings FTimings;
+    TDebugFrm* FDebug = nullptr;
+    TMessageFrm* FMessage = nullptr;
+    TCommSettingsDlg* FCommSettings = nullptr;
+    SnapFields FSnap;
+    bool FRxMark = false;
+    bool FTxMark = false;
+    bool FLanListening = false;
+    bool FPlaced = false;
+};
