@@ -52,6 +52,18 @@ DeviceEngine::~DeviceEngine()
 
 void DeviceEngine::QueueCommand(const QString& text) { m_queue.append(text); }
 
+int DeviceEngine::removeQueued(const std::function<bool(int, const QString&)>& drop)
+{
+    QStringList kept;
+    int removed = 0;
+    for (int i = 0; i < m_queue.size(); ++i) {
+        if (drop(i, m_queue.at(i))) ++removed;
+        else kept.append(m_queue.at(i));
+    }
+    m_queue = kept;
+    return removed;
+}
+
 bool DeviceEngine::Connect()
 {
     if (m_transport->isOpen()) return true;
@@ -170,6 +182,7 @@ void DeviceEngine::ProcessRxBuffer()
     m_processing = true;
     while (!m_rxBuffer.isEmpty()) {
         m_rxMark = true;
+        if (m_policy.AnyByteClearsMisses) m_missCount = 0;
         if (!isLetter(m_rxBuffer.at(0))) {
             m_rxBuffer.remove(0, 1);
             continue;
@@ -295,6 +308,11 @@ void DeviceEngine::DispatchReply(const QString& line)
         return;
     }
 
+    if (m_interceptor && m_interceptor(line)) {
+        acceptHead();
+        return;
+    }
+
     if (m_queue.isEmpty()) return;
     if (m_policy.UpperCaseReplies) m_queue.first() = m_queue.first().toUpper();
     const QString head = m_queue.first();
@@ -308,7 +326,7 @@ void DeviceEngine::DispatchReply(const QString& line)
     } else if (const int chainIndex = m_policy.IdentChain.indexOf(head); chainIndex >= 0) {
         matched = true;
         verdict = dispatchChain(chainIndex, line);
-    } else if (head.startsWith(kWsn)) {
+    } else if (m_policy.BuiltInSerialWrite && head.startsWith(kWsn)) {
         matched = true;
         verdict = dispatchSerialWrite(line);
     }

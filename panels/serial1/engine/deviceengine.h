@@ -40,11 +40,21 @@ public:
     // catch-all "ACK:"/"NAK:" row, in the order given.
     void setPanelRows(const QList<DispatchRow>& rows) { m_panelRows = rows; }
     void addPanelRow(const DispatchRow& row) { m_panelRows.append(row); }
+    // Offered every line after the reboot test, before the queue is looked
+    // at (lines the unit sends unasked, such as block requests). A line it
+    // takes (returns true) settles the head, if there is one, and goes no
+    // further. Null: none.
+    using LineInterceptor = std::function<bool(const QString& line)>;
+    void setLineInterceptor(LineInterceptor interceptor) { m_interceptor = std::move(interceptor); }
 
     // Command queue.
     void QueueCommand(const QString& text);
     const QStringList& queue() const { return m_queue; }
     void clearQueue() { m_queue.clear(); }
+    // Deletes every queued command for which drop(index, command) is true
+    // (index 0 is the head); returns how many went. The reply time-out is
+    // left alone: a caller that drops an outstanding head stops it itself.
+    int removeQueued(const std::function<bool(int index, const QString& command)>& drop);
 
     // Link.
     bool Connect();       // opens the link; false when it cannot be opened
@@ -77,6 +87,19 @@ public:
     void startStatusTimer();
     bool statusTimerRunning() const { return m_statusTimer->isActive(); }
     void stopReplyTimeout() { m_timeoutTimer->stop(); }
+    // Arms the reply time-out afresh while the head is outstanding: a head
+    // answered by many data lines waits a whole time-out after each of them.
+    void restartReplyTimeout()
+    {
+        if (m_timeoutTimer->isActive()) m_timeoutTimer->start();
+    }
+    // Forgets the unit's identity on an open link (it restarts after a
+    // firmware stream): the next tick identifies it again.
+    void clearIdentified()
+    {
+        m_identified = false;
+        m_bootstrap = false;
+    }
     void markTx() { m_txMark = true; }
     bool sendRaw(const QByteArray& bytes) { return m_transport->send(bytes); }
     // Settles the head: stops the reply time-out and deletes the head.
@@ -122,6 +145,7 @@ private:
     std::unique_ptr<EngineTimer> m_timeoutTimer;
     std::unique_ptr<EngineTimer> m_indicatorTimer;
     QList<DispatchRow> m_panelRows;
+    LineInterceptor m_interceptor;
 
     QStringList m_queue;
     QString m_rxBuffer;

@@ -88,4 +88,10 @@ struct EnginePolicy {
     QStringList AckReplies = {QStringLiteral("ACK:"), QStringLiteral("NAK:")};
     // Offer a line to every row whose head fits, not only the first one.
     bool DispatchEveryRow = false;
+    // The engine settles "WSN:" heads itself (an "ACK:" identifies the unit
+    // again); false: they go to the panel's rows like any other head.
+    bool BuiltInSerialWrite = true;
+    // Every received byte, even a stray one or part of a line, clears the
+    // poll-miss count (not only a whole line reaching the dispatcher).
+    bool AnyByteClearsMisses = false;
 };

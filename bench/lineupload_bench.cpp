@@ -1,0 +1,137 @@
+// Uploads a firmware file of a few thousand lines to a simulated LX-190 over
+// a pseudo-terminal with the panels' engine and line stream, and prints the
+// measured time against the floor the link sets: the pause after every line
+// plus the bytes' time on the wire at the port's rate and framing. A pty
+// moves bytes at memory speed, so the measured figure shows what the stream
+// itself costs (event-loop round trips, one timer step per line).
+//
+//   bench_lineupload [--lines N] [--usb] [--baud CODE]
+#include "panels/serial1/engine/deviceengine.h"
+#include "panels/serial1/engine/lineupload.h"
+#include "panels/serial1/engine/serialtransport.h"
+#include "platform/serial/commport.h"
+#include "sim/models/lx190.h"
+#include "sim/ptyport.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+// Intel-hex data records of 16 bytes, then the end-of-file record.
+QByteArrayList firmwareLines(int count)
+{
+    QByteArrayList lines;
+    for (int i = 0; i < count - 1; ++i) {
+        const int address = (i * 16) & 0xFFFF;
+        QByteArray record = QByteArray::number(0x10, 16).rightJustified(2, '0')
+                            + QByteArray::number(address, 16).rightJustified(4, '0') + "00";
+        int sum = 0x10 + (address >> 8) + (address & 0xFF);
+        for (int b = 0; b < 16; ++b) {
+            const int v = (i * 7 + b * 13) & 0xFF;
+            sum += v;
+            record += QByteArray::number(v, 16).rightJustified(2, '0');
+        }
+        record += QByteArray::number((-sum) & 0xFF, 16).rightJustified(2, '0');
+        lines.append(':' + record.toUpper());
+    }
+    lines.append(":00000001FF");
+    return lines;
+}
+
+EnginePolicy lx190Policy()
+{
+    EnginePolicy p;
+    p.ModelId = {QStringLiteral("LX-190")};
+    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:"), QStringLiteral("FPL:")};
+    p.PollWords = {QStringLiteral("SRQ:"), QStringLiteral("FPS:")};
+    p.PollLogWords = p.PollWords;
+    p.StatusPrefixes = {QStringLiteral("STA:"), QStringLiteral("SRQ:"), QStringLiteral("FPS:")};
+    p.MissWords = {QStringLiteral("SRQ:")};
+    p.RebootNotice = QStringLiteral("INIT");
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption linesOpt("lines", "Firmware lines (default 3000).", "n", "3000");
+    const QCommandLineOption usbOpt("usb", "Pace as behind a USB-to-serial adaptor (100 ms per line).");
+    const QCommandLineOption baudOpt("baud", "Baud code 1..15 (default 9 = 19200).", "code", "9");
+    parser.addOptions({linesOpt, usbOpt, baudOpt});
+    parser.process(app);
+    const int count = qMax(1, parser.value(linesOpt).toInt());
+    const bool usb = parser.isSet(usbOpt);
+    QTextStream out(stdout);
+
+    PtyPort pty;
+    if (!pty.isLinked()) {
+        out << "no pseudo-terminal: " << pty.errorString() << Qt::endl;
+        return 1;
+    }
+    pty.registerAsCom(61);
+    Lx190Unit unit;
+    unit.attach(&pty);
+
+    SerialTransport link;
+    link.port()->SetPort(61);
+    link.port()->SetBaudRate(TBaudRate(qBound(1, parser.value(baudOpt).toInt(), 15)));
+    DeviceEngine engine(lx190Policy(), &link);
+    FirmwareLineUpload upload({QStringLiteral("X19"), QStringLiteral("DWN"), 100, 0}, &engine);
+    engine.setPanelRows({upload.dispatchRow()});
+    upload.setLines(firmwareLines(count));
+    upload.setUsbPacing(usb);
+
+    QElapsedTimer clock;
+    qint64 streamStart = -1, streamEnd = -1, unitEnd = -1;
+    bool streamOk = false;
+    QObject::connect(&engine, &DeviceEngine::identificationComplete, [&] {
+        if (streamStart < 0) engine.QueueCommand(QStringLiteral("DWN:"));
+    });
+    QObject::connect(&upload, &FirmwareLineUpload::streamStarted, [&] { streamStart = clock.elapsed(); });
+    QObject::connect(&upload, &FirmwareLineUpload::streamFinished, [&](bool ok) {
+        streamEnd = clock.elapsed();
+        streamOk = ok;
+        if (unitEnd >= 0) app.quit();
+    });
+    QObject::connect(&unit, &Lx190Unit::downloadFinished, [&] {
+        unitEnd = clock.elapsed();
+        if (streamEnd >= 0) app.quit();
+    });
+    QTimer::singleShot(qMax(60000, count * (usb ? 200 : 20)), &app, [&] {
+        out << "gave up waiting" << Qt::endl;
+        app.exit(2);
+    });
+
+    clock.start();
+    if (!engine.Connect()) {
+        out << "cannot open COM61: " << link.port()->LastError() << Qt::endl;
+        return 1;
+    }
+    const int rc = app.exec();
+    if (rc != 0 || !streamOk) return rc ? rc : 3;
+
+    qint64 bytes = 0;
+    for (const QByteArray& l : upload.lines()) bytes += l.size() + 2;
+    const double pauses = count * upload.linePause() / 1000.0;
+    const double wire = bytes * link.secondsPerByte();
+    const double limit = pauses + wire;
+    const double measured = (qMax(streamEnd, unitEnd) - streamStart) / 1000.0;
+    out << "lines            " << count << " (" << bytes << " bytes), pacing " << (usb ? "USB 100 ms" : "none") << Qt::endl;
+    out << "port             " << link.linkText() << ", " << link.secondsPerByte() * 1e6 << " us per byte" << Qt::endl;
+    out << "unit received    " << unit.firmwareLineCount() << " lines" << Qt::endl;
+    out << "limit            " << QString::number(limit, 'f', 3) << " s (pauses " << QString::number(pauses, 'f', 3)
+        << " s + wire " << QString::number(wire, 'f', 3) << " s)" << Qt::endl;
+    out << "measured         " << QString::number(measured, 'f', 3) << " s (stream "
+        << QString::number((streamEnd - streamStart) / 1000.0, 'f', 3) << " s, "
+        << QString::number(count / qMax(measured, 1e-6), 'f', 0) << " lines/s)" << Qt::endl;
+    out << "measured/limit   " << QString::number(measured / limit, 'f', 3) << Qt::endl;
+    return 0;
+}
