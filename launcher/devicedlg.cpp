@@ -234,7 +234,7 @@ void TDeviceDlg::BuildForm()
     const int widths[] = {25, 100, 55, 55, 150};
     for (int c = 0; c < 5; ++c)
         ListView1->setColumnWidth(c, widths[c]);
-    ListView1->setFont(TahomaFont(11));
+    ListView1->setFont(TahomaFont(10));
     {
         QPalette pal = ListView1->palette();
         pal.setColor(QPalette::Base, SkinArt::InsetColor());
@@ -300,8 +300,8 @@ void TDeviceDlg::BuildForm()
     edtPortBtn->setGeometry(170 - 18, 2, 16, 17);
     edtPortBtn->setCursor(Qt::ArrowCursor);
     connect(edtPortBtn, &QToolButton::clicked, this, &TDeviceDlg::edtPortClickBtn);
-    OKBtn = MakeButton(DevicePanel, "OKBtn", QStringLiteral("OK"), {330, 148, 23, 23}, SkinArt::Glyph::Ok);
-    CancelBtn = MakeButton(DevicePanel, "CancelBtn", QStringLiteral("Cancel"), {362, 148, 23, 23},
+    OKBtn = MakeButton(DevicePanel, "OKBtn", QStringLiteral("OK"), {330, 157, 23, 23}, SkinArt::Glyph::Ok);
+    CancelBtn = MakeButton(DevicePanel, "CancelBtn", QStringLiteral("Cancel"), {362, 157, 23, 23},
                            SkinArt::Glyph::Cancel);
     connect(OKBtn, &TzcFancyButton::clicked, this, &TDeviceDlg::OKBtnClick);
     connect(CancelBtn, &TzcFancyButton::clicked, this, &TDeviceDlg::CancelBtnClick);

@@ -79,7 +79,7 @@ TDownloadDlg::TDownloadDlg(TVokDLLList* modules, QWidget* owner)
     setFont(TahomaFont(11, false));
 
     QImage picture = SkinArt::FormBackground({435, 164});
-    SkinArt::DrawInset(picture, {14, 30, 407, 88});
+    SkinArt::DrawInset(picture, {14, 30, 407, 91});
     FormImage = SkinnedWindow::MakeFormImage(this, picture);
 
     CaptionLabel = new QLabel(QStringLiteral("Software Update"), this);
@@ -91,7 +91,7 @@ TDownloadDlg::TDownloadDlg(TVokDLLList* modules, QWidget* owner)
 
     LabelMsg = new QLabel(this);
     LabelMsg->setObjectName(QStringLiteral("LabelMsg"));
-    LabelMsg->setGeometry(67, 68, 340, 17);
+    LabelMsg->setGeometry(67, 72, 340, 15);
     LabelMsg->setTextFormat(Qt::PlainText);
     LabelMsg->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -103,7 +103,7 @@ TDownloadDlg::TDownloadDlg(TVokDLLList* modules, QWidget* owner)
 
     LabelSpeed = new QLabel(this);
     LabelSpeed->setObjectName(QStringLiteral("LabelSpeed"));
-    LabelSpeed->setGeometry(67, 106, 200, 15);
+    LabelSpeed->setGeometry(67, 106, 200, 14);
     LabelSpeed->setTextFormat(Qt::PlainText);
     LabelSpeed->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (QLabel* l : {LabelMsg, LabelSpeed}) {

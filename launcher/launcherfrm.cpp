@@ -8,11 +8,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
 #include "framework/controls/basic/snap.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/skin/zbiglabel.h"
+#include "framework/controls/skin/zcfancybutton.h"
+#include "framework/controls/skin/ztitlebar.h"
 #include "framework/messagedialog/messagefrm.h"
 #include "framework/tdevice/vokmessages.h"
 #include "launcher/devicedlg.h"
@@ -39,15 +45,66 @@ QFont TahomaFont(bool bold)
     return f;
 }
 
+// A push button drawn with the skin's button faces. The window's own
+// buttons stay push buttons towards the code (clicked, pressed, released).
+class TSkinPushButton : public QPushButton {
+public:
+    TSkinPushButton(const QString& face, QWidget* parent, SkinArt::Glyph glyph)
+        : QPushButton(face, parent), m_glyph(glyph) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const SkinArt::Look look = !isEnabled() ? SkinArt::Look::Disabled
+                                   : isDown()   ? SkinArt::Look::Down
+                                                : SkinArt::Look::Up;
+        QImage face = SkinArt::ButtonFace(size(), look, m_glyph);
+        QPainter p(this);
+        // The face's corners are in the key colour: leave them out.
+        face = face.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = QColor::fromRgb(LauncherArt::kKeyColour).rgb();
+        for (int y = 0; y < face.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(face.scanLine(y));
+            for (int x = 0; x < face.width(); ++x) {
+                if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+                    line[x] = 0;
+            }
+        }
+        p.drawImage(0, 0, face);
+        if (m_glyph == SkinArt::Glyph::None && !text().isEmpty()) {
+            p.setPen(SkinArt::ButtonTextColor());
+            p.setFont(font());
+            p.drawText(rect().translated(isDown() ? 1 : 0, isDown() ? 1 : 0), Qt::AlignCenter, text());
+        }
+    }
+
+private:
+    SkinArt::Glyph m_glyph;
+};
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& hint, const QString& face,
-                        const QRect& geometry)
+                        const QRect& geometry, SkinArt::Glyph glyph = SkinArt::Glyph::None)
 {
-    auto* b = new QPushButton(face, parent);
+    auto* b = new TSkinPushButton(face, parent, glyph);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
     b->setGeometry(geometry);
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::ArrowCursor);
+    return b;
+}
+
+TzcFancyButton* MakeFancyButton(QWidget* parent, const char* name, const QString& hint, const QString& caption,
+                                const QRect& geometry, SkinArt::Glyph glyph)
+{
+    auto* b = new TzcFancyButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::ArrowCursor);
+    b->SetCaption(caption);
+    SkinArt::Dress(b, glyph);
     return b;
 }
 
@@ -116,46 +173,45 @@ void TVokLauncherFrm::BuildWindow()
     setMinimumSize(510, 360);
     setMaximumSize(510, 360);
 
-    FormImage = new QLabel(this);
-    FormImage->setObjectName(QStringLiteral("FormImage"));
-    FormImage->setGeometry(0, 0, 171, 360);
-    FormImage->setPixmap(LauncherArt::FormImage());
+    // The window's picture: the skin's body with a pod for the title
+    // buttons and a recess holding the six rows.
+    QImage picture = SkinArt::FormBackground({171, 360}, 44);
+    SkinArt::DrawPod(picture, {100, 14, 63, 25});
+    SkinArt::DrawPod(picture, {6, 50, 159, 275});
+    FormImage = SkinnedWindow::MakeFormImage(this, picture);
 
-    CaptionLabel = new QLabel(QStringLiteral("Launcher"), this);
+    CaptionLabel = new TzBigLabel(this);
     CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
     CaptionLabel->setFont(TahomaFont(true));
+    CaptionLabel->SetTransparent(true);
+    CaptionLabel->SetCaption(QStringLiteral("Launcher"));
     CaptionLabel->move(18, 7);
-    CaptionLabel->adjustSize();
+    CaptionLabel->AdjustBounds();
     CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette cp = CaptionLabel->palette();
     cp.setColor(QPalette::WindowText, Qt::white);
     CaptionLabel->setPalette(cp);
 
-    const QString smallStyle = QStringLiteral(
-        "QPushButton { color: white; background: #2f5d95; border: 1px solid #6f9fd8; border-radius: 3px;"
-        " font: bold 9px 'Tahoma'; padding: 0px; }"
-        "QPushButton:hover { background: #3d74b5; }"
-        "QPushButton:pressed { background: #1d3e66; }");
-    MenuBtn = MakeButton(this, "MenuBtn", QStringLiteral("Menu"), QString(QChar(0x2261)), {105, 19, 17, 17});
-    MinimiseBtn = MakeButton(this, "MinimiseBtn", QStringLiteral("Minimize"), QString(QChar(0x2013)), {123, 19, 17, 17});
-    CloseBtn = MakeButton(this, "CloseBtn", QStringLiteral("Close"), QString(QChar(0x00D7)), {141, 19, 17, 17});
-    for (QPushButton* b : {MenuBtn, MinimiseBtn, CloseBtn})
-        b->setStyleSheet(smallStyle);
+    MenuBtn = MakeFancyButton(this, "MenuBtn", QStringLiteral("Menu"), QString(), {105, 19, 17, 17},
+                              SkinArt::Glyph::Menu);
+    MinimiseBtn = MakeFancyButton(this, "MinimiseBtn", QStringLiteral("Minimize"), QString(QChar(0x2013)),
+                                  {123, 19, 17, 17}, SkinArt::Glyph::None);
+    CloseBtn = MakeButton(this, "CloseBtn", QStringLiteral("Close"), QString(), {141, 19, 17, 17},
+                          SkinArt::Glyph::Close);
 
-    btnAdd = MakeButton(this, "btnAdd", QStringLiteral("Device List"), QStringLiteral("+"), {68, 319, 38, 38});
-    btnAdd->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: qradialgradient(cx:0.5, cy:0.4, radius:0.6,"
-        " fx:0.5, fy:0.3, stop:0 #5b8fd0, stop:1 #23497a); border: 2px solid #0f2440;"
-        " border-radius: 19px; font: bold 20px 'Tahoma'; }"
-        "QPushButton:pressed { background: #1d3e66; }"));
-    const QString scrollStyle = QStringLiteral(
-        "QPushButton { color: #c9d4e0; background: #27303a; border: 1px solid #3d4a58; border-radius: 3px;"
-        " font: 9px; padding: 0px; }"
-        "QPushButton:pressed { background: #1a2027; }");
+    btnAdd = MakeButton(this, "btnAdd", QStringLiteral("Device List"), QStringLiteral("+"), {66, 326, 40, 28});
+    {
+        QFont f = TahomaFont(true);
+        f.setPixelSize(20);
+        btnAdd->setFont(f);
+    }
     btnUp = MakeButton(this, "btnUp", QString(), QString(QChar(0x25B2)), {11, 54, 152, 17});
-    btnDown = MakeButton(this, "btnDown", QString(), QString(QChar(0x25BC)), {10, 301, 154, 19});
-    btnUp->setStyleSheet(scrollStyle);
-    btnDown->setStyleSheet(scrollStyle);
+    btnDown = MakeButton(this, "btnDown", QString(), QString(QChar(0x25BC)), {10, 303, 154, 19});
+    for (QPushButton* b : {btnUp, btnDown}) {
+        QFont f = b->font();
+        f.setPixelSize(9);
+        b->setFont(f);
+    }
     btnUp->hide();
     btnDown->hide();
 
@@ -227,8 +283,8 @@ void TVokLauncherFrm::BuildWindow()
     connect(About1, &QAction::triggered, this, &TVokLauncherFrm::About1Click);
     connect(HideLauncher1, &QAction::triggered, this, &TVokLauncherFrm::HideLauncher1Click);
 
-    connect(MenuBtn, &QPushButton::clicked, this, &TVokLauncherFrm::MenuBtnClick);
-    connect(MinimiseBtn, &QPushButton::clicked, this, &TVokLauncherFrm::MinimiseBtnClick);
+    connect(MenuBtn, &TzcFancyButton::clicked, this, &TVokLauncherFrm::MenuBtnClick);
+    connect(MinimiseBtn, &TzcFancyButton::clicked, this, &TVokLauncherFrm::MinimiseBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &TVokLauncherFrm::CloseBtnClick);
     connect(btnAdd, &QPushButton::clicked, this, &TVokLauncherFrm::btnAddClick);
     connect(btnUp, &QPushButton::clicked, this, &TVokLauncherFrm::btnUpClick);
@@ -237,6 +293,15 @@ void TVokLauncherFrm::BuildWindow()
     connect(btnUp, &QPushButton::released, this, [this] { FUpHeld = false; ScrollTimer->stop(); });
     connect(btnDown, &QPushButton::pressed, this, [this] { FDownHeld = true; ScrollTimer->start(); });
     connect(btnDown, &QPushButton::released, this, [this] { FDownHeld = false; ScrollTimer->stop(); });
+
+    // Cut from its picture on every show and dragged by its surface; every
+    // position the drag proposes passes the snapping rule first. The caption
+    // colour stays this window's (white, factory red, black when inactive).
+    Skin = new SkinnedWindow(this, FormImage, CaptionLabel);
+    Skin->SetColourCaption(false);
+    Skin->TitleBar()->ProposeMove = [this](const QPoint& proposed) {
+        return SnapSupported() ? SnapPosition(proposed) : proposed;
+    };
 }
 
 void TVokLauncherFrm::SetRowCursor(TDeviceRow& row, Qt::CursorShape shape)
@@ -269,10 +334,6 @@ void TVokLauncherFrm::showEvent(QShowEvent* event)
     if (FFirstShowDone)
         return;
     FFirstShowDone = true;
-    // The window is the background picture without its key-coloured parts.
-    const QBitmap mask = FormImage->pixmap().createMaskFromColor(QColor::fromRgb(LauncherArt::kKeyColour),
-                                                                  Qt::MaskInColor);
-    setMask(QRegion(mask));
     RefreshDeviceRows();
 }
 
@@ -559,27 +620,20 @@ void TVokLauncherFrm::changeEvent(QEvent* event)
 // ---------------------------------------------------------------------------
 // Moving: dragged by its background, snapping to the work-area edges.
 
+// Dragging belongs to the skin's title bar (see BuildWindow); presses that
+// reach the window go on as usual.
 void TVokLauncherFrm::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    FDragging = true;
-    FDragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    event->accept();
+    QWidget::mousePressEvent(event);
 }
 
 void TVokLauncherFrm::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!FDragging)
-        return QWidget::mouseMoveEvent(event);
-    const QPoint proposed = event->globalPosition().toPoint() - FDragOffset;
-    move(SnapSupported() ? SnapPosition(proposed) : proposed);
-    event->accept();
+    QWidget::mouseMoveEvent(event);
 }
 
 void TVokLauncherFrm::mouseReleaseEvent(QMouseEvent* event)
 {
-    FDragging = false;
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -22,6 +22,9 @@ class QPushButton;
 class QTimer;
 class TMessageFrm;
 class TDeviceDlg;
+class SkinnedWindow;
+class TzBigLabel;
+class TzcFancyButton;
 
 class TVokLauncherFrm : public QWidget {
     Q_OBJECT
@@ -145,9 +148,9 @@ private:
     bool FDragging = false;
 
     QLabel* FormImage = nullptr;
-    QLabel* CaptionLabel = nullptr;
-    QPushButton* MenuBtn = nullptr;
-    QPushButton* MinimiseBtn = nullptr;
+    TzBigLabel* CaptionLabel = nullptr;
+    TzcFancyButton* MenuBtn = nullptr;
+    TzcFancyButton* MinimiseBtn = nullptr;
     QPushButton* CloseBtn = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnUp = nullptr;
@@ -157,6 +160,9 @@ private:
     QLabel* DownArrowImage = nullptr;
     QTimer* ScrollTimer = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // Shape, dragging by the surface (with snapping) and the dialog keys; the
+    // caption colour is this window's own (factory mode paints it red).
+    SkinnedWindow* Skin = nullptr;
     QAction* Checkforupdates1 = nullptr;
     QAction* About1 = nullptr;
     QAction* HideLauncher1 = nullptr;

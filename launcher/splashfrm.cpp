@@ -6,6 +6,10 @@
 #include <QScreen>
 
 #include "framework/controls/basic/tzgauge.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/skin/zbiglabel.h"
+#include "framework/controls/skin/ztitlebar.h"
 #include "launcher/launcherart.h"
 #include "platform/windows/fileversion.h"
 
@@ -14,48 +18,61 @@ TSplashFrm::TSplashFrm(QWidget* parent)
 {
     setObjectName(QStringLiteral("SplashFrm"));
     setFixedSize(288, 197);
-    setAutoFillBackground(true);
+
+    // The skin's body, cut to its rounded outline; the splash is not moved.
+    QImage picture = SkinArt::FormBackground({288, 197});
+    SkinArt::DrawInset(picture, {4, 183, 280, 11});
+    QLabel* image = SkinnedWindow::MakeFormImage(this, picture);
+    auto* skin = new SkinnedWindow(this, image, nullptr);
+    skin->TitleBar()->SetAllowMoveWhitoutTitle(false);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::WindowText, SkinArt::LabelColor());
     setPalette(pal);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(0, 0, 288, 197);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(2);
+    panel->setFrameStyle(QFrame::NoFrame);
 
     auto* logo = new QLabel(panel);
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setPixmap(LauncherArt::SplashLogo());
     logo->setGeometry(84, 40, 120, 60);
 
-    auto* subtitle = new QLabel(QStringLiteral("Device Control Suite"), panel);
+    auto* subtitle = new TzBigLabel(panel);
     subtitle->setObjectName(QStringLiteral("Image2"));
-    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->SetAutoSize(false);
+    subtitle->SetTransparent(true);
     subtitle->setGeometry(4, 104, 280, 18);
+    subtitle->SetAlignment(Qt::AlignHCenter);
     QFont sf(QStringLiteral("Tahoma"), 9);
     subtitle->setFont(sf);
+    subtitle->SetCaption(QStringLiteral("Device Control Suite"));
 
     QFont small(QStringLiteral("Tahoma"), 8);
-    StatusLabel = new QLabel(panel);
-    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
-    StatusLabel->setGeometry(6, 166, 221, 14);
-    StatusLabel->setFont(small);
+    auto* status = new TzBigLabel(panel);
+    status->setObjectName(QStringLiteral("StatusLabel"));
+    status->SetAutoSize(false);
+    status->SetTransparent(true);
+    status->setGeometry(8, 164, 219, 14);
+    status->setFont(small);
+    StatusLabel = status;
 
-    VersionLabel = new QLabel(panel);
-    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
-    VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    VersionLabel->setGeometry(200, 166, 82, 14);
-    VersionLabel->setFont(small);
-    VersionLabel->setText(QStringLiteral("V") + GetFileVersionText(QCoreApplication::applicationFilePath()));
+    auto* version = new TzBigLabel(panel);
+    version->setObjectName(QStringLiteral("VersionLabel"));
+    version->SetAutoSize(false);
+    version->SetTransparent(true);
+    version->setGeometry(200, 164, 80, 14);
+    version->SetAlignment(Qt::AlignRight);
+    version->setFont(small);
+    version->SetCaption(QStringLiteral("V") + GetFileVersionText(QCoreApplication::applicationFilePath()));
+    VersionLabel = version;
 
     ProgressBar1 = new TzGauge(panel);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(4, 184, 279, 9);
-    ProgressBar1->SetBarColor(QColor(0x00, 0x00, 0x80));
-    ProgressBar1->SetColor(Qt::white);
+    ProgressBar1->SetBarColor(QColor(0x5E, 0x8E, 0xC8));
+    ProgressBar1->SetColor(SkinArt::InsetColor());
     ProgressBar1->SetBevelOuter(TzGauge::bvLowered);
     ProgressBar1->SetMin(0);
     ProgressBar1->SetMax(1);

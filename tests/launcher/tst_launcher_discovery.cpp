@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -110,6 +112,8 @@ private slots:
     void portTextReadersAndPortEditor_data();
     void portTextReadersAndPortEditor();
     void rediscoveryFromTheLauncherRefreshesItsRows();
+    void addButtonShowsTheDialogWhoseRunRewritesTheList();
+    void factoryModeKeepsTheRedCaptionAndOffersIgnoreComPorts();
 
 private:
     TDeviceDlg* MakeDialog();
@@ -529,6 +533,65 @@ void TstLauncherDiscovery::rediscoveryFromTheLauncherRefreshesItsRows()
     QCOMPARE(F->findChild<QLabel*>("lblDevice1")->text(), QStringLiteral("LX-ALPHA [R-1]"));
     QCOMPARE(F->findChild<QLabel*>("lblDesc1")->text(), QStringLiteral("Alpha Unit"));
     QVERIFY(F->findChild<QWidget*>("btnAdd")->isEnabled());
+    F.reset();
+}
+
+void TstLauncherDiscovery::addButtonShowsTheDialogWhoseRunRewritesTheList()
+{
+    {
+        TIniFile ini(ListPath());
+        ini.WriteString("Device0", "Port", "COM9:19200,8,E,1");
+        ini.WriteString("Device0", "ID", "LX-GONE");
+        ini.WriteString("Device0", "SerialNo", "G");
+    }
+    SerialUnit alpha(8, "LX-ALPHA", "Q-8");
+    auto F = std::make_unique<TVokLauncherFrm>();
+    F->SetDeviceListPath(ListPath());
+    F->ModulesFolder = kScanDir;
+    F->LoadModules();
+    F->show();
+    QCOMPARE(F->findChild<QLabel*>("lblDevice1")->text(), QStringLiteral("LX-GONE [G]"));
+    TDeviceDlg* dlg = F->DeviceDialog();
+    dlg->SetTimings(FastTimings());
+    dlg->InterfaceSource = [] { return QList<TNetInterface>(); };
+    dlg->PortListSource = [](QList<QPair<QString, QString>>& values) {
+        values = {{"/dev/ttyS8", "COM8"}};
+        return true;
+    };
+    dlg->SetUdpPorts(FreeUdpPort(), FreeUdpPort());
+    dlg->AutoSave = true;   // the add button clears it
+
+    // The run's saved-list box is answered, then the dialog is closed.
+    QString heading;
+    bool wasAutoSave = true;
+    answerModal([&](QWidget* box) {
+        heading = box->findChild<QLabel*>("Label1")->text();
+        wasAutoSave = dlg->AutoSave;
+        clickButtonNamed(box, "OKBtn");
+        QTimer::singleShot(0, dlg, [dlg] { dlg->CloseBtnClick(); });
+    }, "TMessageFrm");
+    QTest::mouseClick(F->findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+    QCOMPARE(heading, QStringLiteral("Device List Saved."));
+    QVERIFY(!wasAutoSave);
+    QVERIFY(!dlg->isVisible());
+    // Exactly what the run found; the device no longer present is dropped.
+    QCOMPARE(Ini("Device0", "ID"), QStringLiteral("LX-ALPHA"));
+    QCOMPARE(Ini("Device1", "ID"), QStringLiteral("<none>"));
+    QCOMPARE(F->findChild<QLabel*>("lblDevice1")->text(), QStringLiteral("LX-ALPHA [Q-8]"));
+    F.reset();
+}
+
+void TstLauncherDiscovery::factoryModeKeepsTheRedCaptionAndOffersIgnoreComPorts()
+{
+    auto F = std::make_unique<TVokLauncherFrm>();
+    F->SetDeviceListPath(ListPath());
+    F->SetFactoryMode();
+    F->show();
+    F->activateWindow();
+    QCoreApplication::processEvents();
+    auto* caption = F->findChild<QLabel*>("CaptionLabel");
+    QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QVERIFY(F->DeviceDialog()->IgnoreCOMPorts1->isVisible());
     F.reset();
 }
 

@@ -251,7 +251,9 @@ void TstLauncherWindow::deviceWithoutPlugin()
     QString category;
     answerModal([&category](QWidget* dlg) {
         category = Child<QLabel>(dlg, "Label1")->text();
-        PressOK(dlg);
+        // Declined: OK would start the driver download from the update
+        // server (the update tests run that against a local server).
+        clickButtonNamed(dlg, "CancelBtn");
     });
     Click("lblDesc", 3);
     QCOMPARE(category, QStringLiteral("No driver found."));

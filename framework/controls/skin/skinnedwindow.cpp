@@ -47,7 +47,7 @@ void SkinnedWindow::Reshape()
 
 void SkinnedWindow::UpdateCaptionColour()
 {
-    if (!m_captionLabel)
+    if (!m_captionLabel || !m_colourCaption)
         return;
     QPalette pal = m_captionLabel->palette();
     pal.setColor(QPalette::WindowText, m_form->isActiveWindow() ? Qt::white : Qt::black);

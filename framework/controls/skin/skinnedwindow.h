@@ -33,6 +33,11 @@ public:
     // Cuts the window from the current picture now (done on every show).
     void Reshape();
 
+    // Whether the caption label follows the activation (on by default). A
+    // form that colours its caption itself turns it off.
+    void SetColourCaption(bool on) { m_colourCaption = on; }
+    bool ColourCaption() const { return m_colourCaption; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,4 +50,5 @@ private:
     TColorRef m_key;
     TzcFancyForm* m_shape;
     TzTitleBar* m_titleBar;
+    bool m_colourCaption = true;
 };

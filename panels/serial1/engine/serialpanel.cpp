@@ -2,6 +2,10 @@
 
 #include "framework/comsetdlg/tcommsettingsdlg.h"
 #include "framework/controls/basic/tzgauge.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/skin/zcfancybutton.h"
+#include "framework/controls/skin/zcrgn.h"
 #include "framework/tdevice/vokmessages.h"
 #include "panels/serial1/engine/serialtransport.h"
 #include "platform/serial/commport.h"
@@ -15,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
 
 namespace {
 
@@ -33,13 +39,158 @@ QAction* makeAction(QObject* parent, const char* name, const QString& text)
     return a;
 }
 
-void paintLamp(QLabel* lamp, const char* colour)
+QFont skinFont(int pixelSize, bool bold = false)
 {
-    lamp->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #404040;")
-                            .arg(QLatin1String(colour)));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// A small round lamp behind glass: dark when out, glowing in its colour with
+// a lighter core when lit. The label keeps its size; the lamp fills it.
+void paintLamp(QLabel* lamp, const QColor& lit)
+{
+    const int side = qMax(4, qMin(lamp->width(), lamp->height()));
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(0.5, 0.5, side - 1.0, side - 1.0);
+    QRadialGradient glass(QPointF(side * 0.4, side * 0.35), side * 0.75);
+    if (lit.isValid()) {
+        glass.setColorAt(0.0, QColor(255, 255, 255));
+        glass.setColorAt(0.25, lit.lighter(130));
+        glass.setColorAt(0.7, lit);
+        glass.setColorAt(1.0, lit.darker(220));
+    } else {
+        glass.setColorAt(0.0, QColor(72, 80, 98));
+        glass.setColorAt(0.6, QColor(26, 30, 42));
+        glass.setColorAt(1.0, QColor(6, 8, 14));
+    }
+    p.setPen(QPen(QColor(6, 9, 18), 1.0));
+    p.setBrush(glass);
+    p.drawEllipse(body);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, lit.isValid() ? 140 : 50));
+    p.drawEllipse(QRectF(side * 0.26, side * 0.14, side * 0.36, side * 0.26));
+    p.end();
+    lamp->setPixmap(QPixmap::fromImage(img));
+    lamp->setProperty("lampColour", lit.isValid() ? lit.name() : QString());
+}
+
+// The Rx lamp is red and the Tx lamp lime while their marks are set.
+const QColor kRxLit(255, 0, 0);
+const QColor kTxLit(0, 255, 0);
+
+enum class TitleKind { Menu, Minimise, Close };
+
+// Dresses a title button for its current size. A Menu button wide enough
+// for a word shows "Menu" with a small arrow; narrower it shows the arrow
+// alone. The outlines of the old size are dropped first, so the new faces
+// do not shrink the button back to its old size.
+void dressTitleButton(TzcFancyButton* b, TitleKind kind)
+{
+    const TzcRgn none;
+    for (auto look : {TzcFancyButton::lkUp, TzcFancyButton::lkDown, TzcFancyButton::lkFocused,
+                      TzcFancyButton::lkDisabled})
+        b->SetBtnRgn(look, &none);
+    const int w = b->width();
+    const int h = b->height();
+    const bool worded = kind == TitleKind::Menu && w >= 2 * h;
+    SkinArt::Glyph glyph = SkinArt::Glyph::None;
+    if (kind == TitleKind::Close) glyph = SkinArt::Glyph::Close;
+    if (kind == TitleKind::Menu && !worded) glyph = SkinArt::Glyph::Menu;
+    SkinArt::Dress(b, glyph);
+    b->SetCaption(worded ? QStringLiteral("Menu") : QString());
+    if (kind == TitleKind::Close || glyph == SkinArt::Glyph::Menu) return;
+
+    for (auto look : {TzcFancyButton::lkUp, TzcFancyButton::lkDown, TzcFancyButton::lkFocused,
+                      TzcFancyButton::lkDisabled}) {
+        QImage& face = b->Glyph(look);
+        if (face.isNull()) continue;
+        const qreal shift = look == TzcFancyButton::lkDown ? 1.0 : 0.0;
+        const QColor ink = look == TzcFancyButton::lkDisabled ? QColor(140, 146, 160) : QColor(Qt::white);
+        QPainter p(&face);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        if (kind == TitleKind::Minimise) {
+            const qreal s = qMin(w, h);
+            const qreal barW = s * 0.42;
+            const qreal barH = qMax<qreal>(2.0, s / 8.0);
+            p.drawRect(QRectF((w - barW) / 2.0 + shift, h * 0.64 + shift, barW, barH));
+        } else {
+            // The arrow sits at the right; the word centres in the rest.
+            const qreal d = qMax<qreal>(2.5, h * 0.16);
+            const QPointF c(w - 5.0 - d + shift, h / 2.0 + shift);
+            QPainterPath arrow;
+            arrow.moveTo(c + QPointF(-d, -d * 0.5));
+            arrow.lineTo(c + QPointF(d, -d * 0.5));
+            arrow.lineTo(c + QPointF(0, d * 0.6));
+            arrow.closeSubpath();
+            p.drawPath(arrow);
+            const int s = int(shift);
+            b->SetTextSize(look, TzcTextSize(s, s, w - int(2 * d) - 6, h));
+        }
+    }
+    b->update();
 }
 
 } // namespace
+
+// Keeps the panel's picture and title buttons in step with their sizes: the
+// picture is built just before the skin cuts the window on show (this filter
+// is installed after the skin's, so it runs first) and again on a resize;
+// a title button is dressed when shown and whenever a panel resizes it.
+class PanelSkinHook : public QObject {
+public:
+    explicit PanelSkinHook(TSerialPanel* panel) : QObject(panel), m_panel(panel)
+    {
+        setObjectName(QStringLiteral("PanelSkinHook"));
+        panel->installEventFilter(this);
+        watch(panel->MenuBtn, TitleKind::Menu);
+        watch(panel->MinimiseBtn, TitleKind::Minimise);
+        watch(panel->CloseBtn, TitleKind::Close);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Once the picture exists, a change of what it shows on a shown panel
+        // draws it again at once.
+        const bool drawn = m_panel->m_pictureSize.isValid() && m_panel->isVisible();
+        if (watched == m_panel) {
+            if (event->type() == QEvent::Show) {
+                // The skin cuts the window right after this, on the same event.
+                m_panel->m_pictureSize = QSize();
+                m_panel->UpdateFormImage();
+            } else if (event->type() == QEvent::Resize && drawn && m_panel->m_pictureSize != m_panel->size()) {
+                m_panel->UpdateFormImage();
+            }
+            return false;
+        }
+        auto* b = static_cast<TzcFancyButton*>(watched);
+        const bool sized = event->type() == QEvent::Resize;
+        if ((event->type() == QEvent::Show || sized) && b->property("dressedFor").toSize() != b->size()) {
+            b->setProperty("dressedFor", b->size());
+            dressTitleButton(b, TitleKind(b->property("titleKind").toInt()));
+        }
+        // A title button moved or resized on a shown panel moves its pod.
+        if ((sized || event->type() == QEvent::Move) && drawn) m_panel->UpdateFormImage();
+        return false;
+    }
+
+private:
+    void watch(TzcFancyButton* b, TitleKind kind)
+    {
+        b->setProperty("titleKind", int(kind));
+        b->installEventFilter(this);
+    }
+
+    TSerialPanel* m_panel;
+};
 
 TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     : TDevice(owner), m_factory(factory), m_setup(setup), m_settings(setup.modelKey)
@@ -53,7 +204,15 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     m_upload = new FirmwareLineUpload(setup.upload, m_engine, this);
     m_commDlg = new TCommSettingsDlg(this);
 
+    // Text on the skin's body; the value labels read as the brighter ink.
+    {
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, SkinArt::LabelColor());
+        setPalette(pal);
+    }
     CaptionLabel = makeLabel(this, "CaptionLabel", QStringLiteral("Quarvel Vok"));
+    CaptionLabel->setFont(skinFont(12, true));
+    CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblStatusDesc = makeLabel(this, "lblStatusDesc", QString());
     lblStatusDesc->setAlignment(Qt::AlignCenter);
     lblCom = makeLabel(this, "lblCom", QStringLiteral("N/A"));
@@ -80,21 +239,28 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     pbProgress->hide();
     RxIndicator = makeLabel(this, "RxIndicator", QString());
     TxIndicator = makeLabel(this, "TxIndicator", QString());
-    RxIndicator->setFixedSize(10, 10);
-    TxIndicator->setFixedSize(10, 10);
-    paintLamp(RxIndicator, "black");
-    paintLamp(TxIndicator, "black");
+    RxIndicator->setFixedSize(11, 11);
+    TxIndicator->setFixedSize(11, 11);
+    RxIndicator->setToolTip(QStringLiteral("Rx"));
+    TxIndicator->setToolTip(QStringLiteral("Tx"));
+    paintLamp(RxIndicator, QColor());
+    paintLamp(TxIndicator, QColor());
 
-    auto makeButton = [this](const char* name, const QString& text) {
-        auto* b = new QToolButton(this);
+    // Title buttons take no focus: a click on them leaves the focus where the
+    // user had it. A panel places them; they dress for their size on show.
+    auto makeButton = [this](const char* name, const QString& hint, const QRect& place) {
+        auto* b = new TzcFancyButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setAutoRaise(true);
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFont(skinFont(11, true));
+        b->SetDefaultLook(TzcFancyButton::dlfNone);
+        b->setGeometry(place);
         return b;
     };
-    MenuBtn = makeButton("MenuBtn", QStringLiteral("Menu"));
-    MinimiseBtn = makeButton("MinimiseBtn", QStringLiteral("_"));
-    CloseBtn = makeButton("CloseBtn", QStringLiteral("X"));
+    MenuBtn = makeButton("MenuBtn", QStringLiteral("Menu"), QRect(362, 18, 54, 17));
+    MinimiseBtn = makeButton("MinimiseBtn", QStringLiteral("Minimise"), QRect(548, 18, 17, 17));
+    CloseBtn = makeButton("CloseBtn", QStringLiteral("Close"), QRect(566, 18, 17, 17));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -131,9 +297,16 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     connect(Debug1, &QAction::triggered, this, &TSerialPanel::Debug1Click);
     connect(Launcher1, &QAction::triggered, this, &TSerialPanel::Launcher1Click);
     connect(UploadChanges1, &QAction::triggered, this, &TSerialPanel::UploadChanges1Click);
-    connect(MenuBtn, &QToolButton::clicked, this, &TSerialPanel::MenuBtnClick);
-    connect(MinimiseBtn, &QToolButton::clicked, this, &TSerialPanel::MinimiseBtnClick);
-    connect(CloseBtn, &QToolButton::clicked, this, &TSerialPanel::CloseBtnClick);
+    connect(MenuBtn, &TzcFancyButton::clicked, this, &TSerialPanel::MenuBtnClick);
+    connect(MinimiseBtn, &TzcFancyButton::clicked, this, &TSerialPanel::MinimiseBtnClick);
+    connect(CloseBtn, &TzcFancyButton::clicked, this, &TSerialPanel::CloseBtnClick);
+
+    // The skin: picture below everything, outline cut on every show, drag by
+    // the surface, caption white while active. The picture itself is drawn
+    // on the first show, when the panel's size and layout are final.
+    FormImage = SkinnedWindow::MakeFormImage(this, QImage());
+    Skin = new SkinnedWindow(this, FormImage, CaptionLabel);
+    new PanelSkinHook(this);
 
     if (DebugForm) {
         DebugForm->SetPartner(QString::fromLatin1(metaObject()->className()));
@@ -169,8 +342,8 @@ void TSerialPanel::wireEngine()
     connect(e, &DeviceEngine::linkLabelChanged, this, &TSerialPanel::showLinkLabel);
     connect(e, &DeviceEngine::portLabelChanged, lblCom, &QLabel::setText);
     connect(e, &DeviceEngine::lampsChanged, this, [this](bool rx, bool tx) {
-        paintLamp(RxIndicator, rx ? "red" : "black");
-        paintLamp(TxIndicator, tx ? "lime" : "black");
+        paintLamp(RxIndicator, rx ? kRxLit : QColor());
+        paintLamp(TxIndicator, tx ? kTxLit : QColor());
     });
     connect(e, &DeviceEngine::ticked, this, &TSerialPanel::onTick);
     connect(e, &DeviceEngine::deviceInfoReset, this, &TSerialPanel::ResetDeviceInfo);
@@ -434,7 +607,40 @@ void TSerialPanel::closeEvent(QCloseEvent* event)
 
 void TSerialPanel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange)
-        CaptionLabel->setStyleSheet(isActiveWindow() ? QStringLiteral("color: white;") : QStringLiteral("color: black;"));
+    // The caption's white and black follow the activation through the skin.
     TDevice::changeEvent(event);
+}
+
+void TSerialPanel::UpdateFormImage()
+{
+    QImage picture = SkinArt::FormBackground(size());
+    if (picture.isNull()) return;
+    PaintFormImage(picture);
+    FormImage->setPixmap(QPixmap::fromImage(picture));
+    FormImage->setGeometry(0, 0, picture.width(), picture.height());
+    FormImage->lower();
+    const bool reshape = m_pictureSize.isValid() && isVisible();
+    m_pictureSize = size();
+    if (reshape) Skin->Reshape();
+}
+
+void TSerialPanel::PaintFormImage(QImage& picture)
+{
+    // One pod per run of title parts standing side by side: the buttons with
+    // a little room around them, the lamps with a little more, so a pod of
+    // lamps is as tall as one of 17-pixel buttons.
+    QList<QRect> pods;
+    for (QWidget* part : {static_cast<QWidget*>(MenuBtn), static_cast<QWidget*>(MinimiseBtn),
+                          static_cast<QWidget*>(CloseBtn), static_cast<QWidget*>(RxIndicator),
+                          static_cast<QWidget*>(TxIndicator)}) {
+        if (part->isHidden()) continue;
+        const bool lamp = part == RxIndicator || part == TxIndicator;
+        QRect r = part->geometry().adjusted(lamp ? -7 : -5, lamp ? -7 : -4, lamp ? 7 : 5, lamp ? 7 : 4);
+        // Merge with every pod it meets or nearly meets.
+        for (int i = pods.size() - 1; i >= 0; --i) {
+            if (pods.at(i).adjusted(-2, 0, 2, 0).intersects(r)) r = r.united(pods.takeAt(i));
+        }
+        pods.append(r);
+    }
+    for (const QRect& r : pods) SkinArt::DrawPod(picture, r);
 }

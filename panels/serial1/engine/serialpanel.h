@@ -9,6 +9,13 @@
 // text to the constructor, adds its dispatch rows (engine()->setPanelRows),
 // places the standard parts in its own layout, builds its menu from the
 // standard actions plus its own, and overrides ShowView and FrontPanelReply.
+//
+// The panel wears the suite's skin: FormImage holds the window picture (the
+// body with its caption band and the recessed pods behind the title buttons
+// and the traffic lamps), the window is cut from it on every show and dragged
+// by its surface. A panel draws its own group holders on the picture in
+// PaintFormImage; the picture is built when the panel is first shown (its
+// size and the parts' places are final by then) and again when it is resized.
 #include "framework/tdevice/tdevice.h"
 #include "panels/serial1/engine/deviceengine.h"
 #include "panels/serial1/engine/lineupload.h"
@@ -18,11 +25,12 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QToolButton;
 class SerialTransport;
+class SkinnedWindow;
 class TCommPortDriver;
 class TCommSettingsDlg;
 class TzGauge;
+class TzcFancyButton;
 
 class TSerialPanel : public TDevice {
     Q_OBJECT
@@ -65,9 +73,11 @@ public:
     TzGauge* pbProgress;
     QLabel* RxIndicator;
     QLabel* TxIndicator;
-    QToolButton* MenuBtn;
-    QToolButton* MinimiseBtn;
-    QToolButton* CloseBtn;
+    // Skinned buttons: connect to TzcFancyButton::clicked; a panel only places
+    // them (setGeometry), they dress themselves for their size when shown.
+    TzcFancyButton* MenuBtn;
+    TzcFancyButton* MinimiseBtn;
+    TzcFancyButton* CloseBtn;
     QMenu* PopupMenu1;
     QAction* Connect1;
     QAction* Disconnect1;
@@ -80,6 +90,16 @@ public:
     QAction* Debug1;
     QAction* Launcher1;
     QAction* UploadChanges1;
+    // The window picture (below every other part) and the skin that cuts,
+    // drags and colours the window.
+    QLabel* FormImage;
+    SkinnedWindow* Skin;
+
+    // Builds the window picture again at the panel's size (base, title pods,
+    // then PaintFormImage) and, while shown, cuts the window from it. Runs by
+    // itself on the first show and on every resize; a panel calls it when
+    // what it draws on the picture changed.
+    void UpdateFormImage();
 
 public slots:
     void SetDeviceName(const QString& name) override;
@@ -110,6 +130,13 @@ protected:
     virtual void FrontPanelReply(const QString& line);
     // Whether View > Device Information may be chosen while the port is open.
     virtual bool deviceInformationAllowed() const { return true; }
+    // Draws on the window picture before the window is cut from it. The
+    // picture arrives as the skin's body of the panel's size; this base
+    // version draws the recessed pods behind the title buttons and the
+    // traffic lamps. A panel that overrides it calls it first, then draws its
+    // own insets (SkinArt::DrawInset, DrawPod, DrawGroove) where its groups
+    // sit; pixels left in the key colour (fuchsia) are cut out of the window.
+    virtual void PaintFormImage(QImage& picture);
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -118,6 +145,8 @@ private:
     void showLinkLabel(DeviceEngine::LinkLabel label);
     void onChainReply(const QString& query, const QString& line);
     void onTick(bool open);
+
+    friend class PanelSkinHook;
 
     bool m_factory;
     Setup m_setup;
@@ -128,4 +157,5 @@ private:
     TCommSettingsDlg* m_commDlg;
     bool m_uploadChosen = false;
     bool m_closing = false;
+    QSize m_pictureSize;   // the size the window picture was built for
 };

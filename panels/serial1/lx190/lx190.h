@@ -10,7 +10,7 @@
 class QWidget;
 
 // A label that acts as one choice of a radio group: selected when opaque
-// (its lime background shows), unselected when transparent.
+// (its lime background shows, lit), unselected when transparent (dim text).
 class TSelectLabel : public QLabel {
     Q_OBJECT
 public:
@@ -39,6 +39,9 @@ public:
     static UploadParams Upload();
 
     QWidget* MainPanel;
+    // The controls view's picture: the bare body under it with a recessed
+    // holder for every group, at the view's top left corner behind the labels.
+    QLabel* MainPanelImage;
     // Groups, in the order of their values.
     QList<TSelectLabel*> SyncModes;    // SyncMaster, SyncAuto, SyncLock, SyncSlave
     QList<TSelectLabel*> SyncSources;  // SyncAES, SyncWord, SyncInput, SyncVideo
@@ -76,7 +79,7 @@ public slots:
 protected:
     void FrontPanelReply(const QString& line) override;
     bool deviceInformationAllowed() const override { return !uploadChosen(); }
-    void paintEvent(QPaintEvent* event) override;
+    void PaintFormImage(QImage& picture) override;
 
 private:
     void buildForm();

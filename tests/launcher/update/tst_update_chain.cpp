@@ -414,6 +414,9 @@ void TstUpdateChain::extraFileNameRefused()
     ServeSigned("gamma.vok", Gamma(1));
     // The device list itself, and a way out of the ini folder.
     for (const QByteArray& bad : {QByteArray("vok.ini"), QByteArray("../VokLauncher.ini")}) {
+        // Each round starts without the plug-in.
+        F->DLLList().UnloadModule("gamma.vok");
+        QFile::remove(Modules() + "/gamma.vok");
         FServer->Requests.clear();
         FServer->SetQuery("extras=gamma.vok", bad);
         ServeSigned(bad + ".txt", "[Device0]\nID=EVIL\n");
@@ -423,7 +426,9 @@ void TstUpdateChain::extraFileNameRefused()
         CancelDownloadWhenStopped(&line);
         QCOMPARE(FUpdates->OfferDriver("LX-GAMMA"), false);
         QCOMPARE(line, QStringLiteral("No valid driver found."));
-        QVERIFY(!FileRequests().contains(bad + ".txt"));
+        // The plug-in itself came and was loaded; the extra file was never asked for.
+        QCOMPARE(FileRequests(), (QList<QByteArray>{"gamma.vok", "gamma.vok.sig"}));
+        QVERIFY(F->DLLList().FindModuleByUnitID("LX-GAMMA"));
         QCOMPARE(ReadAll(FDir + "/ini/vok.ini"), list);
         QVERIFY(!QFileInfo::exists(FDir + "/VokLauncher.ini"));
     }

@@ -1,0 +1,42 @@
+#pragma once
+// The K1 mixer's configuration as the unit and the configuration file see it:
+// 74 one-digit fields in the order of the settings string ("RSU:" replies,
+// "WSU:" writes), each a drop-down list's item index or a radio pair, with
+// the section and key each has in a ".k1c" file.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class K1List {
+    MicLineInput, LineUsbInput, TelAuxInput, Button, AutoCancel,
+    Remote, TelRemote, CleanFeed, UsbPfl, Radio
+};
+
+// How a field's value is stored in the configuration file.
+enum class K1FileValue {
+    Index,         // the list's item index (-1: no selection)
+    RemoteActive,  // 1 when "Enabled" is checked, 0 when "Disabled" is
+    Meter          // 0 when "PPM" is checked, 1 when "VU" is
+};
+
+struct K1Field {
+    K1List list;
+    QString name;          // the control (for a radio pair: its first button)
+    QString secondName;    // a radio pair's second button, else empty
+    QString caption;       // the label beside the control
+    bool remoteGroup;      // shown in the channel's "Remote Modes" group
+    int channel;           // 1..9; 0 for the monitor section
+    QString section;
+    QString key;
+    K1FileValue fileValue;
+};
+
+namespace K1Fields {
+constexpr int Count = 74;
+// The entries of a list, by item index.
+const QStringList& items(K1List list);
+// Every field in the column order of the settings string (column 5 first).
+const QList<K1Field>& all();
+// Field indexes in the order they are written to and read from a file.
+const QList<int>& fileOrder();
+}

@@ -1,0 +1,499 @@
+#include "panels/serial1/lx160/lx160.h"
+
+#include "framework/controls/basic/tdxfcheckbox.h"
+#include "framework/controls/basic/tzgauge.h"
+#include "framework/controls/basic/tzslidebar.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QString kDly = QStringLiteral("DLY:");
+const QString kSog = QStringLiteral("SOG:");
+
+// A status field as a decimal number; false when it is none.
+bool decimal(const QString& field, int& value)
+{
+    bool ok = false;
+    const int v = field.trimmed().toInt(&ok, 10);
+    if (ok) value = v;
+    return ok;
+}
+
+bool listDroppedDown(const QComboBox* combo) { return combo->view() && combo->view()->isVisible(); }
+
+} // namespace
+
+TLX160ClickLabel::TLX160ClickLabel(const QString& text, const char* name, QWidget* parent) : QLabel(text, parent)
+{
+    setObjectName(QLatin1String(name));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TLX160ClickLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) emit clicked();
+}
+
+EnginePolicy TLX160Frm::Policy()
+{
+    EnginePolicy p;
+    p.StatusTick = 100;
+    p.IndicatorTick = 250;
+    p.ReplyTimeout = 6000;
+    p.ModelId = {QStringLiteral("LX-160")};
+    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:")};
+    // The basecode query is answered "BOOT:" only; an "ERR:" to it is no answer.
+    p.IdentAlternates = {
+        {QStringLiteral("VER:"), QStringLiteral("BOOT:"), IdentAlternate::Bootstrap},
+        {QStringLiteral("SER:"), QStringLiteral("ERR:"), IdentAlternate::Next},
+        {QStringLiteral("BSV:"), QStringLiteral("BOOT:"), IdentAlternate::Next},
+    };
+    p.PollWords = {QStringLiteral("SRQ:")};
+    p.PollEvery = 6;
+    p.PollLogWords = {QStringLiteral("SRQ:")};
+    p.StatusPrefixes = {QStringLiteral("STA:"), QStringLiteral("SRQ:")};
+    p.MissWords = {QStringLiteral("SRQ:")};
+    p.MissLimit = 2;
+    p.RebootNotice = QStringLiteral("INIT");
+    p.LineEnd = QByteArrayLiteral("\r\n");
+    p.BuiltInSerialWrite = false;
+    return p;
+}
+
+UploadParams TLX160Frm::Upload() { return {QStringLiteral("X16FW"), QStringLiteral("DWN"), 100, 0}; }
+
+QString TLX160Frm::ReplyField(const QString& text, int n)
+{
+    const QStringList fields = text.split(QLatin1Char('_'));
+    return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
+}
+
+TLX160Frm::TLX160Frm(QWidget* owner, bool factory, EngineClock* clock)
+    : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX160"), QString(), 362, clock})
+{
+    setObjectName(QStringLiteral("LX160Frm"));
+    buildForm();
+    buildMenu();
+
+    m_focusTimer = engine()->clock()->createTimer(2000, true, [this] { FocusTimerTimer(); });
+
+    // The chain ends with the basecode; the controls come up then.
+    disconnect(engine(), &DeviceEngine::identificationComplete, this, nullptr);
+    connect(engine(), &DeviceEngine::identificationComplete, this, [this] { ShowView(1); });
+    // An upload starts from the device information, where its progress shows.
+    disconnect(UploadFirmware1, &QAction::triggered, this, nullptr);
+    connect(UploadFirmware1, &QAction::triggered, this, [this] {
+        ShowView(0);
+        UploadFirmware1Click();
+    });
+
+    const auto serialRow = [this](const QString& line, const QString&) {
+        if (line.startsWith(QLatin1String("ACK:"))) return Verdict::Accept;
+        if (line.startsWith(QLatin1String("NAK:"))) {
+            engine()->acceptHead();   // settled before the box runs its own loop
+            MessageForm->Execute(QStringLiteral("You have attempted to set the device serial number."),
+                                 QStringLiteral("The device serial number has already been set."), 20);
+            return Verdict::Keep;
+        }
+        return Verdict::Reject;
+    };
+    const auto delayRow = [this](const QString& line, const QString& head) {
+        if (line.startsWith(QLatin1String("ACK:"))) {
+            // The unit took the delay: the edit shows what was sent.
+            (head.mid(4, 1) == QLatin1String("0") ? edtLeft : edtRight)->setText(head.mid(6));
+            return Verdict::Accept;
+        }
+        if (line.startsWith(QLatin1String("NAK:"))) {
+            engine()->stopReplyTimeout();
+            DropQueuedCommands(head);
+            return Verdict::Keep;
+        }
+        return Verdict::Reject;
+    };
+    engine()->setPanelRows({
+        DispatchRow::is({QStringLiteral("SRQ:")}, [this](const QString& line, const QString&) {
+            return line.startsWith(QLatin1String("STA:")) || line.startsWith(QLatin1String("SRQ:")) ? parseStatus(line)
+                                                                                                    : Verdict::Reject;
+        }),
+        DispatchRow::beginsWith({QStringLiteral("WSN:")}, serialRow),
+        DispatchRow::beginsWith({kDly}, delayRow),
+        upload()->dispatchRow(),
+    });
+    ShowView(0);
+}
+
+TLX160Frm::~TLX160Frm() { m_focusTimer.reset(); }
+
+void TLX160Frm::buildForm()
+{
+    setFixedSize(600, 300);
+    setWindowTitle(QStringLiteral("LX-160"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    setPalette(pal);
+
+    CaptionLabel->setGeometry(14, 8, 340, 20);
+    MenuBtn->setGeometry(362, 6, 60, 22);
+    MinimiseBtn->setGeometry(540, 6, 24, 22);
+    CloseBtn->setGeometry(566, 6, 24, 22);
+    RxIndicator->move(500, 12);
+    TxIndicator->move(516, 12);
+
+    auto* heading = new QLabel(QStringLiteral("Device Information"), this);
+    heading->setGeometry(40, 36, 200, 20);
+    const struct { const char* caption; QLabel* value; } rows[] = {
+        {"Product:", lblProduct}, {"Basecode:", lblBasecode}, {"Firmware:", lblFirmware},
+        {"Serial No.:", lblSerial}, {"Status:", lblStatus}, {"RS-232:", lblCom},
+    };
+    int y = 60;
+    for (const auto& r : rows) {
+        auto* caption = new QLabel(QLatin1String(r.caption), this);
+        caption->setGeometry(40, y, 110, 20);
+        r.value->setGeometry(160, y, 220, 20);
+        y += 26;
+    }
+    FileLabel->setGeometry(40, y, 110, 20);
+    lblFile->setGeometry(160, y, 220, 20);
+    lblStatusDesc->setGeometry(400, 164, 150, 20);
+    edtSerialNumber->setGeometry(160, 138, 80, 20);
+    pbProgress->setGeometry(40, 250, 400, 16);
+    lblUpload->setGeometry(40, 270, 200, 20);
+    lblUploadRate->setGeometry(250, 270, 190, 20);
+
+    auto makeView = [this](const char* name) {
+        auto* w = new QWidget(this);
+        w->setObjectName(QLatin1String(name));
+        w->setGeometry(14, 54, 572, 236);
+        w->setAutoFillBackground(true);
+        QPalette mp = w->palette();
+        mp.setColor(QPalette::Window, QColor(0x20, 0x24, 0x2c));
+        mp.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+        w->setPalette(mp);
+        w->hide();
+        return w;
+    };
+    MainPanel = makeView("MainPanel");
+    SetupPanel = makeView("SetupPanel");
+
+    // Output gain: 0 to 30 on the fader, shown as -6dB to +24dB.
+    auto* gainTitle = new QLabel(QStringLiteral("Output Gain"), MainPanel);
+    gainTitle->setGeometry(8, 4, 90, 18);
+    sbOutputGain = new TzSlideBar(MainPanel);
+    sbOutputGain->setObjectName(QStringLiteral("sbOutputGain"));
+    sbOutputGain->setGeometry(30, 28, 25, 160);
+    sbOutputGain->SetMax(30);
+    sbOutputGain->SetMin(0);
+    sbOutputGain->SetStepPerTick(3);
+    sbOutputGain->SetValue(6);
+    lblVolume = new QLabel(QStringLiteral("0dB"), MainPanel);
+    lblVolume->setObjectName(QStringLiteral("lblVolume"));
+    lblVolume->setGeometry(8, 196, 80, 18);
+    lblVolume->setAlignment(Qt::AlignCenter);
+    lblVol30 = new TLX160ClickLabel(QStringLiteral(">"), "lblVol30", MainPanel);
+    lbl6 = new TLX160ClickLabel(QStringLiteral(">"), "lbl6", MainPanel);
+    lbl0 = new TLX160ClickLabel(QStringLiteral(">"), "lbl0", MainPanel);
+    lblVol30->setGeometry(14, 28, 12, 14);
+    lbl6->setGeometry(14, 152, 12, 14);
+    lbl0->setGeometry(14, 176, 12, 14);
+    connect(sbOutputGain, &TzSlideBar::OnChange, this, &TLX160Frm::sbOutputGainChange);
+    connect(lblVol30, &TLX160ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(30); });
+    connect(lbl6, &TLX160ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(6); });
+    connect(lbl0, &TLX160ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(0); });
+
+    // Delay edits with their step buttons.
+    const struct { const char* text; int step; } steps[] = {
+        {"+1000", 1000}, {"+100", 100}, {"+10", 10}, {"+1", 1}, {"-1", -1}, {"-10", -10}, {"-100", -100}, {"-1000", -1000}, {"0", 0},
+    };
+    const char* leftNames[] = {"lp1000", "lp100", "lp10", "lp1", "lm1", "lm10", "lm100", "lm1000", "l0"};
+    const char* rightNames[] = {"rp1000", "rp100", "rp10", "rp1", "rm1", "rm10", "rm100", "rm1000", "r0"};
+    auto delayColumn = [&](int channel, int x, QLineEdit*& edit, QLabel*& title, QLabel*& units,
+                           QList<QToolButton*>& buttons, const char* editName, const char* titleName,
+                           const char* titleText, const char* unitsName, const char* const* names) {
+        title = new QLabel(QLatin1String(titleText), MainPanel);
+        title->setObjectName(QLatin1String(titleName));
+        title->setGeometry(x, 4, 150, 18);
+        edit = new QLineEdit(MainPanel);
+        edit->setObjectName(QLatin1String(editName));
+        edit->setGeometry(x, 26, 100, 22);
+        edit->installEventFilter(this);
+        units = new QLabel(QStringLiteral("(units)"), MainPanel);
+        units->setObjectName(QLatin1String(unitsName));
+        units->setGeometry(x + 104, 28, 80, 18);
+        for (int i = 0; i < 9; ++i) {
+            auto* b = new QToolButton(MainPanel);
+            b->setObjectName(QLatin1String(names[i]));
+            b->setText(QLatin1String(steps[i].text));
+            b->setGeometry(x + (i % 4) * 46, 56 + (i / 4) * 26, 44, 22);
+            const int step = steps[i].step;
+            if (step == 0)
+                connect(b, &QToolButton::clicked, this, [this, channel] {
+                    QueueCommand(QStringLiteral("DLY:%1, 0").arg(channel));
+                });
+            else
+                connect(b, &QToolButton::clicked, this, [this, channel, step] { stepDelay(channel, step); });
+            buttons.append(b);
+        }
+    };
+    delayColumn(0, 110, edtLeft, lblLeft, lblLeftUnits, LeftButtons, "edtLeft", "lblLeft", "Left Delay",
+                "lblLeftUnits", leftNames);
+    delayColumn(1, 310, edtRight, lblRight, lblRightUnits, RightButtons, "edtRight", "lblRight", "Right Delay",
+                "lblRightUnits", rightNames);
+    for (QWidget* w : {static_cast<QWidget*>(edtRight), static_cast<QWidget*>(lblRight),
+                       static_cast<QWidget*>(lblRightUnits)})
+        w->hide();
+    for (QToolButton* b : RightButtons) b->hide();
+
+    auto makeBox = [this](const char* name, const char* caption, int x) {
+        auto* box = new TdxfCheckBox(MainPanel);
+        box->setObjectName(QLatin1String(name));
+        box->SetCaption(QLatin1String(caption));
+        box->SetColor(QColor(0x20, 0x24, 0x2c));
+        box->move(x, 190);
+        return box;
+    };
+    cbBypass = makeBox("cbBypass", "Bypass", 110);
+    cbDigMute = makeBox("cbDigMute", "Digital Mute", 230);
+    cbAnaMute = makeBox("cbAnaMute", "Analogue Mute", 370);
+    connect(cbBypass, &TdxfCheckBox::OnClick, this, [this] {
+        QueueCommand(cbBypass->Checked() ? QStringLiteral("BPE:") : QStringLiteral("BPD:"));
+    });
+    connect(cbAnaMute, &TdxfCheckBox::OnClick, this, [this] {
+        QueueCommand(QStringLiteral("SAM:") + (cbAnaMute->Checked() ? QLatin1Char('1') : QLatin1Char('0')));
+    });
+    connect(cbDigMute, &TdxfCheckBox::OnClick, this, [this] {
+        QueueCommand(QStringLiteral("SDM:") + (cbDigMute->Checked() ? QLatin1Char('1') : QLatin1Char('0')));
+    });
+
+    // Setup view: fixed lists, the item index is the value sent.
+    buildSetupList(cbSource, "cbSource", "Source:", {"Analogue", "Analogue Sync", "Digital"}, "SSC:", 0);
+    buildSetupList(cbDelayUnits, "cbDelayUnits", "Delay Units:", {"Samples", "Fields", "Frames", "Time", "Metres"},
+                   "SDU:", 1);
+    buildSetupList(cbChannels, "cbChannels", "Channels:", {"Mono", "Dual Mono", "Stereo"}, "SCH:", 2);
+    buildSetupList(cbPeak, "cbPeak", "Input Peak Digits:", {"+12dB", "+18dB", "+24dB"}, "SIP:", 3);
+    buildSetupList(cbFormat, "cbFormat", "Format:", {"25fps", "24fps", "30fps", "30df"}, "SFM:", 4);
+    buildSetupList(cbSample, "cbSample", "Sample Rate:", {"32kHz", "44.1kHz", "48kHz", "64kHz", "88.2kHz", "96kHz"},
+                   "SSR:", 5);
+    buildSetupList(cbWidth, "cbWidth", "Sample Width:", {"16bit", "24bit"}, "SSW:", 6);
+}
+
+void TLX160Frm::buildSetupList(QComboBox*& combo, const char* name, const char* caption, const QStringList& items,
+                               const char* word, int row)
+{
+    auto* label = new QLabel(QLatin1String(caption), SetupPanel);
+    label->setGeometry(20, 10 + row * 30, 140, 22);
+    combo = new QComboBox(SetupPanel);
+    combo->setObjectName(QLatin1String(name));
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setGeometry(170, 10 + row * 30, 160, 22);
+    // Only the user's choice goes to the unit; values set from the status do not.
+    QComboBox* c = combo;
+    const QString command = QLatin1String(word);
+    connect(c, &QComboBox::activated, this, [this, command](int index) {
+        QueueCommand(command + QString::number(index));
+    });
+}
+
+void TLX160Frm::buildMenu()
+{
+    auto make = [this](const char* name, const QString& text) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    Settings1 = make("Settings1", QStringLiteral("Settings"));
+    ResettoDefaults1 = make("ResettoDefaults1", QStringLiteral("Reset to Defaults"));
+    Controls1 = make("Controls1", QStringLiteral("Controls"));
+    LockFrontPanel1->setText(QStringLiteral("Lock Front Panel"));
+    UnlockFrontPanel1->setText(QStringLiteral("Unlock Front Panel"));
+    connect(Settings1, &QAction::triggered, this, [this] { ShowView(2); });
+    connect(Controls1, &QAction::triggered, this, [this] { ShowView(1); });
+    connect(ResettoDefaults1, &QAction::triggered, this, &TLX160Frm::ResettoDefaults1Click);
+
+    QMenu* connection = PopupMenu1->addMenu(QStringLiteral("Connection"));
+    connection->addActions({Connect1, Disconnect1, Properties1});
+    QMenu* mode = PopupMenu1->addMenu(QStringLiteral("Mode"));
+    mode->addMenu(QStringLiteral("Advanced"))->addActions({UploadFirmware1, SetSerialNumber1});
+    mode->addAction(Settings1);
+    mode->addSeparator();
+    mode->addActions({LockFrontPanel1, UnlockFrontPanel1});
+    mode->addSeparator();
+    mode->addAction(ResettoDefaults1);
+    QMenu* view = PopupMenu1->addMenu(QStringLiteral("View"));
+    view->addActions({Controls1, DeviceInformation1});
+    view->addSeparator();
+    view->addActions({Debug1, Launcher1});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(UploadChanges1);
+}
+
+void TLX160Frm::ShowView(int view)
+{
+    TSerialPanel::ShowView(view);
+    QWidget* shown = view == 1 ? MainPanel : view == 2 ? SetupPanel : nullptr;
+    for (QWidget* w : {MainPanel, SetupPanel}) {
+        if (w == shown) {
+            w->move(14, 54);
+            w->show();
+            w->raise();
+        } else {
+            w->hide();
+        }
+    }
+}
+
+void TLX160Frm::DropQueuedCommands(const QString& command)
+{
+    engine()->removeQueued([&command](int, const QString& queued) { return queued == command; });
+}
+
+void TLX160Frm::DropWaitingCommands(const QString& word)
+{
+    const bool outstanding = engine()->replyOutstanding();
+    engine()->removeQueued([&word, outstanding](int index, const QString& queued) {
+        return !(index == 0 && outstanding) && queued.startsWith(word);
+    });
+}
+
+void TLX160Frm::sbOutputGainChange()
+{
+    const int db = sbOutputGain->Value() - 6;
+    lblVolume->setText((db > 0 ? QStringLiteral("+") : QString()) + QString::number(db) + QStringLiteral("dB"));
+    // Dragging leaves one gain command waiting: the newest. One already on the
+    // wire stays, so its answer does not settle the newer one.
+    DropWaitingCommands(kSog);
+    QueueCommand(kSog + QString::number(sbOutputGain->Value()));
+}
+
+void TLX160Frm::stepDelay(int channel, int step)
+{
+    const QLineEdit* edit = channel == 0 ? edtLeft : edtRight;
+    bool ok = false;
+    const qlonglong now = edit->text().trimmed().toLongLong(&ok);
+    // An edit holding no number gives no delay to step from.
+    if (!ok) return;
+    QueueCommand(kDly + QString::number(channel) + QLatin1Char(',') + QString::number(now + step));
+}
+
+void TLX160Frm::sendDelayText(int channel, const QString& text)
+{
+    QueueCommand(kDly + QString::number(channel) + QLatin1Char(',') + text);
+}
+
+void TLX160Frm::ResettoDefaults1Click()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("LX-160"), QStringLiteral("Reset settings to factory defaults?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("MessageDlg"));
+    box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("Yes"));
+    box.button(QMessageBox::No)->setObjectName(QStringLiteral("No"));
+    if (box.exec() == QMessageBox::Yes) QueueCommand(QStringLiteral("RES:"));
+}
+
+void TLX160Frm::UploadChanges1Click()
+{
+    const QString serial = edtSerialNumber->text();
+    if (!serial.isEmpty() && serial != lblSerial->text()) QueueCommand(QStringLiteral("WSN:") + serial);
+}
+
+void TLX160Frm::FocusTimerTimer()
+{
+    m_focusTimer->stop();
+    // The status may update the edit again once the user stopped typing.
+    if (edtLeft->hasFocus() || edtRight->hasFocus()) cbBypass->setFocus();
+}
+
+bool TLX160Frm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtLeft || watched == edtRight) {
+        if (event->type() == QEvent::FocusIn) {
+            m_focusTimer->start();
+        } else if (event->type() == QEvent::KeyPress) {
+            m_focusTimer->start();
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                auto* edit = static_cast<QLineEdit*>(watched);
+                sendDelayText(edit == edtLeft ? 0 : 1, edit->text());
+                return true;   // swallowed: no beep, no default button
+            }
+        }
+    }
+    return TSerialPanel::eventFilter(watched, event);
+}
+
+void TLX160Frm::updateChannelLayout()
+{
+    const bool stereo = cbChannels->currentIndex() == 2;
+    for (QWidget* w : {static_cast<QWidget*>(edtRight), static_cast<QWidget*>(lblRight),
+                       static_cast<QWidget*>(lblRightUnits)})
+        w->setVisible(!stereo);
+    for (QToolButton* b : RightButtons) b->setVisible(!stereo);
+    lblLeft->setText(stereo ? QStringLiteral("Delay") : QStringLiteral("Left Delay"));
+}
+
+Verdict TLX160Frm::parseStatus(const QString& line)
+{
+    const QString text = line.mid(4);
+    int state = 0;
+    if (!decimal(ReplyField(text, 1), state)) state = 0;
+    if (state == 80) {
+        lblStatusDesc->setText(QStringLiteral("BOOTSTRAP MODE"));
+        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: #6666CC; color: white;"));
+    }
+    // A status read while a change of the user's waits would undo it on screen.
+    if (state != 0 || engine()->queue().size() != 1) return Verdict::Accept;
+
+    auto field = [&text](int n) { return ReplyField(text, n); };
+    int v = 0;
+    // Field 1 is the unit state, 0 whenever the fields are applied: it says
+    // nothing about bypass, so the box keeps what the user set.
+    if (!edtLeft->hasFocus()) edtLeft->setText(field(2));
+    if (!edtRight->hasFocus()) edtRight->setText(field(3));
+    if (decimal(field(4), v)) {
+        LockFrontPanel1->setChecked(v != 0);
+        UnlockFrontPanel1->setChecked(v == 0);
+    }
+    if (decimal(field(5), v)) cbAnaMute->SetChecked(v != 0);
+    auto setList = [](QComboBox* combo, const QString& f) {
+        int index = 0;
+        if (!listDroppedDown(combo) && decimal(f, index) && index >= 0 && index < combo->count())
+            combo->setCurrentIndex(index);
+    };
+    setList(cbChannels, field(6));
+    updateChannelLayout();
+    if (decimal(field(7), v)) cbDigMute->SetChecked(v != 0);
+    setList(cbDelayUnits, field(8));
+    if (cbDelayUnits->currentIndex() >= 0) {
+        const QString units = QLatin1Char('(') + cbDelayUnits->currentText() + QLatin1Char(')');
+        lblLeftUnits->setText(units);
+        lblRightUnits->setText(units);
+    }
+    setList(cbFormat, field(9));
+    setList(cbPeak, field(10));
+    // A new gain moves the fader, whose change sends it back once.
+    if (decimal(field(12), v)) sbOutputGain->SetValue(v);
+    setList(cbSource, field(14));
+    setList(cbSample, field(16));
+    setList(cbWidth, field(18));
+    return Verdict::Accept;
+}
+
+void TLX160Frm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x30, 0x34, 0x3c));
+    p.fillRect(QRect(0, 0, width(), 34), QColor(0x18, 0x1c, 0x24));
+    p.setPen(QColor(0x60, 0x66, 0x70));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}

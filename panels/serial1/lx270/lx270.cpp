@@ -1,0 +1,827 @@
+#include "panels/serial1/lx270/lx270.h"
+
+#include "framework/comsetdlg/tcommsettingsdlg.h"
+#include "framework/controls/basic/tzgauge.h"
+#include "framework/tdevice/vokmessages.h"
+#include "panels/serial1/controls/tzchairline.h"
+#include "panels/serial1/controls/tzled.h"
+#include "platform/serial/commport.h"
+#include "platform/windows/filedialog.h"
+#include "platform/windows/msgdlg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+const char* const kPanelVersion = "V1.002 30th Apr 2013";
+const QColor kPanelColour(0x30, 0x34, 0x3c);
+const QColor kPageColour(0x20, 0x24, 0x2c);
+
+const char* const kSampleRates[] = {"32 kHz", "44.1 kHz", "48 kHz", "88.2 kHz", "96 kHz", "176.4 kHz", "192 kHz"};
+const char* const kSampleWidths[] = {"16 bit", "24 bit"};
+const char* const kSyncModes[] = {"Internal", "External"};
+const char* const kSyncBoards[] = {"N/A", "Audio - Word Clock", "Audio - Digital", "Video - Analogue", "Video - Digital"};
+
+// A decimal digit at column col (1-based) of the line; false when the line
+// is too short or the character is no digit.
+bool digitAt(const QString& line, int col, int& value)
+{
+    if (line.size() < col) return false;
+    const QChar c = line.at(col - 1);
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    value = c.unicode() - '0';
+    return true;
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+           || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
+
+// The number in columns from..to (1-based, inclusive); false when it does not
+// read as an integer there.
+bool intColumns(const QString& line, int from, int to, int& value)
+{
+    if (line.size() < from) return false;
+    bool ok = false;
+    const int v = line.mid(from - 1, to - from + 1).toInt(&ok);
+    if (!ok) return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- helpers
+
+TSeqChannelBox::TSeqChannelBox(TLX270Frm* panel, int channel, const QColor& colour, QWidget* parent)
+    : QWidget(parent), m_panel(panel), m_channel(channel), m_colour(colour)
+{
+    setObjectName(QStringLiteral("Chan%1").arg(channel + 1));
+    setFixedSize(420, 11);
+}
+
+void TSeqChannelBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    m_panel->PaintChannelSteps(m_channel, p);
+}
+
+TClickLabel::TClickLabel(const QString& text, const char* name, QWidget* parent) : QLabel(text, parent)
+{
+    setObjectName(QLatin1String(name));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TClickLabel::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    emit clicked();
+}
+
+// ---------------------------------------------------------------- panel
+
+EnginePolicy TLX270Frm::Policy()
+{
+    EnginePolicy p;
+    p.StatusTick = 200;
+    p.IndicatorTick = 100;
+    p.ReplyTimeout = 4000;
+    p.ModelId = {QStringLiteral("LX-270")};
+    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:")};
+    p.PollWords = {QStringLiteral("SRQ:")};
+    p.PollEvery = 1;
+    p.PollLogWords = {QStringLiteral("SRQ:")};
+    p.StatusPrefixes = {QStringLiteral("STA:"), QStringLiteral("SRQ:")};
+    p.MissWords = {QStringLiteral("SRQ:")};
+    p.MissLimit = 2;
+    p.RebootNotice = QStringLiteral("INIT");
+    p.LineEnd = QByteArrayLiteral("\r\n");
+    // The serial-number write has its own message on this panel.
+    p.BuiltInSerialWrite = false;
+    return p;
+}
+
+UploadParams TLX270Frm::Upload()
+{
+    // 1 ms after every line; there is no USB question on this panel.
+    return {QStringLiteral("X270"), QStringLiteral("DWN"), 1, 1};
+}
+
+TLX270Frm::TLX270Frm(QWidget* owner, bool factory, EngineClock* clock)
+    : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX270"), QLatin1String(kPanelVersion), 362, clock})
+{
+    setObjectName(QStringLiteral("LX270Frm"));
+    m_comDlg = new TCommSettingsDlg(this);
+    buildForm();
+    buildMenu();
+    installRows();
+
+    // This panel's own handlers replace the shell's for these items.
+    disconnect(Connect1, &QAction::triggered, this, nullptr);
+    disconnect(Properties1, &QAction::triggered, this, nullptr);
+    connect(Connect1, &QAction::triggered, this, &TLX270Frm::Connect1Click);
+    connect(Properties1, &QAction::triggered, this, &TLX270Frm::Properties1Click);
+
+    DeviceEngine* e = engine();
+    connect(e, &DeviceEngine::ticked, this, &TLX270Frm::onTick);
+    connect(e, &DeviceEngine::linkLabelChanged, this, [this](DeviceEngine::LinkLabel) { showProgrammingLabel(); });
+    connect(e, &DeviceEngine::identityReply, this, [this](const QString&) { m_programming = false; });
+    connect(e, &DeviceEngine::chainReply, this, &TLX270Frm::onChainReply);
+    connect(e, &DeviceEngine::bootstrapMode, this, [this](const QString&) {
+        ShowCommState(5);
+        showPage(MiscSheet);
+    });
+
+    FirmwareLineUpload* u = upload();
+    connect(u, &FirmwareLineUpload::streamStarted, this, [this](int) {
+        lblUploadRate->hide();
+        UpdateFileButton->setEnabled(false);
+        SetSNumButton->setEnabled(false);
+        m_programming = true;
+        m_streamFailed = false;
+    });
+    connect(u, &FirmwareLineUpload::progress, this, [this](int index, int, double) {
+        if (index < upload()->lines().size())
+            LogDebug(QStringLiteral("Tx: ") + QString::fromLatin1(upload()->lines().at(index)), DeviceEngine::LogSent);
+    });
+    connect(u, &FirmwareLineUpload::streamFinished, this, [this](bool ok) {
+        if (!ok) m_streamFailed = true;
+        if (m_streamFailed) lblUpload->setText(QStringLiteral("Upload Failed"));
+        ShowCommState(2);
+        // The unit restarts on its new firmware: identify it again.
+        engine()->clearIdentified();
+        showProgrammingLabel();
+    });
+
+    // Restore the serial settings of the last run; the launcher's port text
+    // may still override them.
+    LoadCommSettings();
+    ShowCommState(2);
+    ShowView(0);
+    setControlTabsVisible(false);
+}
+
+TLX270Frm::~TLX270Frm() = default;
+
+void TLX270Frm::buildForm()
+{
+    setFixedSize(600, 470);
+    setWindowTitle(QStringLiteral("LX-270"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    setPalette(pal);
+
+    CaptionLabel->setGeometry(14, 8, 340, 20);
+    MenuBtn->setGeometry(362, 6, 60, 22);
+    MinimiseBtn->setGeometry(540, 6, 24, 22);
+    CloseBtn->setGeometry(566, 6, 24, 22);
+    RxIndicator->move(500, 12);
+    TxIndicator->move(516, 12);
+    auto* rx = new QLabel(QStringLiteral("Rx"), this);
+    rx->setGeometry(480, 8, 18, 18);
+    auto* tx = new QLabel(QStringLiteral("Tx"), this);
+    tx->setGeometry(528, 8, 12, 18);
+
+    // Device information, outside the pages.
+    const struct { const char* caption; QLabel* value; int x; int y; } rows[] = {
+        {"Product:", lblProduct, 14, 42}, {"RS-232:", lblCom, 14, 62}, {"Basecode:", lblBasecode, 14, 82},
+        {"Serial No.:", lblSerial, 300, 42}, {"Firmware:", lblFirmware, 300, 62},
+    };
+    for (const auto& r : rows) {
+        auto* caption = new QLabel(QLatin1String(r.caption), this);
+        caption->setGeometry(r.x, r.y, 80, 18);
+        r.value->setGeometry(r.x + 84, r.y, 190, 18);
+    }
+    auto* status = new QLabel(QStringLiteral("Status:"), this);
+    status->setGeometry(300, 82, 80, 18);
+    lblStatusDesc->setGeometry(384, 82, 130, 18);
+    lblStatus->hide();
+    lblUploadRate->hide();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(8, 108, 584, 354);
+    ControlTab = new QWidget;
+    ControlTab->setObjectName(QStringLiteral("ControlTab"));
+    UserSeqTab = new QWidget;
+    UserSeqTab->setObjectName(QStringLiteral("UserSeqTab"));
+    MiscSheet = new QWidget;
+    MiscSheet->setObjectName(QStringLiteral("MiscSheet"));
+    for (QWidget* page : {ControlTab, UserSeqTab, MiscSheet}) {
+        page->setAutoFillBackground(true);
+        QPalette pp = page->palette();
+        pp.setColor(QPalette::Window, kPageColour);
+        pp.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+        page->setPalette(pp);
+    }
+    PageControl1->addTab(ControlTab, QStringLiteral("Control"));
+    PageControl1->addTab(UserSeqTab, QStringLiteral("User Sequence"));
+    PageControl1->addTab(MiscSheet, QStringLiteral("Misc"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TLX270Frm::PageControl1Change);
+
+    buildControlPage();
+    buildUserSeqPage();
+    buildMiscPage();
+}
+
+void TLX270Frm::buildControlPage()
+{
+    QWidget* pg = ControlTab;
+    auto caption = [pg](const QString& text, int x, int y, int w = 120) {
+        auto* l = new QLabel(text, pg);
+        l->setGeometry(x, y, w, 18);
+        return l;
+    };
+    auto button = [pg](const char* name, const QString& text, int x, int y) {
+        auto* b = new QPushButton(text, pg);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(x, y, 90, 24);
+        b->setProperty("Tag", 0);
+        return b;
+    };
+    auto led = [pg](const char* name, int x, int y, TzLed::LedColorType colour = TzLed::lctRed) {
+        auto* l = new TzLed(pg);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(x, y, 11, 11);
+        l->SetLEDColor(colour);
+        return l;
+    };
+    auto ledRow = [&](const char* name, const char* text, int x, int y) {
+        TzLed* l = led(name, x, y + 3);
+        caption(QLatin1String(text), x + 16, y, 130);
+        return l;
+    };
+
+    // Column 1: channels and sequence mode.
+    caption(QStringLiteral("Channels"), 10, 6);
+    ChannelsBtn = button("ChannelsBtn", QStringLiteral("Channels"), 10, 26);
+    Chan2Led = ledRow("Chan2Led", "2", 10, 56);
+    Chan4Led = ledRow("Chan4Led", "4", 50, 56);
+    Chan6Led = ledRow("Chan6Led", "6", 90, 56);
+    Chan8Led = ledRow("Chan8Led", "8", 130, 56);
+    caption(QStringLiteral("Sequence Mode"), 10, 86);
+    SeqModeBtn = button("SeqModeBtn", QStringLiteral("Mode"), 10, 106);
+    SeqModeAutoLed = ledRow("SeqModeAutoLed", "AUTO", 10, 136);
+    SeqModeManualLed = ledRow("SeqModeManualLed", "MANUAL", 80, 136);
+    caption(QStringLiteral("Sequence Loop"), 10, 166);
+    SeqLoopBtn = button("SeqLoopBtn", QStringLiteral("Loop"), 10, 186);
+    SeqLoopOffLed = ledRow("SeqLoopOffLed", "OFF", 10, 216);
+    SeqLoopOnLed = ledRow("SeqLoopOnLed", "ON", 80, 216);
+    caption(QStringLiteral("Sequence Restart"), 10, 246);
+    SeqRestartBtn = button("SeqRestartBtn", QStringLiteral("Restart"), 10, 266);
+
+    // Column 2: the sequence.
+    caption(QStringLiteral("Sequence"), 190, 6);
+    SeqBtn = button("SeqBtn", QStringLiteral("Sequence"), 190, 26);
+    SeqEBULineUpLed = ledRow("SeqEBULineUpLed", "EBU LINE UP", 190, 56);
+    SeqGLITSLineUpLed = ledRow("SeqGLITSLineUpLed", "GLITS LINE UP", 190, 76);
+    SeqBLITSLineUpLed = ledRow("SeqBLITSLineUpLed", "BLITS LINE UP", 190, 96);
+    SeqEBUChanIdLed = ledRow("SeqEBUChanIdLed", "EBU CHANNEL ID", 190, 116);
+    SeqBLITSChanIdLed = ledRow("SeqBLITSChanIdLed", "BLITS CHANNEL ID", 190, 136);
+    SeqPhaseLed = ledRow("SeqPhaseLed", "PHASE", 190, 156);
+    SeqUserLed = ledRow("SeqUserLed", "USER", 190, 176);
+    SeqIdentLed = led("SeqIdentLed", 190, 199);
+    IdentLabel = caption(QStringLiteral("IDENT"), 206, 196);
+    IdentLabel->setObjectName(QStringLiteral("IdentLabel"));
+    SeqIdentLed->hide();
+    IdentLabel->hide();
+
+    // Column 3: outputs and the unit's audio settings.
+    caption(QStringLiteral("Active Channels"), 360, 6, 200);
+    const char* outputNames[] = {"L", "R", "C", "LFE", "Ls", "Rs", "Lr", "Rr"};
+    const TzLed::LedColorType outputColours[] = {TzLed::lctRed, TzLed::lctGreen, TzLed::lctyellow, TzLed::lctyellow,
+                                                 TzLed::lctRed, TzLed::lctGreen, TzLed::lctRed, TzLed::lctGreen};
+    for (int i = 0; i < 8; ++i) {
+        const int x = 360 + i * 26;
+        caption(QString::number(i + 1), x + 2, 24, 20);
+        ChanActiveLeds[i] = led(QStringLiteral("Chan%1ActiveLed").arg(i + 1).toLatin1().constData(), x, 44,
+                                outputColours[i]);
+        caption(QLatin1String(outputNames[i]), x, 58, 26);
+    }
+    const struct { const char* text; QLabel** value; const char* name; } values[] = {
+        {"Sample Rate:", &SampleRate, "SampleRate"}, {"Sample Width:", &SampleWidth, "SampleWidth"},
+        {"Audio Line Up:", &AudioLineUp, "AudioLineUp"}, {"Sync Mode:", &SyncMode, "SyncMode"},
+        {"Sync Board Fitted:", &SyncBoard, "SyncBoard"},
+    };
+    int y = 92;
+    for (const auto& v : values) {
+        caption(QLatin1String(v.text), 360, y, 110);
+        *v.value = caption(QStringLiteral("N/A"), 472, y, 110);
+        (*v.value)->setObjectName(QLatin1String(v.name));
+        y += 22;
+    }
+    SyncLockedLed = led("SyncLockedLed", 360, y + 6, TzLed::lctWhite);
+    SyncLabel = caption(QStringLiteral("SYNC N/A"), 376, y + 3, 160);
+    SyncLabel->setObjectName(QStringLiteral("SyncLabel"));
+
+    connect(ChannelsBtn, &QPushButton::clicked, this, &TLX270Frm::ChannelsBtnClick);
+    connect(SeqModeBtn, &QPushButton::clicked, this, &TLX270Frm::SeqModeBtnClick);
+    connect(SeqBtn, &QPushButton::clicked, this, &TLX270Frm::SeqBtnClick);
+    connect(SeqLoopBtn, &QPushButton::clicked, this, &TLX270Frm::SeqLoopBtnClick);
+    connect(SeqRestartBtn, &QPushButton::clicked, this, &TLX270Frm::SeqRestartBtnClick);
+}
+
+void TLX270Frm::buildMiscPage()
+{
+    QWidget* pg = MiscSheet;
+    auto* title = new QLabel(QStringLiteral("Device Information"), pg);
+    title->setGeometry(10, 8, 300, 18);
+    CurrentStateLabel = new QLabel(pg);
+    CurrentStateLabel->setObjectName(QStringLiteral("CurrentStateLabel"));
+    CurrentStateLabel->setGeometry(10, 34, 500, 18);
+
+    auto button = [pg](const char* name, const QString& text, int x, int y) {
+        auto* b = new QPushButton(text, pg);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(x, y, 130, 26);
+        return b;
+    };
+    C_DButton = button("C_DButton", QStringLiteral("Connect"), 10, 64);
+    UpdateFileButton = button("UpdateFileButton", QStringLiteral("Update Firmware"), 150, 64);
+    UpdateFileButton->setEnabled(false);
+    SetSNumButton = button("SetSNumButton", QStringLiteral("Set Serial Number"), 290, 64);
+    SetSNumButton->setVisible(factoryMode());
+
+    SerialNumberLabel = new QLabel(QStringLiteral("Serial No:"), pg);
+    SerialNumberLabel->setObjectName(QStringLiteral("SerialNumberLabel"));
+    SerialNumberLabel->setGeometry(290, 100, 70, 20);
+    SerialNumberLabel->hide();
+    edtSerialNumber->setParent(pg);
+    edtSerialNumber->setGeometry(364, 100, 80, 20);
+    edtSerialNumber->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")),
+                                                                  edtSerialNumber));
+    edtSerialNumber->hide();
+
+    // The shell's upload display, under this panel's names.
+    FileLabel->setParent(pg);
+    FileLabel->setObjectName(QStringLiteral("UpdateFileLabel"));
+    FileLabel->setGeometry(10, 140, 40, 18);
+    lblFile->setParent(pg);
+    lblFile->setObjectName(QStringLiteral("lblUpdateFileName"));
+    lblFile->setGeometry(54, 140, 400, 18);
+    lblUpload->setParent(pg);
+    lblUpload->setObjectName(QStringLiteral("lblUploadFile"));
+    lblUpload->setGeometry(10, 190, 300, 18);
+    pbProgress->setParent(pg);
+    pbProgress->setObjectName(QStringLiteral("pbFileProgress"));
+    pbProgress->setGeometry(10, 166, 540, 16);
+    for (QWidget* w : {static_cast<QWidget*>(FileLabel), static_cast<QWidget*>(lblFile),
+                       static_cast<QWidget*>(lblUpload), static_cast<QWidget*>(pbProgress)})
+        w->hide();
+
+    connect(C_DButton, &QPushButton::clicked, this, &TLX270Frm::Connect1Click);
+    connect(UpdateFileButton, &QPushButton::clicked, this, &TLX270Frm::UploadFirmware1Click);
+    connect(SetSNumButton, &QPushButton::clicked, this, &TLX270Frm::SetSNumButtonClick);
+    connect(edtSerialNumber, &QLineEdit::returnPressed, this, &TLX270Frm::edtSerialNumberKeyPress);
+}
+
+void TLX270Frm::buildMenu()
+{
+    QMenu* connection = PopupMenu1->addMenu(QStringLiteral("Connection"));
+    connection->addActions({Connect1, Disconnect1, Properties1});
+    QMenu* view = PopupMenu1->addMenu(QStringLiteral("View"));
+    view->addActions({Debug1, Launcher1});
+    PopupMenu1->addSeparator();
+}
+
+void TLX270Frm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kPanelColour);
+    p.fillRect(QRect(0, 0, width(), 34), QColor(0x18, 0x1c, 0x24));
+    p.setPen(QColor(0x60, 0x66, 0x70));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// ---------------------------------------------------------------- link
+
+void TLX270Frm::ShowCommState(int state)
+{
+    static const char* const texts[] = {
+        "", "No Communication - press Connect button to reconnect", "Attempting to connect...",
+        "Uploading firmware", "Normal communication", "BootStrap Mode - press Update Firmware button",
+    };
+    if (state >= 1 && state <= 5) CurrentStateLabel->setText(QLatin1String(texts[state]));
+}
+
+void TLX270Frm::setControlTabsVisible(bool on)
+{
+    // Hiding the page on show would make the tab bar pick another page for
+    // itself; only the user's choice of a page may start a load.
+    ++m_updating;
+    if (!on) PageControl1->setCurrentWidget(MiscSheet);
+    PageControl1->setTabVisible(PageControl1->indexOf(ControlTab), on);
+    PageControl1->setTabVisible(PageControl1->indexOf(UserSeqTab), on);
+    --m_updating;
+}
+
+void TLX270Frm::showPage(QWidget* page)
+{
+    ++m_updating;
+    PageControl1->setCurrentWidget(page);
+    --m_updating;
+}
+
+void TLX270Frm::showProgrammingLabel()
+{
+    // A unit restarting on new firmware is being programmed, not found.
+    if (m_programming && engine()->isOpen() && !engine()->identified()) {
+        lblStatusDesc->setText(QStringLiteral("PROGRAMMING"));
+        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: yellow; color: black;"));
+    }
+}
+
+void TLX270Frm::onTick(bool open)
+{
+    if (open) {
+        showProgrammingLabel();
+        if (!engine()->identified()) {
+            C_DButton->setText(QStringLiteral("Disconnect"));
+            C_DButton->setEnabled(true);
+        }
+    } else {
+        if (!engine()->identified()) {
+            C_DButton->setText(QStringLiteral("Connect"));
+            C_DButton->setEnabled(true);
+            if (m_portChange) {
+                m_portChange = false;
+                TSerialPanel::Connect1Click();
+                ShowCommState(2);
+            } else {
+                ShowCommState(1);
+            }
+        }
+        setControlTabsVisible(false);
+    }
+    const bool ready = engine()->isOpen() && engine()->identified();
+    UpdateFileButton->setEnabled(ready && !upload()->streaming());
+    SetSNumButton->setEnabled(ready && !upload()->streaming());
+    if (m_busy > 0) --m_busy;
+}
+
+void TLX270Frm::onChainReply(const QString& query, const QString& line)
+{
+    if (query != QLatin1String("VER:") || !line.startsWith(query)) return;
+    // Units that carry the IDENT sequence say so with a final "I".
+    m_identUnit = line.endsWith(QLatin1Char('I'));
+    IdentLabel->setVisible(m_identUnit);
+    SeqIdentLed->setVisible(m_identUnit);
+    setControlTabsVisible(true);
+    showPage(ControlTab);
+    lblUpload->hide();
+    FileLabel->hide();
+    ShowCommState(4);
+}
+
+void TLX270Frm::SetAddressAndConnect(const QString& portText)
+{
+    TSerialPanel::SetAddressAndConnect(portText);
+    ShowCommState(2);
+}
+
+void TLX270Frm::Connect1Click()
+{
+    if (engine()->isOpen()) {
+        Disconnect1Click();
+        return;
+    }
+    TSerialPanel::Connect1Click();
+    ShowCommState(2);
+}
+
+void TLX270Frm::ResetDeviceInfo()
+{
+    TSerialPanel::ResetDeviceInfo();
+    showPage(MiscSheet);
+}
+
+void TLX270Frm::ShowView(int view)
+{
+    TSerialPanel::ShowView(view);
+    if (view == 1) return;   // the controls came with the firmware version
+    // Device information only: after a reset, in bootstrap mode and while
+    // new firmware goes out.
+    setControlTabsVisible(false);
+}
+
+void TLX270Frm::LoadCommSettings()
+{
+    // A value missing from the key keeps the port's own setting; the panel
+    // opens either way.
+    settings().LoadCommSettings(*CommPortDrv());
+}
+
+void TLX270Frm::SaveCommSettings()
+{
+    settings().SaveCommSettings(*CommPortDrv());
+    SendPortSettings(LauncherWnd, this, PortStringOf(*CommPortDrv()));
+}
+
+void TLX270Frm::Properties1Click()
+{
+    TCommPortDriver* port = CommPortDrv();
+    m_comDlg->cbBaudRate->setCurrentIndex(int(port->BaudRate()) - 1);
+    m_comDlg->cbDataBits->setCurrentIndex(int(port->DataBits()));
+    m_comDlg->cbParity->setCurrentIndex(int(port->Parity()));
+    m_comDlg->cbStopBits->setCurrentIndex(port->StopBits() == sb2BITS ? 1 : 0);
+    m_comDlg->cbComPort->setCurrentIndex(m_comDlg->cbComPort->findText(port->PortName().mid(4)));
+    if (m_comDlg->exec() != 1) return;
+
+    bool ok = false;
+    const int number = m_comDlg->cbComPort->currentText().mid(3).toInt(&ok);
+    const int baudIndex = m_comDlg->cbBaudRate->currentIndex();
+    const TBaudRate chosen = TBaudRate(baudIndex + 1);
+    QString baudWord;
+    if (ok && number != port->Port()) {
+        m_portChange = true;
+        Disconnect1Click();
+    } else if (engine()->identified() && chosen != port->BaudRate()) {
+        // The unit changes its speed first; the word goes out at the old one.
+        switch (baudIndex) {
+        case 6: baudWord = QStringLiteral("B96:"); break;
+        case 8: baudWord = QStringLiteral("B19:"); break;
+        case 9: baudWord = QStringLiteral("B38:"); break;
+        case 11: baudWord = QStringLiteral("B57:"); break;
+        case 12: baudWord = QStringLiteral("B11:"); break;
+        default: break;
+        }
+    }
+    if (ok) port->SetPort(number);
+    port->SetDataBits(TDataBits(m_comDlg->cbDataBits->currentIndex()));
+    port->SetParity(TParity(m_comDlg->cbParity->currentIndex()));
+    port->SetStopBits(m_comDlg->cbStopBits->currentIndex() == 1 ? sb2BITS : sb1BITS);
+    if (baudWord.isEmpty()) {
+        port->SetBaudRate(chosen);
+        SaveCommSettings();
+    } else {
+        m_pendingBaud = int(chosen);
+        QueueCommand(baudWord);
+    }
+}
+
+void TLX270Frm::UploadFirmware1Click()
+{
+    TOpenDialog dlg;
+    dlg.Title = QStringLiteral("Open File");
+    dlg.Filter = QStringLiteral("Firmware Files|*.dwn;*.ldr");
+    dlg.DefaultExt = QStringLiteral("dwn");
+    dlg.FilterIndex = 1;
+    dlg.FileName = settings().LoadLastFirmwarePath();
+    if (!dlg.Execute(this)) return;
+    const QString path = dlg.FileName;
+
+    const QString nameQuestion = FirmwareLineUpload::nameWarning(path, Upload());
+    if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
+    const QString extQuestion = FirmwareLineUpload::extensionWarning(path, Upload());
+    if (!extQuestion.isEmpty() && MessageDlg(extQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
+
+    ShowCommState(3);
+    C_DButton->setEnabled(false);
+    QString error;
+    if (!upload()->loadLines(path, &error)) {
+        MessageDlg(error, mtError, mbOK, this);
+        ShowCommState(4);
+        C_DButton->setEnabled(true);
+        return;
+    }
+    upload()->setUsbPacing(false);
+    FileLabel->show();
+    lblFile->setText(QFileInfo(path).fileName());
+    settings().SaveLastFirmwarePath(path);
+    QueueCommand(QStringLiteral("DWN:"));
+}
+
+void TLX270Frm::SetSNumButtonClick()
+{
+    edtSerialNumber->setText(lblSerial->text());
+    edtSerialNumber->show();
+    SerialNumberLabel->show();
+    edtSerialNumber->setFocus();
+}
+
+void TLX270Frm::edtSerialNumberKeyPress()
+{
+    QString number = edtSerialNumber->text();
+    // An emptied edit writes nothing: "000000" is no serial number.
+    if (!number.isEmpty() && number != lblSerial->text() && SetSNumButton->isVisible())
+        QueueCommand(QStringLiteral("WSN:") + number.rightJustified(6, QLatin1Char('0')));
+    QueueCommand(QStringLiteral("SER:"));
+    edtSerialNumber->hide();
+    SetSNumButton->hide();
+    SerialNumberLabel->hide();
+}
+
+void TLX270Frm::PageControl1Change(int index)
+{
+    if (m_updating == 0 && PageControl1->widget(index) == UserSeqTab) LoadClick();
+}
+
+// ---------------------------------------------------------------- control page
+
+void TLX270Frm::ChannelsBtnClick()
+{
+    const int tag = ChannelsBtn->property("Tag").toInt();
+    QueueCommand(QStringLiteral("SCH:%1").arg(tag >= 3 ? 0 : tag + 1));
+}
+
+void TLX270Frm::SeqModeBtnClick()
+{
+    const int tag = SeqModeBtn->property("Tag").toInt();
+    QueueCommand(QStringLiteral("SSM:%1").arg(tag == 1 ? 0 : tag + 1));
+}
+
+void TLX270Frm::SeqBtnClick()
+{
+    QueueCommand(m_identUnit ? QStringLiteral("SSQ:B") : QStringLiteral("SSQ:A"));
+}
+
+void TLX270Frm::SeqLoopBtnClick()
+{
+    const int tag = SeqLoopBtn->property("Tag").toInt();
+    QueueCommand(QStringLiteral("SSL:%1").arg(tag == 1 ? 0 : tag + 1));
+}
+
+void TLX270Frm::SeqRestartBtnClick() { QueueCommand(QStringLiteral("SRS:")); }
+
+Verdict TLX270Frm::parseStatus(const QString& line)
+{
+    if (line.size() < 5) return Verdict::Accept;
+    int v = 0;
+    // Column 5: active channel count.
+    if (!digitAt(line, 5, v)) return Verdict::Reject;
+    ChannelsBtn->setProperty("Tag", v);
+    Chan2Led->SetEnabled(v == 0);
+    Chan4Led->SetEnabled(v == 1);
+    Chan6Led->SetEnabled(v == 2);
+    Chan8Led->SetEnabled(v == 3);
+    // Column 7: sequence mode.
+    if (!digitAt(line, 7, v)) return Verdict::Reject;
+    SeqModeBtn->setProperty("Tag", v);
+    SeqModeAutoLed->SetEnabled(v == 0);
+    SeqModeManualLed->SetEnabled(v == 1);
+    // Column 9: the running sequence, one hex digit (anything else counts as 0).
+    if (line.size() < 9) return Verdict::Reject;
+    const QChar sc = line.at(8);
+    const int seq = isHexDigit(sc) ? HexToInt(QString(sc)) : 0;
+    SeqBtn->setProperty("Tag", seq);
+    SeqEBULineUpLed->SetEnabled(seq == 0 || seq == 7);
+    SeqGLITSLineUpLed->SetEnabled(seq == 1 || seq == 8);
+    SeqBLITSLineUpLed->SetEnabled(seq == 2 || seq == 9);
+    SeqEBUChanIdLed->SetEnabled(seq == 3);
+    SeqBLITSChanIdLed->SetEnabled(seq == 4 || seq == 7 || seq == 8 || seq == 9);
+    SeqPhaseLed->SetEnabled(seq == 5);
+    SeqUserLed->SetEnabled(seq == 6);
+    SeqIdentLed->SetEnabled(seq == 10);
+    // Column 11: loop.
+    if (!digitAt(line, 11, v)) return Verdict::Reject;
+    SeqLoopBtn->setProperty("Tag", v);
+    SeqLoopOffLed->SetEnabled(v == 0);
+    SeqLoopOnLed->SetEnabled(v == 1);
+    // Column 13: internal sample rate (used below).
+    int internalRate = 0;
+    if (!digitAt(line, 13, internalRate)) return Verdict::Reject;
+    // Column 15: sample width.
+    if (!digitAt(line, 15, v)) return Verdict::Reject;
+    SampleWidth->setText(v <= 1 ? QLatin1String(kSampleWidths[v]) : QStringLiteral("N/A"));
+    // Columns 17-18: the level in dBu that 0 dBFS stands for.
+    int tens = 0, units = 0;
+    if (!digitAt(line, 17, tens) || !digitAt(line, 18, units)) return Verdict::Reject;
+    const int level = tens * 10 + units;
+    AudioLineUp->setText(level == 0 ? QStringLiteral("0dBFS = 0dBu")
+                                    : QStringLiteral("0dBFS = +%1dBu").arg(level));
+    // Column 20: sync mode.
+    int sync = 0;
+    if (!digitAt(line, 20, sync)) return Verdict::Reject;
+    SyncMode->setText(sync <= 1 ? QLatin1String(kSyncModes[sync]) : QStringLiteral("N/A"));
+    SyncLockedLed->SetEnabled(sync != 0);
+    // Column 22: sync board.
+    if (!digitAt(line, 22, v)) return Verdict::Reject;
+    SyncBoard->setText(v <= 4 ? QLatin1String(kSyncBoards[v]) : QStringLiteral("N/A"));
+    // Columns 24-25: outputs carrying tone.
+    if (line.size() < 25 || !isHexDigit(line.at(23)) || !isHexDigit(line.at(24))) return Verdict::Reject;
+    const int outputs = HexToInt(line.mid(23, 2));
+    for (int i = 0; i < 8; ++i) ChanActiveLeds[i]->SetEnabled(outputs & (1 << i));
+    // Column 27: external sync state.
+    int lock = 0;
+    if (!digitAt(line, 27, lock)) return Verdict::Reject;
+    const auto rateText = [](int index) {
+        return index >= 0 && index <= 6 ? QLatin1String(kSampleRates[index]) : QStringLiteral("N/A");
+    };
+    if (SyncLockedLed->Enabled()) {
+        if (lock == 7) {
+            SyncLockedLed->SetLEDColor(TzLed::lctRed);
+            SyncLabel->setText(QStringLiteral("SYNC UN-LOCKED"));
+            SampleRate->setText(QStringLiteral("No Lock"));
+        } else {
+            SyncLockedLed->SetLEDColor(TzLed::lctGreen);
+            SyncLabel->setText(QStringLiteral("SYNC LOCKED"));
+            SampleRate->setText(rateText(lock));
+        }
+    } else {
+        SyncLockedLed->SetLEDColor(TzLed::lctWhite);
+        SyncLabel->setText(QStringLiteral("SYNC N/A"));
+        SampleRate->setText(rateText(internalRate));
+    }
+    return Verdict::Accept;
+}
+
+// ---------------------------------------------------------------- dispatch rows
+
+void TLX270Frm::installRows()
+{
+    const auto begins = [](const QString& line, const char* prefix) { return line.startsWith(QLatin1String(prefix)); };
+    QList<DispatchRow> rows;
+
+    rows << DispatchRow::beginsWith({QStringLiteral("WSN:")}, [this, begins](const QString& line, const QString&) {
+        if (begins(line, "ACK:")) {
+            QueueCommand(QStringLiteral("UID:"));
+        } else if (begins(line, "ERR:")) {
+            engine()->acceptHead();
+            edtSerialNumber->hide();
+            MessageForm->Execute(QStringLiteral("You have attempted to set the device serial number"),
+                                 QStringLiteral("The device serial number has already been set."), 20);
+            return Verdict::Keep;
+        } else if (!begins(line, "NAK:")) {
+            return Verdict::Reject;
+        }
+        edtSerialNumber->hide();
+        return Verdict::Accept;
+    });
+
+    rows << DispatchRow::is({QStringLiteral("B96:"), QStringLiteral("B19:"), QStringLiteral("B38:"),
+                             QStringLiteral("B57:"), QStringLiteral("B11:")},
+                            [this, begins](const QString& line, const QString&) {
+                                if (!begins(line, "ACK:")) return Verdict::Reject;
+                                // The unit answered at the old speed; now both switch.
+                                engine()->acceptHead();
+                                if (m_pendingBaud >= br110 && m_pendingBaud <= br256000)
+                                    CommPortDrv()->SetBaudRate(TBaudRate(m_pendingBaud));
+                                m_pendingBaud = 0;
+                                SaveCommSettings();
+                                return Verdict::Keep;
+                            });
+
+    rows << DispatchRow::is({QStringLiteral("SRQ:")}, [this, begins](const QString& line, const QString&) {
+        return begins(line, "STA:") || begins(line, "SRQ:") ? parseStatus(line) : Verdict::Reject;
+    });
+
+    rows << DispatchRow::is({QStringLiteral("SCH:"), QStringLiteral("SSM:"), QStringLiteral("SSQ:"),
+                             QStringLiteral("SSL:"), QStringLiteral("SRS:")},
+                            [begins](const QString& line, const QString&) {
+                                return begins(line, "ACK:") || begins(line, "ERR:") ? Verdict::Accept : Verdict::Reject;
+                            });
+
+    const auto seqRow = [this](const QString& line, const QString& head) { return userSequenceReply(line, head); };
+    rows << DispatchRow::is({QStringLiteral("USQ:0"), QStringLiteral("USQ:1"), QStringLiteral("USQ:2"),
+                             QStringLiteral("USQ:3")},
+                            seqRow);
+    rows << DispatchRow::beginsWith({QStringLiteral("USQ:4"), QStringLiteral("USQ:7"), QStringLiteral("USQ:8"),
+                                     QStringLiteral("USQ:A")},
+                                    seqRow);
+
+    rows << DispatchRow::is({QStringLiteral("DWN:")}, [this, begins](const QString& line, const QString&) {
+        if (begins(line, "ACK:")) {
+            engine()->stopReplyTimeout();
+            if (upload()->streaming()) {
+                // A second go-ahead while lines are going out: the unit lost
+                // its place, so the stream ends as failed.
+                m_streamFailed = true;
+                upload()->abort();
+                lblUpload->setText(QStringLiteral("Upload Failed"));
+                pbProgress->hide();
+                FileLabel->hide();
+                lblFile->hide();
+                ShowCommState(2);
+                engine()->clearIdentified();
+                return Verdict::Accept;
+            }
+            if (m_programming) {
+                m_streamFailed = true;
+                return Verdict::Accept;
+            }
+            upload()->StreamFirmwareLines();
+            return Verdict::Keep;   // "DWN:" leaves the queue when the stream ends
+        }
+        if (begins(line, "NAK:")) {
+            engine()->acceptHead();
+            MessageForm->Execute(QStringLiteral("You have attempted to upload new firmware"),
+                                 QStringLiteral("The device has responded with '") + line + QStringLiteral("'."), 20);
+            return Verdict::Keep;
+        }
+        return Verdict::Reject;
+    });
+
+    engine()->setPanelRows(rows);
+}
