@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "framework/comsetdlg/tcommsettingsdlg.h"
 #include "framework/controls/skin/art/skinart.h"

@@ -3,6 +3,8 @@
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/basic/tzslidebar.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/zcfancybutton.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -12,7 +14,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -137,54 +138,58 @@ TLX160Frm::~TLX160Frm() { m_focusTimer.reset(); }
 
 void TLX160Frm::buildForm()
 {
-    setFixedSize(600, 300);
+    setFixedSize(600, 290);
     setWindowTitle(QStringLiteral("LX-160"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
-    setPalette(pal);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
 
-    CaptionLabel->setGeometry(14, 8, 340, 20);
-    MenuBtn->setGeometry(362, 6, 60, 22);
-    MinimiseBtn->setGeometry(540, 6, 24, 22);
-    CloseBtn->setGeometry(566, 6, 24, 22);
-    RxIndicator->move(500, 12);
-    TxIndicator->move(516, 12);
+    CaptionLabel->setGeometry(18, 5, 330, 18);
+    MenuBtn->setGeometry(362, 18, 54, 17);
+    RxIndicator->move(481, 21);
+    TxIndicator->move(498, 21);
+    MinimiseBtn->setGeometry(548, 18, 17, 17);
+    CloseBtn->setGeometry(566, 18, 17, 17);
 
     auto* heading = new QLabel(QStringLiteral("Device Information"), this);
-    heading->setGeometry(40, 36, 200, 20);
+    heading->setGeometry(44, 34, 200, 16);
     const struct { const char* caption; QLabel* value; } rows[] = {
         {"Product:", lblProduct}, {"Basecode:", lblBasecode}, {"Firmware:", lblFirmware},
         {"Serial No.:", lblSerial}, {"Status:", lblStatus}, {"RS-232:", lblCom},
     };
-    int y = 60;
+    int y = 58;
     for (const auto& r : rows) {
         auto* caption = new QLabel(QLatin1String(r.caption), this);
-        caption->setGeometry(40, y, 110, 20);
-        r.value->setGeometry(160, y, 220, 20);
-        y += 26;
+        caption->setGeometry(44, y, 100, 20);
+        r.value->setGeometry(150, y, 240, 20);
+        y += 24;
     }
-    FileLabel->setGeometry(40, y, 110, 20);
-    lblFile->setGeometry(160, y, 220, 20);
-    lblStatusDesc->setGeometry(400, 164, 150, 20);
-    edtSerialNumber->setGeometry(160, 138, 80, 20);
-    pbProgress->setGeometry(40, 250, 400, 16);
-    lblUpload->setGeometry(40, 270, 200, 20);
-    lblUploadRate->setGeometry(250, 270, 190, 20);
+    FileLabel->setGeometry(44, y, 100, 20);
+    lblFile->setGeometry(150, y, 240, 20);
+    lblStatusDesc->setGeometry(420, 154, 130, 20);
+    edtSerialNumber->setGeometry(150, 130, 80, 20);
+    pbProgress->setGeometry(44, 240, 400, 14);
+    lblUpload->setGeometry(44, 260, 200, 18);
+    lblUploadRate->setGeometry(250, 260, 190, 18);
 
     auto makeView = [this](const char* name) {
         auto* w = new QWidget(this);
         w->setObjectName(QLatin1String(name));
-        w->setGeometry(14, 54, 572, 236);
+        w->setGeometry(14, 54, 572, 224);
         w->setAutoFillBackground(true);
         QPalette mp = w->palette();
-        mp.setColor(QPalette::Window, QColor(0x20, 0x24, 0x2c));
-        mp.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+        mp.setColor(QPalette::Window, SkinArt::BodyColor());
+        mp.setColor(QPalette::WindowText, SkinArt::LabelColor());
         w->setPalette(mp);
         w->hide();
         return w;
     };
     MainPanel = makeView("MainPanel");
     SetupPanel = makeView("SetupPanel");
+    m_mainImage = new QLabel(MainPanel);
+    m_mainImage->setObjectName(QStringLiteral("MainPanelImage"));
+    m_setupImage = new QLabel(SetupPanel);
 
     // Output gain: 0 to 30 on the fader, shown as -6dB to +24dB.
     auto* gainTitle = new QLabel(QStringLiteral("Output Gain"), MainPanel);
@@ -192,6 +197,7 @@ void TLX160Frm::buildForm()
     sbOutputGain = new TzSlideBar(MainPanel);
     sbOutputGain->setObjectName(QStringLiteral("sbOutputGain"));
     sbOutputGain->setGeometry(30, 28, 25, 160);
+    sbOutputGain->SetColor(SkinArt::BodyColor());
     sbOutputGain->SetMax(30);
     sbOutputGain->SetMin(0);
     sbOutputGain->SetStepPerTick(3);
@@ -258,7 +264,7 @@ void TLX160Frm::buildForm()
         auto* box = new TdxfCheckBox(MainPanel);
         box->setObjectName(QLatin1String(name));
         box->SetCaption(QLatin1String(caption));
-        box->SetColor(QColor(0x20, 0x24, 0x2c));
+        box->SetColor(SkinArt::BodyColor());
         box->move(x, 190);
         return box;
     };
@@ -489,11 +495,19 @@ Verdict TLX160Frm::parseStatus(const QString& line)
     return Verdict::Accept;
 }
 
-void TLX160Frm::paintEvent(QPaintEvent*)
+void TLX160Frm::PaintFormImage(QImage& picture)
 {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0x30, 0x34, 0x3c));
-    p.fillRect(QRect(0, 0, width(), 34), QColor(0x18, 0x1c, 0x24));
-    p.setPen(QColor(0x60, 0x66, 0x70));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    TSerialPanel::PaintFormImage(picture);
+    // The views' picture: the body they cover, with a holder for each group.
+    const auto viewPicture = [&picture](QWidget* view, QLabel* image, const QList<QRect>& holders) {
+        QImage img = picture.copy(QRect(QPoint(14, 54), view->size()));
+        for (const QRect& r : holders) SkinArt::DrawPod(img, r);
+        image->setPixmap(QPixmap::fromImage(img));
+        image->setGeometry(0, 0, img.width(), img.height());
+        image->lower();
+    };
+    viewPicture(MainPanel, m_mainImage, {QRect(2, 2, 96, 220), QRect(104, 2, 196, 180), QRect(304, 2, 196, 180),
+                                         QRect(104, 186, 420, 32)});
+    viewPicture(SetupPanel, m_setupImage, {QRect(10, 4, 330, 214)});
+    SkinArt::DrawPod(picture, QRect(24, 50, 552, 180));
 }

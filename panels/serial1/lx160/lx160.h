@@ -85,7 +85,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void PaintFormImage(QImage& picture) override;
 
 private:
     void buildForm();
@@ -98,4 +98,6 @@ private:
     Verdict parseStatus(const QString& line);
 
     std::unique_ptr<EngineTimer> m_focusTimer;
+    QLabel* m_mainImage = nullptr;
+    QLabel* m_setupImage = nullptr;
 };

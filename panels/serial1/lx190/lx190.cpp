@@ -1,13 +1,13 @@
 #include "panels/serial1/lx190/lx190.h"
 
 #include "framework/controls/basic/tzgauge.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/zcfancybutton.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QToolButton>
 
 namespace {
 
@@ -30,20 +30,69 @@ bool hexField(const QString& field, int& value)
     return true;
 }
 
+QFont skinFont(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// Where the controls view sits in the form, and its rows.
+const QPoint kMainPanelAt(14, 54);
+constexpr int kRowTop = 28;
+constexpr int kRowPitch = 26;
+constexpr int kRowHeight = 20;
+
+// A lit lamp or selected option glows in its colour (lime or red), with a
+// lighter top; the border width stays the same lit or not, so the text does
+// not jump.
+QString litStyle(const char* colour)
+{
+    const bool red = qstrcmp(colour, "red") == 0;
+    return QStringLiteral("QLabel { background-color: %1;"
+                          " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:0.5 %1, stop:1 %3);"
+                          " color: %4; border: 1px solid %5; border-radius: 3px; }")
+        .arg(QLatin1String(colour), red ? QStringLiteral("#ff9a9a") : QStringLiteral("#c4ffc4"),
+             red ? QStringLiteral("#b80000") : QStringLiteral("#00b800"),
+             red ? QStringLiteral("white") : QStringLiteral("black"),
+             red ? QStringLiteral("#3c0606") : QStringLiteral("#063c06"));
+}
+
+// Unlit: a status lamp shows as a dark lamp glass with dim text; a group
+// title that is a lamp reads as a plain title.
+QString unlitStyle(bool title)
+{
+    return title ? QStringLiteral("QLabel { background: transparent; color: #e1e8f8;"
+                                  " border: 1px solid transparent; border-radius: 3px; }")
+                 : QStringLiteral("QLabel { background: #1c2338; color: #76819f;"
+                                  " border: 1px solid #0c1020; border-radius: 3px; }");
+}
+
 void setLamp(QLabel* lamp, bool lit, const char* colour)
 {
     lamp->setProperty("lit", lit);
-    lamp->setStyleSheet(lit ? QStringLiteral("background-color: %1; color: black;").arg(QLatin1String(colour))
-                            : QStringLiteral("background-color: transparent; color: #c8c8c8;"));
+    lamp->setStyleSheet(lit ? litStyle(colour) : unlitStyle(lamp->property("titleLamp").toBool()));
 }
 
-QLabel* makeLamp(QWidget* parent, const char* name, const QString& text)
+QLabel* makeLamp(QWidget* parent, const char* name, const QString& text, bool title = false)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(Qt::AlignCenter);
+    l->setProperty("titleLamp", title);
+    if (title) l->setFont(skinFont(11, true));
     setLamp(l, false, "lime");
     return l;
+}
+
+// The rectangle of a group's holder: its labels with a little room around.
+template <class List> QRect holderOf(const List& labels, int room = 4)
+{
+    QRect r;
+    for (const QWidget* l : labels) r = r.united(l->geometry());
+    return r.adjusted(-room, -room, room, room);
 }
 
 } // namespace
@@ -60,8 +109,9 @@ TSelectLabel::TSelectLabel(const QString& text, const char* name, int weight, QW
 void TSelectLabel::SetSelected(bool on)
 {
     m_selected = on;
-    setStyleSheet(on ? QStringLiteral("background-color: lime; color: black;")
-                     : QStringLiteral("background-color: transparent; color: #e0e0e0;"));
+    setStyleSheet(on ? litStyle("lime")
+                     : QStringLiteral("QLabel { background: transparent; color: #8e9abb;"
+                                      " border: 1px solid transparent; border-radius: 3px; }"));
 }
 
 void TSelectLabel::mousePressEvent(QMouseEvent* event)
@@ -130,52 +180,61 @@ TLX190Frm::TLX190Frm(QWidget* owner, bool factory, EngineClock* clock)
 
 void TLX190Frm::buildForm()
 {
-    setFixedSize(600, 300);
+    setFixedSize(600, 290);
     setWindowTitle(QStringLiteral("LX-190"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
-    setPalette(pal);
+    setFont(skinFont(11));
 
-    CaptionLabel->setGeometry(14, 8, 360, 20);
-    MenuBtn->setGeometry(362, 6, 60, 22);
-    MinimiseBtn->setGeometry(540, 6, 24, 22);
-    CloseBtn->setGeometry(566, 6, 24, 22);
-    RxIndicator->move(500, 12);
-    TxIndicator->move(516, 12);
+    // Title: caption in the band; Menu, the traffic lamps, Minimise and Close
+    // each in a pod hanging from the band.
+    CaptionLabel->setGeometry(18, 5, 330, 18);
+    MenuBtn->setGeometry(362, 18, 54, 17);
+    RxIndicator->move(481, 21);
+    TxIndicator->move(498, 21);
+    MinimiseBtn->setGeometry(548, 18, 17, 17);
+    CloseBtn->setGeometry(566, 18, 17, 17);
 
     // Device information.
     const struct { const char* caption; QLabel* value; } rows[] = {
         {"Product:", lblProduct}, {"Basecode:", lblBasecode}, {"Firmware:", lblFirmware},
         {"Serial No.:", lblSerial}, {"Status:", lblStatus}, {"RS-232:", lblCom},
     };
-    int y = 60;
+    QPalette valuePal = palette();
+    valuePal.setColor(QPalette::WindowText, Qt::white);
+    int y = 58;
     for (const auto& r : rows) {
         auto* caption = new QLabel(QLatin1String(r.caption), this);
-        caption->setGeometry(40, y, 110, 20);
-        r.value->setGeometry(160, y, 220, 20);
-        y += 26;
+        caption->setGeometry(44, y, 100, 20);
+        r.value->setGeometry(150, y, 240, 20);
+        r.value->setPalette(valuePal);
+        y += 24;
     }
-    FileLabel->setGeometry(40, y, 110, 20);
-    lblFile->setGeometry(160, y, 220, 20);
-    lblStatusDesc->setGeometry(400, 164, 150, 20);
-    edtSerialNumber->setGeometry(160, 138, 80, 20);
-    pbProgress->setGeometry(40, 250, 400, 16);
-    lblUpload->setGeometry(40, 270, 200, 20);
-    lblUploadRate->setGeometry(250, 270, 190, 20);
+    FileLabel->setGeometry(44, y, 100, 20);
+    lblFile->setGeometry(150, y, 240, 20);
+    lblFile->setPalette(valuePal);
+    lblStatusDesc->setGeometry(420, 154, 130, 20);
+    edtSerialNumber->setGeometry(150, 130, 80, 20);
+    pbProgress->setGeometry(44, 240, 400, 14);
+    lblUpload->setGeometry(44, 260, 200, 18);
+    lblUploadRate->setGeometry(250, 260, 190, 18);
 
-    // The controls view, drawn over the device information.
+    // The controls view, drawn over the device information. Its picture is
+    // made with the form's; until then it shows the plain body colour.
     MainPanel = new QWidget(this);
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setGeometry(14, 54, 572, 236);
+    MainPanel->setGeometry(QRect(kMainPanelAt, QSize(572, 224)));
     MainPanel->setAutoFillBackground(true);
     QPalette mp = MainPanel->palette();
-    mp.setColor(QPalette::Window, QColor(0x20, 0x24, 0x2c));
+    mp.setColor(QPalette::Window, SkinArt::BodyColor());
     MainPanel->setPalette(mp);
+    MainPanelImage = new QLabel(MainPanel);
+    MainPanelImage->setObjectName(QStringLiteral("MainPanelImage"));
+    MainPanelImage->setGeometry(0, 0, MainPanel->width(), MainPanel->height());
 
     auto title = [this](const QString& text, int x, int w) {
         auto* l = new QLabel(text, MainPanel);
         l->setGeometry(x, 4, w, 18);
         l->setAlignment(Qt::AlignCenter);
+        l->setFont(skinFont(11, true));
         return l;
     };
     auto column = [this](QList<TSelectLabel*>& group, std::initializer_list<std::pair<const char*, const char*>> items,
@@ -184,44 +243,43 @@ void TLX190Frm::buildForm()
         auto weight = weights.begin();
         for (const auto& [text, name] : items) {
             auto* l = new TSelectLabel(QLatin1String(text), name, *weight++, MainPanel);
-            l->setGeometry(x, 26 + row * 24, w, 20);
+            l->setGeometry(x, kRowTop + row * kRowPitch, w, kRowHeight);
             group.append(l);
             ++row;
         }
     };
-    lblAASync = makeLamp(MainPanel, "lblAASync", QStringLiteral("SYNC"));
-    lblAASync->setGeometry(6, 4, 196, 18);
+    lblAASync = makeLamp(MainPanel, "lblAASync", QStringLiteral("SYNC"), true);
+    lblAASync->setGeometry(0, 4, 200, 18);
     column(SyncModes, {{"MASTER", "SyncMaster"}, {"AUTO", "SyncAuto"}, {"AUTO LOCK", "SyncLock"}, {"SLAVE", "SyncSlave"}},
-           {0, 8, 16, 32}, 6, 94);
+           {0, 8, 16, 32}, 4, 94);
     column(SyncSources, {{"AES SYNC", "SyncAES"}, {"WORDCLOCK", "SyncWord"}, {"X-CLOCK", "SyncInput"}, {"VIDEO", "SyncVideo"}},
-           {1, 2, 3, 4}, 106, 96);
-    title(QStringLiteral("MODE"), 210, 110);
+           {1, 2, 3, 4}, 102, 94);
+    title(QStringLiteral("MODE"), 208, 114);
     column(OutputModes, {{"CONSUMER", "ModeTypeCon"}, {"FOLLOW SYNC", "ModeTypeFollow"}, {"PROFESSIONAL", "ModeTypePro"}},
-           {0, 1, 2}, 210, 110);
-    lblInput1 = makeLamp(MainPanel, "lblInput1", QStringLiteral("INPUT 1"));
-    lblInput1->setGeometry(328, 4, 76, 18);
+           {0, 1, 2}, 212, 106);
+    lblInput1 = makeLamp(MainPanel, "lblInput1", QStringLiteral("INPUT 1"), true);
+    lblInput1->setGeometry(330, 4, 80, 18);
     column(Input1Types, {{"AES/EBU", "Input1AES"}, {"S/PDIF", "Input1SPDIF"}, {"OPTICAL", "Input1Optical"}},
-           {0, 1, 2}, 328, 76);
-    lblInput2 = makeLamp(MainPanel, "lblInput2", QStringLiteral("INPUT 2"));
-    lblInput2->setGeometry(410, 4, 76, 18);
+           {0, 1, 2}, 334, 72);
+    lblInput2 = makeLamp(MainPanel, "lblInput2", QStringLiteral("INPUT 2"), true);
+    lblInput2->setGeometry(418, 4, 80, 18);
     column(Input2Types, {{"AES/EBU", "Input2AES"}, {"S/PDIF", "Input2SPDIF"}, {"OPTICAL", "Input2Optical"}},
-           {0, 1, 2}, 410, 76);
-    title(QStringLiteral("FREQUENCY"), 492, 74);
+           {0, 1, 2}, 422, 72);
+    title(QStringLiteral("FREQUENCY"), 504, 68);
     column(Frequencies, {{"32kHz", "Freq32"}, {"44.1kHz", "Freq44"}, {"48kHz", "Freq48"}, {"88.2kHz", "Freq88"},
                          {"96kHz", "Freq96"}, {"176.4kHz", "Freq176"}, {"192kHz", "Freq192"}},
-           {0, 1, 2, 3, 4, 5, 6}, 492, 74);
-    for (auto* l : Frequencies) l->move(l->x(), 26 + Frequencies.indexOf(l) * 24);
+           {0, 1, 2, 3, 4, 5, 6}, 508, 60);
 
-    title(QStringLiteral("UNIT STATUS"), 6, 320)->move(6, 128);
+    title(QStringLiteral("UNIT STATUS"), 0, 498)->move(0, 158);
     StatLock = makeLamp(MainPanel, "StatLock", QStringLiteral("SYNC LOCK"));
     StatALock = makeLamp(MainPanel, "StatALock", QStringLiteral("AUTO LOCK"));
     StatFreq = makeLamp(MainPanel, "StatFreq", QStringLiteral("SYNC FREQ"));
     SDIFitted = makeLamp(MainPanel, "SDIFitted", QStringLiteral("SDI FITTED"));
     AVFitted = makeLamp(MainPanel, "AVFitted", QStringLiteral("AV FITTED"));
-    int x = 6;
+    int x = 4;
     for (QLabel* l : {StatLock, StatALock, StatFreq, SDIFitted, AVFitted}) {
-        l->setGeometry(x, 152, 86, 20);
-        x += 92;
+        l->setGeometry(x, 184, 94, kRowHeight);
+        x += 99;
     }
 
     for (auto* l : SyncModes) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::SyncMasterClick);
@@ -230,6 +288,28 @@ void TLX190Frm::buildForm()
     for (auto* l : Input1Types) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::Input1AESClick);
     for (auto* l : Input2Types) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::Input2AESClick);
     for (auto* l : Frequencies) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::Freq32Click);
+}
+
+void TLX190Frm::PaintFormImage(QImage& picture)
+{
+    TSerialPanel::PaintFormImage(picture);
+
+    // The controls view's picture: the bare body it covers, with a holder
+    // for each group (the two sync columns share one) and the status lamps.
+    QImage view = picture.copy(QRect(kMainPanelAt, MainPanel->size()));
+    QList<QWidget*> sync;
+    for (auto* l : SyncModes) sync.append(l);
+    for (auto* l : SyncSources) sync.append(l);
+    for (const QRect& r : {holderOf(sync), holderOf(OutputModes), holderOf(Input1Types), holderOf(Input2Types),
+                           holderOf(Frequencies),
+                           holderOf(QList<QLabel*>{StatLock, StatALock, StatFreq, SDIFitted, AVFitted})})
+        SkinArt::DrawPod(view, r);
+    MainPanelImage->setPixmap(QPixmap::fromImage(view));
+    MainPanelImage->setGeometry(0, 0, view.width(), view.height());
+    MainPanelImage->lower();
+
+    // Device information: one holder for the rows and the link label.
+    SkinArt::DrawPod(picture, QRect(24, 50, 552, 180));
 }
 
 void TLX190Frm::buildMenu()
@@ -413,13 +493,4 @@ void TLX190Frm::ShowView(int view)
     } else {
         MainPanel->hide();
     }
-}
-
-void TLX190Frm::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0x30, 0x34, 0x3c));
-    p.fillRect(QRect(0, 0, width(), 34), QColor(0x18, 0x1c, 0x24));
-    p.setPen(QColor(0x60, 0x66, 0x70));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -2,6 +2,8 @@
 
 #include "framework/comsetdlg/tcommsettingsdlg.h"
 #include "framework/controls/basic/tzgauge.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/zcfancybutton.h"
 #include "framework/tdevice/vokmessages.h"
 #include "panels/serial1/controls/tzchairline.h"
 #include "panels/serial1/controls/tzled.h"
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -24,8 +25,14 @@
 namespace {
 
 const char* const kPanelVersion = "V1.002 30th Apr 2013";
-const QColor kPanelColour(0x30, 0x34, 0x3c);
-const QColor kPageColour(0x20, 0x24, 0x2c);
+QFont skinFont(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
 
 const char* const kSampleRates[] = {"32 kHz", "44.1 kHz", "48 kHz", "88.2 kHz", "96 kHz", "176.4 kHz", "192 kHz"};
 const char* const kSampleWidths[] = {"16 bit", "24 bit"};
@@ -177,42 +184,41 @@ TLX270Frm::~TLX270Frm() = default;
 
 void TLX270Frm::buildForm()
 {
-    setFixedSize(600, 470);
+    setFixedSize(600, 476);
     setWindowTitle(QStringLiteral("LX-270"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
-    setPalette(pal);
+    setFont(skinFont(11));
 
-    CaptionLabel->setGeometry(14, 8, 340, 20);
-    MenuBtn->setGeometry(362, 6, 60, 22);
-    MinimiseBtn->setGeometry(540, 6, 24, 22);
-    CloseBtn->setGeometry(566, 6, 24, 22);
-    RxIndicator->move(500, 12);
-    TxIndicator->move(516, 12);
-    auto* rx = new QLabel(QStringLiteral("Rx"), this);
-    rx->setGeometry(480, 8, 18, 18);
-    auto* tx = new QLabel(QStringLiteral("Tx"), this);
-    tx->setGeometry(528, 8, 12, 18);
+    // Title: caption in the band; Menu, the traffic lamps, Minimise and Close
+    // each in a pod hanging from the band.
+    CaptionLabel->setGeometry(18, 5, 330, 18);
+    MenuBtn->setGeometry(362, 18, 54, 17);
+    RxIndicator->move(481, 21);
+    TxIndicator->move(498, 21);
+    MinimiseBtn->setGeometry(548, 18, 17, 17);
+    CloseBtn->setGeometry(566, 18, 17, 17);
 
     // Device information, outside the pages.
     const struct { const char* caption; QLabel* value; int x; int y; } rows[] = {
-        {"Product:", lblProduct, 14, 42}, {"RS-232:", lblCom, 14, 62}, {"Basecode:", lblBasecode, 14, 82},
-        {"Serial No.:", lblSerial, 300, 42}, {"Firmware:", lblFirmware, 300, 62},
+        {"Product:", lblProduct, 22, 46}, {"RS-232:", lblCom, 22, 64}, {"Basecode:", lblBasecode, 22, 82},
+        {"Serial No.:", lblSerial, 306, 46}, {"Firmware:", lblFirmware, 306, 64},
     };
+    QPalette valuePal = palette();
+    valuePal.setColor(QPalette::WindowText, Qt::white);
     for (const auto& r : rows) {
         auto* caption = new QLabel(QLatin1String(r.caption), this);
         caption->setGeometry(r.x, r.y, 80, 18);
-        r.value->setGeometry(r.x + 84, r.y, 190, 18);
+        r.value->setGeometry(r.x + 84, r.y, 180, 18);
+        r.value->setPalette(valuePal);
     }
     auto* status = new QLabel(QStringLiteral("Status:"), this);
-    status->setGeometry(300, 82, 80, 18);
-    lblStatusDesc->setGeometry(384, 82, 130, 18);
+    status->setGeometry(306, 82, 80, 18);
+    lblStatusDesc->setGeometry(390, 82, 130, 18);
     lblStatus->hide();
     lblUploadRate->hide();
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(8, 108, 584, 354);
+    PageControl1->setGeometry(8, 112, 584, 354);
     ControlTab = new QWidget;
     ControlTab->setObjectName(QStringLiteral("ControlTab"));
     UserSeqTab = new QWidget;
@@ -222,8 +228,8 @@ void TLX270Frm::buildForm()
     for (QWidget* page : {ControlTab, UserSeqTab, MiscSheet}) {
         page->setAutoFillBackground(true);
         QPalette pp = page->palette();
-        pp.setColor(QPalette::Window, kPageColour);
-        pp.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+        pp.setColor(QPalette::Window, SkinArt::BodyColor());
+        pp.setColor(QPalette::WindowText, SkinArt::LabelColor());
         page->setPalette(pp);
     }
     PageControl1->addTab(ControlTab, QStringLiteral("Control"));
@@ -245,9 +251,7 @@ void TLX270Frm::buildControlPage()
         return l;
     };
     auto button = [pg](const char* name, const QString& text, int x, int y) {
-        auto* b = new QPushButton(text, pg);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, y, 90, 24);
+        auto* b = MakeButton(pg, name, text, QRect(x, y, 90, 22));
         b->setProperty("Tag", 0);
         return b;
     };
@@ -326,11 +330,11 @@ void TLX270Frm::buildControlPage()
     SyncLabel = caption(QStringLiteral("SYNC N/A"), 376, y + 3, 160);
     SyncLabel->setObjectName(QStringLiteral("SyncLabel"));
 
-    connect(ChannelsBtn, &QPushButton::clicked, this, &TLX270Frm::ChannelsBtnClick);
-    connect(SeqModeBtn, &QPushButton::clicked, this, &TLX270Frm::SeqModeBtnClick);
-    connect(SeqBtn, &QPushButton::clicked, this, &TLX270Frm::SeqBtnClick);
-    connect(SeqLoopBtn, &QPushButton::clicked, this, &TLX270Frm::SeqLoopBtnClick);
-    connect(SeqRestartBtn, &QPushButton::clicked, this, &TLX270Frm::SeqRestartBtnClick);
+    connect(ChannelsBtn, &TzcFancyButton::clicked, this, &TLX270Frm::ChannelsBtnClick);
+    connect(SeqModeBtn, &TzcFancyButton::clicked, this, &TLX270Frm::SeqModeBtnClick);
+    connect(SeqBtn, &TzcFancyButton::clicked, this, &TLX270Frm::SeqBtnClick);
+    connect(SeqLoopBtn, &TzcFancyButton::clicked, this, &TLX270Frm::SeqLoopBtnClick);
+    connect(SeqRestartBtn, &TzcFancyButton::clicked, this, &TLX270Frm::SeqRestartBtnClick);
 }
 
 void TLX270Frm::buildMiscPage()
@@ -343,10 +347,7 @@ void TLX270Frm::buildMiscPage()
     CurrentStateLabel->setGeometry(10, 34, 500, 18);
 
     auto button = [pg](const char* name, const QString& text, int x, int y) {
-        auto* b = new QPushButton(text, pg);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, y, 130, 26);
-        return b;
+        return MakeButton(pg, name, text, QRect(x, y, 130, 22));
     };
     C_DButton = button("C_DButton", QStringLiteral("Connect"), 10, 64);
     UpdateFileButton = button("UpdateFileButton", QStringLiteral("Update Firmware"), 150, 64);
@@ -381,9 +382,9 @@ void TLX270Frm::buildMiscPage()
                        static_cast<QWidget*>(lblUpload), static_cast<QWidget*>(pbProgress)})
         w->hide();
 
-    connect(C_DButton, &QPushButton::clicked, this, &TLX270Frm::Connect1Click);
-    connect(UpdateFileButton, &QPushButton::clicked, this, &TLX270Frm::UploadFirmware1Click);
-    connect(SetSNumButton, &QPushButton::clicked, this, &TLX270Frm::SetSNumButtonClick);
+    connect(C_DButton, &TzcFancyButton::clicked, this, &TLX270Frm::Connect1Click);
+    connect(UpdateFileButton, &TzcFancyButton::clicked, this, &TLX270Frm::UploadFirmware1Click);
+    connect(SetSNumButton, &TzcFancyButton::clicked, this, &TLX270Frm::SetSNumButtonClick);
     connect(edtSerialNumber, &QLineEdit::returnPressed, this, &TLX270Frm::edtSerialNumberKeyPress);
 }
 
@@ -396,13 +397,24 @@ void TLX270Frm::buildMenu()
     PopupMenu1->addSeparator();
 }
 
-void TLX270Frm::paintEvent(QPaintEvent*)
+void TLX270Frm::PaintFormImage(QImage& picture)
 {
-    QPainter p(this);
-    p.fillRect(rect(), kPanelColour);
-    p.fillRect(QRect(0, 0, width(), 34), QColor(0x18, 0x1c, 0x24));
-    p.setPen(QColor(0x60, 0x66, 0x70));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    TSerialPanel::PaintFormImage(picture);
+    // One holder for the device information above the pages.
+    SkinArt::DrawPod(picture, QRect(8, 40, 584, 66));
+}
+
+TzcFancyButton* TLX270Frm::MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& place,
+                                      const QString& hint)
+{
+    auto* b = new TzcFancyButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFont(skinFont(11, true));
+    b->setGeometry(place);
+    SkinArt::Dress(b);
+    b->SetCaption(caption);
+    b->setToolTip(hint.isEmpty() ? caption : hint);
+    return b;
 }
 
 // ---------------------------------------------------------------- link
@@ -448,12 +460,12 @@ void TLX270Frm::onTick(bool open)
     if (open) {
         showProgrammingLabel();
         if (!engine()->identified()) {
-            C_DButton->setText(QStringLiteral("Disconnect"));
+            C_DButton->SetCaption(QStringLiteral("Disconnect"));
             C_DButton->setEnabled(true);
         }
     } else {
         if (!engine()->identified()) {
-            C_DButton->setText(QStringLiteral("Connect"));
+            C_DButton->SetCaption(QStringLiteral("Connect"));
             C_DButton->setEnabled(true);
             if (m_portChange) {
                 m_portChange = false;

@@ -10,11 +10,11 @@
 #include <QLabel>
 
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class TCommSettingsDlg;
 class TzLed;
+class TzcFancyButton;
 class TzcHairLine;
 class TLX270Frm;
 
@@ -71,11 +71,11 @@ public:
     QWidget* MiscSheet;
 
     // Control page.
-    QPushButton* ChannelsBtn;
-    QPushButton* SeqModeBtn;
-    QPushButton* SeqBtn;
-    QPushButton* SeqLoopBtn;
-    QPushButton* SeqRestartBtn;
+    TzcFancyButton* ChannelsBtn;
+    TzcFancyButton* SeqModeBtn;
+    TzcFancyButton* SeqBtn;
+    TzcFancyButton* SeqLoopBtn;
+    TzcFancyButton* SeqRestartBtn;
     TzLed* Chan2Led;
     TzLed* Chan4Led;
     TzLed* Chan6Led;
@@ -104,25 +104,25 @@ public:
 
     // Misc page.
     QLabel* CurrentStateLabel;
-    QPushButton* C_DButton;
-    QPushButton* UpdateFileButton;
-    QPushButton* SetSNumButton;
+    TzcFancyButton* C_DButton;
+    TzcFancyButton* UpdateFileButton;
+    TzcFancyButton* SetSNumButton;
     QLabel* SerialNumberLabel;
 
     // User Sequence page.
     QLineEdit* TotalDurationEdit;
-    QPushButton* Load;
-    QPushButton* Save;
-    QPushButton* Delete;
-    QPushButton* Open;
-    QPushButton* SaveAs;
+    TzcFancyButton* Load;
+    TzcFancyButton* Save;
+    TzcFancyButton* Delete;
+    TzcFancyButton* Open;
+    TzcFancyButton* SaveAs;
     QSpinBox* ChannelSelect;
-    QPushButton* ClearChannel;
-    QPushButton* CopyChannel;
+    TzcFancyButton* ClearChannel;
+    TzcFancyButton* CopyChannel;
     QSpinBox* StepSelect;
-    QPushButton* AddStep;
-    QPushButton* InsertStep;
-    QPushButton* DeleteStep;
+    TzcFancyButton* AddStep;
+    TzcFancyButton* InsertStep;
+    TzcFancyButton* DeleteStep;
     QLineEdit* FrequencyEdit;
     QSpinBox* AmplitudeSelect;
     QLineEdit* PositionEdit;
@@ -186,8 +186,12 @@ public slots:
     void DeleteClick();
     void SendSequenceStep();
 
+    // A skinned push button with a caption, dressed for its size.
+    static TzcFancyButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& place,
+                                      const QString& hint = QString());
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void PaintFormImage(QImage& picture) override;
 
 private:
     void buildForm();

@@ -3,13 +3,13 @@
 // transfers that load, save and delete the unit's user sequence.
 #include "panels/serial1/lx270/lx270.h"
 
+#include "framework/controls/skin/zcfancybutton.h"
 #include "panels/serial1/controls/tzchairline.h"
 #include "platform/windows/filedialog.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QSpinBox>
 
 namespace {
@@ -40,11 +40,7 @@ void TLX270Frm::buildUserSeqPage()
         return l;
     };
     auto button = [pg](const char* name, const QString& text, const QString& hint, int x, int y, int w = 54) {
-        auto* b = new QPushButton(text, pg);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setGeometry(x, y, w, 22);
-        return b;
+        return MakeButton(pg, name, text, QRect(x, y, w, 20), hint);
     };
     auto edit = [pg](const char* name, const QString& text, const QString& hint, int x, int y) {
         auto* e = new QLineEdit(text, pg);
@@ -140,16 +136,16 @@ void TLX270Frm::buildUserSeqPage()
     connect(AmplitudeSelect, &QSpinBox::valueChanged, this, &TLX270Frm::AmplitudeSelectChange);
     connect(ChannelSelect, &QSpinBox::valueChanged, this, &TLX270Frm::ChannelSelectChange);
     connect(StepSelect, &QSpinBox::valueChanged, this, &TLX270Frm::StepSelectChange);
-    connect(AddStep, &QPushButton::clicked, this, &TLX270Frm::AddStepClick);
-    connect(InsertStep, &QPushButton::clicked, this, &TLX270Frm::InsertStepClick);
-    connect(DeleteStep, &QPushButton::clicked, this, &TLX270Frm::DeleteStepClick);
-    connect(ClearChannel, &QPushButton::clicked, this, &TLX270Frm::ClearChannelClick);
-    connect(CopyChannel, &QPushButton::clicked, this, &TLX270Frm::CopyChannelClick);
-    connect(Open, &QPushButton::clicked, this, &TLX270Frm::OpenClick);
-    connect(SaveAs, &QPushButton::clicked, this, &TLX270Frm::SaveAsClick);
-    connect(Load, &QPushButton::clicked, this, &TLX270Frm::LoadClick);
-    connect(Save, &QPushButton::clicked, this, &TLX270Frm::SaveClick);
-    connect(Delete, &QPushButton::clicked, this, &TLX270Frm::DeleteClick);
+    connect(AddStep, &TzcFancyButton::clicked, this, &TLX270Frm::AddStepClick);
+    connect(InsertStep, &TzcFancyButton::clicked, this, &TLX270Frm::InsertStepClick);
+    connect(DeleteStep, &TzcFancyButton::clicked, this, &TLX270Frm::DeleteStepClick);
+    connect(ClearChannel, &TzcFancyButton::clicked, this, &TLX270Frm::ClearChannelClick);
+    connect(CopyChannel, &TzcFancyButton::clicked, this, &TLX270Frm::CopyChannelClick);
+    connect(Open, &TzcFancyButton::clicked, this, &TLX270Frm::OpenClick);
+    connect(SaveAs, &TzcFancyButton::clicked, this, &TLX270Frm::SaveAsClick);
+    connect(Load, &TzcFancyButton::clicked, this, &TLX270Frm::LoadClick);
+    connect(Save, &TzcFancyButton::clicked, this, &TLX270Frm::SaveClick);
+    connect(Delete, &TzcFancyButton::clicked, this, &TLX270Frm::DeleteClick);
 }
 
 // ---------------------------------------------------------------- editor state

@@ -3,6 +3,7 @@
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/basic/tzslidebar.h"
+#include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
 
 #include <QAbstractItemView>
@@ -272,16 +273,17 @@ void TLX280Frm::buildForm()
 {
     setFixedSize(435, 249);
     setWindowTitle(QStringLiteral("LX-280"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
-    setPalette(pal);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
 
-    CaptionLabel->setGeometry(14, 8, 250, 20);
-    MenuBtn->setGeometry(300, 6, 56, 22);
-    MinimiseBtn->setGeometry(386, 6, 20, 22);
-    CloseBtn->setGeometry(408, 6, 20, 22);
-    RxIndicator->move(272, 12);
-    TxIndicator->move(286, 12);
+    CaptionLabel->setGeometry(18, 5, 230, 18);
+    MenuBtn->setGeometry(262, 18, 54, 17);
+    RxIndicator->move(330, 21);
+    TxIndicator->move(347, 21);
+    MinimiseBtn->setGeometry(383, 18, 17, 17);
+    CloseBtn->setGeometry(401, 18, 17, 17);
 
     const struct { const char* caption; QLabel* value; } rows[] = {
         {"Product:", lblProduct}, {"Basecode:", lblBasecode}, {"Firmware:", lblFirmware},
@@ -306,8 +308,8 @@ void TLX280Frm::buildForm()
         w->setObjectName(QLatin1String(name));
         w->setAutoFillBackground(true);
         QPalette mp = w->palette();
-        mp.setColor(QPalette::Window, QColor(0x20, 0x24, 0x2c));
-        mp.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+        mp.setColor(QPalette::Window, SkinArt::BodyColor());
+        mp.setColor(QPalette::WindowText, SkinArt::LabelColor());
         w->setPalette(mp);
         // Out of sight until ShowView places it.
         w->setGeometry(14, 300, 408, 183);
@@ -315,6 +317,8 @@ void TLX280Frm::buildForm()
         return w;
     };
     MainPanel = makeView("MainPanel");
+    MainPanelImage = new QLabel(MainPanel);
+    MainPanelImage->setObjectName(QStringLiteral("MainPanelImage"));
     DelayControlsPanel = makeView("DelayControlsPanel");
     StartPlayPanel = makeView("StartPlayPanel");
     DumpPlayPanel = makeView("DumpPlayPanel");
@@ -372,7 +376,7 @@ void TLX280Frm::buildBasicControls()
                          const char* caption, const char* word, int y) {
         b = new TdxfCheckBox(v);
         b->setObjectName(QLatin1String(name));
-        b->SetColor(QColor(0x20, 0x24, 0x2c));
+        b->SetColor(SkinArt::BodyColor());
         b->move(250, y);
         b->resize(18, 17);
         label = new TLX280ClickLabel(QLatin1String(caption), labelName, v);
@@ -397,6 +401,7 @@ void TLX280Frm::buildBasicControls()
     sbOutputGain = new TzSlideBar(v);
     sbOutputGain->setObjectName(QStringLiteral("sbOutputGain"));
     sbOutputGain->setGeometry(360, 22, 25, 117);
+    sbOutputGain->SetColor(SkinArt::BodyColor());
     sbOutputGain->SetMax(30);
     sbOutputGain->SetMin(0);
     sbOutputGain->SetStepPerTick(3);
@@ -470,6 +475,12 @@ void TLX280Frm::buildMenu()
 
 void TLX280Frm::placeView(QWidget* view)
 {
+    // The common picture goes behind whichever view is shown.
+    MainPanelImage->setParent(view);
+    MainPanelImage->setPixmap(m_viewPicture);
+    MainPanelImage->setGeometry(0, 0, view->width(), view->height());
+    MainPanelImage->lower();
+    MainPanelImage->show();
     view->move(14, 54);
     view->show();
     view->raise();
@@ -613,11 +624,14 @@ void TLX280Frm::closeEvent(QCloseEvent* event)
     m_ticking = false;
 }
 
-void TLX280Frm::paintEvent(QPaintEvent*)
+void TLX280Frm::PaintFormImage(QImage& picture)
 {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0x30, 0x34, 0x3c));
-    p.fillRect(QRect(0, 0, width(), 34), QColor(0x18, 0x1c, 0x24));
-    p.setPen(QColor(0x60, 0x66, 0x70));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    TSerialPanel::PaintFormImage(picture);
+    // The views' common picture: the body they cover, in a holder.
+    QImage view = picture.copy(QRect(QPoint(14, 54), MainPanel->size()));
+    SkinArt::DrawPod(view, view.rect().adjusted(1, 1, -2, -2));
+    m_viewPicture = QPixmap::fromImage(view);
+    for (QWidget* w : {MainPanel, DelayControlsPanel, StartPlayPanel, DumpPlayPanel})
+        if (w->isVisible()) placeView(w);
+    SkinArt::DrawPod(picture, QRect(22, 50, 392, 190));
 }

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 
 #include <memory>
 
@@ -67,6 +68,7 @@ public:
     QWidget* DelayControlsPanel;
     QWidget* StartPlayPanel;
     QWidget* DumpPlayPanel;
+    QLabel* MainPanelImage;
 
     // Basic controls.
     QComboBox* cbSource;
@@ -138,7 +140,7 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void PaintFormImage(QImage& picture) override;
 
 private:
     enum Edit { EditDelay, EditSafe, EditBuffer };
@@ -178,6 +180,7 @@ private:
     std::unique_ptr<EngineTimer> m_listProcessTimer;
     std::unique_ptr<EngineTimer> m_fileTimer;
     QString m_iniPath;
+    QPixmap m_viewPicture;
     bool m_iniFailLogged = false;
 
     bool FirmwareCheckPending = true;

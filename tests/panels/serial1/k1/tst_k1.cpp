@@ -51,7 +51,7 @@ using vok_test::answerModal;
 // Clicks a button of the panel or of one of its dialogs. The plug-in carries
 // its own build of the skinned buttons, so they are reached through their
 // common base by layout, not by a cast that checks the class.
-void clickButtonNamed(QWidget* root, const QString& name)
+void press(QWidget* root, const QString& name)
 {
     auto* w = root->objectName() == name ? root : root->findChild<QWidget*>(name);
     QVERIFY2(w, qPrintable(name));
@@ -96,14 +96,14 @@ void chooseFile(const QString& path, const QStringList& answers = {})
 {
     answerModal([path, answers](QWidget* dlg) {
         dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-        clickButtonNamed(dlg, "OK");
+        press(dlg, "OK");
         if (answers.isEmpty()) return;
         const QString first = answers.first();
         const QStringList rest = answers.mid(1);
         answerModal([first, rest](QWidget* box) {
-            clickButtonNamed(box, first);
+            press(box, first);
             if (!rest.isEmpty())
-                answerModal([rest](QWidget* box2) { clickButtonNamed(box2, rest.first()); });
+                answerModal([rest](QWidget* box2) { press(box2, rest.first()); });
         });
     });
 }
@@ -139,7 +139,7 @@ private:
         return w;
     }
     QString text(const char* name) { return part<QLabel>(name)->text(); }
-    void click(const char* button) { clickButtonNamed(m_panel, QLatin1String(button)); }
+    void click(const char* button) { press(m_panel, QLatin1String(button)); }
     // Identified, settings read, and polling.
     bool waitForPolling(int timeoutMs = 15000);
     QString currentPage() { return part<QTabWidget>("MainPageControl")->currentWidget()->objectName(); }
@@ -202,8 +202,7 @@ QWidget* TestK1::openPanel(bool factory, const QStringList& options)
 bool TestK1::waitForPolling(int timeoutMs)
 {
     const int before = m_unit->countReceived("SRQ:");
-    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("SRQ:") > before, timeoutMs);
-    return true;
+    return QTest::qWaitFor([&] { return m_unit->countReceived("SRQ:") > before; }, timeoutMs);
 }
 
 void TestK1::pluginTables()
@@ -285,7 +284,7 @@ void TestK1::writesSettingsAndConfiguration()
     answerModal([path](QWidget* dlg) {
         QCOMPARE(dlg->objectName(), QString("SaveDialog"));
         dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-        clickButtonNamed(dlg, "OK");
+        press(dlg, "OK");
     });
     click("SaveConfigButton");
     QTRY_VERIFY(QFile::exists(path));
@@ -457,27 +456,23 @@ void TestK1::announcementNotTaken()
     QVERIFY(openPanel(false, {option}));
     QVERIFY(waitForPolling());
     QString refusal;
-    answerModal([path, &refusal](QWidget* dlg) {
+    const bool refused = option == "dwn=nak";
+    answerModal([path, &refusal, refused](QWidget* dlg) {
         dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-        clickButtonNamed(dlg, "OK");
-        answerModal([&refusal](QWidget* box) {
-            refusal = box->findChild<QLabel*>("Label2")->text();
-            clickButtonNamed(box, "OKBtn");
-        }, nullptr, 20000);
+        press(dlg, "OK");
+        if (refused)
+            answerModal([&refusal](QWidget* box) {
+                refusal = box->findChild<QLabel*>("Label2")->text();
+                press(box, "OKBtn");
+            });
     });
     click("UpdateFirmwareButton");
     QTRY_COMPARE_WITH_TIMEOUT(text("UploadStatus"), status, 15000);
-    if (option == "dwn=nak") {
-        QTRY_COMPARE(refusal, QString("The device has responded with 'NAK'."));
-    } else {
-        // No box for a silent unit; take the pending answer down.
-        QTest::qWait(50);
-    }
+    if (refused) QTRY_COMPARE(refusal, QString("The device has responded with 'NAK'."));
     const int polls = m_unit->countReceived("SRQ:");
     QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("SRQ:") > polls, 10000);
     QTRY_VERIFY(part<QWidget>("UpdateFirmwareButton")->isEnabled());
     QCOMPARE(m_unit->countReceived("DWN:"), 1);
-    vok_test::modalFailures().clear();   // the silent case leaves its answer unused
 }
 
 void TestK1::showingAgainKeepsTheUpload()
@@ -513,13 +508,13 @@ void TestK1::fileNameQuestions()
     QStringList questions;
     answerModal([&](QWidget* dlg) {
         dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-        clickButtonNamed(dlg, "OK");
+        press(dlg, "OK");
         answerModal([&](QWidget* box) {
             questions << messageText(box);
-            clickButtonNamed(box, "Yes");
+            press(box, "Yes");
             answerModal([&](QWidget* box2) {
                 questions << messageText(box2);
-                clickButtonNamed(box2, "No");
+                press(box2, "No");
             });
         });
     });

@@ -5,8 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -136,24 +140,29 @@ void TestLX270Seq::failedSaveKeepsOldFile()
 {
     UserSequence seq;
     seq.setTotal(1234);
-    const QString dir = tmpPath("locked");
-    QDir().mkpath(dir);
-    const QString path = dir + "/old.seq";
+    const QString path = tmpPath("old.seq");
     QVERIFY(seq.writeFile(path));
     const QByteArray old = seq.bytes();
 
-    // The folder no longer takes new files: the save fails and says so, and
-    // the old file is still whole.
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    // The disk takes no more than 1000 bytes per file (a full disk, a quota):
+    // the save fails and says so, and the old file is still whole.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     seq.setTotal(4321);
     QString error;
     const bool written = seq.writeFile(path, &error);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (written) QSKIP("the folder stayed writable (running with privileges)");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), old);
+    // No temporary file is left behind.
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"old.seq*"}, QDir::Files), QStringList{"old.seq"});
 }
 
 void TestLX270Seq::checks_data()
