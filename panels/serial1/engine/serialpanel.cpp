@@ -401,15 +401,15 @@ void TSerialPanel::showLinkLabel(DeviceEngine::LinkLabel label)
     switch (label) {
     case DeviceEngine::LinkLabel::Connecting:
         lblStatusDesc->setText(QStringLiteral("CONNECTING"));
-        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: yellow; color: black;"));
+        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: yellow; color: black; border: 1px solid #0c1020; border-radius: 3px;"));
         break;
     case DeviceEngine::LinkLabel::Connected:
         lblStatusDesc->setText(QStringLiteral("CONNECTED"));
-        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: lime; color: black;"));
+        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: lime; color: black; border: 1px solid #0c1020; border-radius: 3px;"));
         break;
     case DeviceEngine::LinkLabel::Disconnected:
         lblStatusDesc->setText(QStringLiteral("DISCONNECTED"));
-        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: #6666CC; color: white;"));
+        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: #6666CC; color: white; border: 1px solid #0c1020; border-radius: 3px;"));
         break;
     }
 }

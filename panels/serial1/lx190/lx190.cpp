@@ -200,7 +200,7 @@ void TLX190Frm::buildForm()
     };
     QPalette valuePal = palette();
     valuePal.setColor(QPalette::WindowText, Qt::white);
-    int y = 58;
+    int y = 62;
     for (const auto& r : rows) {
         auto* caption = new QLabel(QLatin1String(r.caption), this);
         caption->setGeometry(44, y, 100, 20);
@@ -211,8 +211,8 @@ void TLX190Frm::buildForm()
     FileLabel->setGeometry(44, y, 100, 20);
     lblFile->setGeometry(150, y, 240, 20);
     lblFile->setPalette(valuePal);
-    lblStatusDesc->setGeometry(420, 154, 130, 20);
-    edtSerialNumber->setGeometry(150, 130, 80, 20);
+    lblStatusDesc->setGeometry(420, 158, 130, 20);
+    edtSerialNumber->setGeometry(150, 134, 80, 20);
     pbProgress->setGeometry(44, 240, 400, 14);
     lblUpload->setGeometry(44, 260, 200, 18);
     lblUploadRate->setGeometry(250, 260, 190, 18);
@@ -249,28 +249,28 @@ void TLX190Frm::buildForm()
         }
     };
     lblAASync = makeLamp(MainPanel, "lblAASync", QStringLiteral("SYNC"), true);
-    lblAASync->setGeometry(0, 4, 200, 18);
+    lblAASync->setGeometry(0, 4, 192, 18);
     column(SyncModes, {{"MASTER", "SyncMaster"}, {"AUTO", "SyncAuto"}, {"AUTO LOCK", "SyncLock"}, {"SLAVE", "SyncSlave"}},
-           {0, 8, 16, 32}, 4, 94);
+           {0, 8, 16, 32}, 4, 90);
     column(SyncSources, {{"AES SYNC", "SyncAES"}, {"WORDCLOCK", "SyncWord"}, {"X-CLOCK", "SyncInput"}, {"VIDEO", "SyncVideo"}},
-           {1, 2, 3, 4}, 102, 94);
-    title(QStringLiteral("MODE"), 208, 114);
+           {1, 2, 3, 4}, 98, 90);
+    title(QStringLiteral("MODE"), 200, 114);
     column(OutputModes, {{"CONSUMER", "ModeTypeCon"}, {"FOLLOW SYNC", "ModeTypeFollow"}, {"PROFESSIONAL", "ModeTypePro"}},
-           {0, 1, 2}, 212, 106);
+           {0, 1, 2}, 204, 106);
     lblInput1 = makeLamp(MainPanel, "lblInput1", QStringLiteral("INPUT 1"), true);
-    lblInput1->setGeometry(330, 4, 80, 18);
+    lblInput1->setGeometry(322, 4, 80, 18);
     column(Input1Types, {{"AES/EBU", "Input1AES"}, {"S/PDIF", "Input1SPDIF"}, {"OPTICAL", "Input1Optical"}},
-           {0, 1, 2}, 334, 72);
+           {0, 1, 2}, 326, 72);
     lblInput2 = makeLamp(MainPanel, "lblInput2", QStringLiteral("INPUT 2"), true);
-    lblInput2->setGeometry(418, 4, 80, 18);
+    lblInput2->setGeometry(410, 4, 80, 18);
     column(Input2Types, {{"AES/EBU", "Input2AES"}, {"S/PDIF", "Input2SPDIF"}, {"OPTICAL", "Input2Optical"}},
-           {0, 1, 2}, 422, 72);
-    title(QStringLiteral("FREQUENCY"), 504, 68);
+           {0, 1, 2}, 414, 72);
+    title(QStringLiteral("FREQUENCY"), 494, 78);
     column(Frequencies, {{"32kHz", "Freq32"}, {"44.1kHz", "Freq44"}, {"48kHz", "Freq48"}, {"88.2kHz", "Freq88"},
                          {"96kHz", "Freq96"}, {"176.4kHz", "Freq176"}, {"192kHz", "Freq192"}},
-           {0, 1, 2, 3, 4, 5, 6}, 508, 60);
+           {0, 1, 2, 3, 4, 5, 6}, 502, 66);
 
-    title(QStringLiteral("UNIT STATUS"), 0, 498)->move(0, 158);
+    title(QStringLiteral("UNIT STATUS"), 0, 490)->move(0, 158);
     StatLock = makeLamp(MainPanel, "StatLock", QStringLiteral("SYNC LOCK"));
     StatALock = makeLamp(MainPanel, "StatALock", QStringLiteral("AUTO LOCK"));
     StatFreq = makeLamp(MainPanel, "StatFreq", QStringLiteral("SYNC FREQ"));
@@ -278,8 +278,8 @@ void TLX190Frm::buildForm()
     AVFitted = makeLamp(MainPanel, "AVFitted", QStringLiteral("AV FITTED"));
     int x = 4;
     for (QLabel* l : {StatLock, StatALock, StatFreq, SDIFitted, AVFitted}) {
-        l->setGeometry(x, 184, 94, kRowHeight);
-        x += 99;
+        l->setGeometry(x, 184, 90, kRowHeight);
+        x += 98;
     }
 
     for (auto* l : SyncModes) connect(l, &TSelectLabel::clicked, this, &TLX190Frm::SyncMasterClick);
@@ -309,7 +309,8 @@ void TLX190Frm::PaintFormImage(QImage& picture)
     MainPanelImage->lower();
 
     // Device information: one holder for the rows and the link label.
-    SkinArt::DrawPod(picture, QRect(24, 50, 552, 180));
+    // It starts at the controls view's top, so that view covers it whole.
+    SkinArt::DrawPod(picture, QRect(24, kMainPanelAt.y(), 552, 178));
 }
 
 void TLX190Frm::buildMenu()

@@ -497,6 +497,12 @@ void TLX270Frm::onChainReply(const QString& query, const QString& line)
     ShowCommState(4);
 }
 
+void TLX270Frm::SetDeviceName(const QString& name)
+{
+    // Kept, but not shown: the caption stays the suite's name.
+    Description = name;
+}
+
 void TLX270Frm::SetAddressAndConnect(const QString& portText)
 {
     TSerialPanel::SetAddressAndConnect(portText);

@@ -59,6 +59,8 @@ public:
 
     // The user sequence block (the .seq file image).
     UserSequence& Sequence() { return m_seq; }
+    // The block's 6480 bytes, for whoever holds the panel only as a widget.
+    Q_INVOKABLE QByteArray SequenceImage() const { return m_seq.bytes(); }
     bool identUnit() const { return m_identUnit; }
     bool programming() const { return m_programming; }
     int transferBusy() const { return m_busy; }
@@ -133,6 +135,7 @@ public:
     TzcHairLine* HairLines[5];
 
 public slots:
+    void SetDeviceName(const QString& name) override;
     void SetAddressAndConnect(const QString& portText) override;
     void ResetDeviceInfo() override;
     void ShowView(int view) override;

@@ -226,7 +226,10 @@ bool UserSequence::writeFile(const QString& path, QString* error) const
 {
     // The old file stays until the new one is complete on disk.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_data) != kSize || !f.commit()) {
+    // The flush is checked on its own: a disk that takes only part of the
+    // bytes (full, over quota) fails there, while the commit alone would
+    // still put the cut-short file in place of the old one.
+    if (!f.open(QIODevice::WriteOnly) || f.write(m_data) != kSize || !f.flush() || !f.commit()) {
         if (error) *error = f.errorString();
         f.cancelWriting();
         return false;

@@ -33,7 +33,7 @@ public:
     int rate = 2;
     int width = 1;
     int lineUp = 18;
-    int syncMode = 0;
+    int syncMode = 1;
     int syncBoard = 2;
     int outputs = 0xA5;
     int extSync = 2;

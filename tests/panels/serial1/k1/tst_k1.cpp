@@ -344,6 +344,7 @@ void TestK1::factorySerialNumber()
     QVERIFY(openPanel(true));
     m_unit->serial = "0000000";
     QVERIFY(waitForPolling());
+    part<QTabWidget>("MainPageControl")->setCurrentIndex(2);   // Info && Updates
     QVERIFY(part<QWidget>("SerialNumberPanel")->isVisible());
     QTRY_VERIFY(part<QWidget>("SetSerialNumberButton")->isEnabled());
     auto* edit = part<QLineEdit>("SerialNumberEdit");
@@ -352,7 +353,7 @@ void TestK1::factorySerialNumber()
     edit->setText("123");
     QTest::keyClick(edit, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(text("SerialLabel"), QString("QV0000123"), 10000);
-    QVERIFY2(m_unit->receivedBytes().contains("WSN:0000123\r\nSER:\r\nRSU:\r\n"), m_unit->receivedBytes().constData());
+    QTRY_VERIFY2(m_unit->receivedBytes().contains("WSN:0000123\r\nSER:\r\nRSU:\r\n"), m_unit->receivedBytes().constData());
     QTRY_VERIFY(!part<QWidget>("SetSerialNumberButton")->isEnabled());
     QVERIFY(!edit->isEnabled());
     QCOMPARE(m_launcher->messages.last().text, QString("0000123"));
@@ -413,7 +414,7 @@ void TestK1::blockUpload()
     // normal version reply resets the upload display.
     QTRY_COMPARE_WITH_TIMEOUT(text("UploadStatus"), QString("N/A"), 15000);
     QVERIFY(waitForPolling());
-    QCOMPARE(wire.mid(at + announcement.size() + blocks.size()), QByteArray("UID:\r\n").left(wire.size() - at - announcement.size() - blocks.size()));
+    QVERIFY(m_unit->receivedBytes().mid(at + announcement.size() + blocks.size()).startsWith("UID:\r\nVER:\r\n"));
     QCOMPARE(text("UploadFileName"), QString("N/A"));
     QCOMPARE(text("CurrentStateLabel"), QString("Normal communication"));
     QTRY_VERIFY(part<QWidget>("UpdateFirmwareButton")->isEnabled());

@@ -93,9 +93,14 @@ private:
     void waitForPoll(int polls = 1);
     template <class T> T* part(const char* name)
     {
-        T* w = m_panel ? m_panel->findChild<T*>(QLatin1String(name)) : nullptr;
-        if (!w) qWarning("no part %s", name);
-        return w;
+        // The plug-in carries its own copy of the framework classes, so a
+        // qobject_cast across the boundary fails: match by class name.
+        QObject* o = m_panel ? m_panel->findChild<QObject*>(QLatin1String(name)) : nullptr;
+        if (!o || !o->inherits(T::staticMetaObject.className())) {
+            qWarning("no part %s", name);
+            return nullptr;
+        }
+        return static_cast<T*>(o);
     }
     QString text(const char* name) { return part<QLabel>(name)->text(); }
     void trigger(const char* action) { part<QAction>(action)->trigger(); }
@@ -411,10 +416,10 @@ void TestLX160::gainKeepsNewestAndOutstanding()
     auto* gain = part<TzSlideBar>("sbOutputGain");
     m_unit->clearRecords();
     // Three quick moves: only the newest is sent.
-    gain->SetValue(10);
-    gain->SetValue(11);
-    gain->SetValue(12);
-    QTRY_COMPARE_WITH_TIMEOUT(m_unit->gain, 12, 10000);
+    gain->SetValue(14);
+    gain->SetValue(15);
+    gain->SetValue(16);
+    QTRY_COMPARE_WITH_TIMEOUT(m_unit->gain, 16, 10000);
     QCOMPARE(m_unit->countReceived("SOG:"), 1);
 
     // A move while a gain command is on the wire: that one keeps its answer

@@ -9,6 +9,7 @@
 #include "sim/models/lx190.h"
 #include "sim/ptyport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,6 +77,20 @@ void press(QWidget* window, const char* button)
     else QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
+// The window as the user sees it: what lies outside the window's outline
+// (the key colour of its picture) is left transparent.
+QImage windowShot(QWidget* window)
+{
+    QImage shot = window->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!window->mask().isEmpty()) {
+        QPainter p(&shot);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setClipRegion(QRegion(shot.rect()) - window->mask());
+        p.fillRect(shot.rect(), Qt::transparent);
+    }
+    return shot;
+}
+
 } // namespace
 
 class TestLX190 : public QObject {
@@ -85,6 +101,7 @@ private slots:
     void cleanup();
     void pluginTables();
     void connectsAndShowsTheUnit();
+    void skinnedWindowAndTitleButtons();
     void sendsTheUsersChanges();
     void frequencyLimitReadsBackFrontPanel();
     void garbledFieldsLeaveControls();
@@ -217,7 +234,7 @@ void TestLX190::connectsAndShowsTheUnit()
     QVERIFY(!selected("SyncMaster"));
 
     const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
-    const QImage shot = m_panel->grab().toImage();
+    const QImage shot = windowShot(m_panel);
     QVERIFY(shot.save(qEnvironmentVariable("VOK_TEST_TMP") + "/lx190.png"));
     if (!dir.isEmpty()) {
         QDir().mkpath(dir);
@@ -226,7 +243,49 @@ void TestLX190::connectsAndShowsTheUnit()
     // View > Device Information: the link label and the unit's identity.
     trigger("DeviceInformation1");
     QVERIFY(!part<QWidget>("MainPanel")->isVisible());
-    if (!dir.isEmpty()) m_panel->grab().save(dir + "/lx190-device-information.png");
+    if (!dir.isEmpty()) windowShot(m_panel).save(dir + "/lx190-device-information.png");
+}
+
+void TestLX190::skinnedWindowAndTitleButtons()
+{
+    QVERIFY(openPanel());
+    // The window is cut from its picture: the rounded corners are outside,
+    // the body inside; the picture is as large as the panel.
+    auto* image = part<QLabel>("FormImage");
+    QVERIFY(image);
+    QCOMPARE(image->pixmap().size(), m_panel->size());
+    QCOMPARE(image->pixmap().toImage().pixel(0, 0) & 0xFFFFFF, 0xFF00FFu);
+    QTRY_VERIFY(!m_panel->mask().isEmpty());
+    QVERIFY(!m_panel->mask().contains(QPoint(0, 0)));
+    QVERIFY(m_panel->mask().contains(QPoint(m_panel->width() / 2, m_panel->height() / 2)));
+    QVERIFY(m_panel->windowFlags() & Qt::FramelessWindowHint);
+
+    // The title buttons are skinned buttons that act on a mouse click, dressed
+    // at the size the panel gave them.
+    for (const char* name : {"MenuBtn", "MinimiseBtn", "CloseBtn"}) {
+        auto* b = part<QWidget>(name);
+        QVERIFY2(b && !qobject_cast<QAbstractButton*>(b), name);
+        QVERIFY2(b->isVisible() && b->size().width() >= 17, name);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("CONNECTED"), 10000);
+    press(m_panel, "MenuBtn");
+    auto* menu = part<QWidget>("PopupMenu1");
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->pos().x(), m_panel->mapToGlobal(QPoint(362, 0)).x());
+    menu->hide();
+
+    press(m_panel, "MinimiseBtn");
+    QTRY_VERIFY(!m_panel->isVisible());
+    QCOMPARE(m_launcher->count(WM_PANELSTATE), 1);
+    QCOMPARE(m_launcher->messages.last().text, QString("0"));
+
+    // Shown again (as the launcher does), the close button frees the panel.
+    m_panel->show();
+    QTRY_VERIFY(!m_panel->mask().isEmpty());
+    press(m_panel, "CloseBtn");
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel.isNull(), 10000);
+    QCOMPARE(m_launcher->count(WM_PANELSTATE), 2);
+    QCOMPARE(m_launcher->messages.last().text, QString("1"));
 }
 
 void TestLX190::sendsTheUsersChanges()

@@ -1,0 +1,682 @@
+// The LX-270 panel as the launcher drives it: loaded from LX270.vok, created
+// through _VokDLLCreateForm, connected with a port text to a simulated LX-270
+// on a pseudo-terminal. Checks what goes over the wire, in order, and what
+// the panel shows; the panel is seen through its objectNames (and its
+// sequence image), as the launcher and a user see it.
+#include "framework/tdevice/vokmessages.h"
+#include "framework/tdevice/vokplugin.h"
+#include "common/modal.h"
+#include "panels/serial1/controls/tzled.h"
+#include "panels/serial1/lx270/userseq.h"
+#include "platform/store/registry.h"
+#include "sim/models/lx270.h"
+#include "sim/ptyport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// Stands in for the launcher's main window: found by its class name, it
+// records the panels' window messages.
+class TVokLauncherFrm : public QWidget {
+    Q_OBJECT
+public:
+    struct Message {
+        unsigned msg;
+        QString text;
+        qlonglong lParam;
+    };
+    Q_INVOKABLE qlonglong WndMessage(uint msg, qulonglong wParam, qlonglong lParam)
+    {
+        const bool hasText = msg == WM_SERIALNUMBER || msg == WM_PORTSETTINGS;
+        messages.append({msg, hasText ? MessageText(wParam) : QString::number(wParam), lParam});
+        return 0;
+    }
+    QStringList texts(unsigned msg) const
+    {
+        QStringList list;
+        for (const Message& m : messages)
+            if (m.msg == msg) list << m.text;
+        return list;
+    }
+    QList<Message> messages;
+};
+
+namespace {
+
+const int kCom = 43;
+
+// Runs action on the next modal window that shows up, from a timer, while
+// the code under test sits in its modal loop.
+void onNextModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+// Clicks a button by name: a Qt button directly, a skinned one (the
+// plug-in's own copy of the class) with the mouse.
+bool press(QWidget* root, const char* name)
+{
+    auto* b = root->objectName() == QLatin1String(name) ? root : root->findChild<QWidget*>(QLatin1String(name));
+    if (!b || !b->isEnabled()) return false;
+    if (auto* ab = qobject_cast<QAbstractButton*>(b)) ab->click();
+    else QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    return true;
+}
+
+QString boxText(QWidget* box)
+{
+    auto* l1 = box->findChild<QLabel*>("Label1");
+    auto* l2 = box->findChild<QLabel*>("Label2");
+    return (l1 ? l1->text() : QString()) + "|" + (l2 ? l2->text() : QString());
+}
+
+QStringList sequenceLines(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& l : lines)
+        if (l.startsWith("USQ:")) out << l;
+    return out;
+}
+
+UserSequence imageOf(QWidget* panel)
+{
+    QByteArray bytes;
+    QMetaObject::invokeMethod(panel, "SequenceImage", Q_RETURN_ARG(QByteArray, bytes));
+    UserSequence seq;
+    seq.setBytes(bytes);
+    return seq;
+}
+
+SeqStep tone(int position, int duration, double hz, int code)
+{
+    return SeqStep{hz, quint16(code), quint16(position), quint16(duration)};
+}
+
+} // namespace
+
+class TestLX270 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void connectsAndShowsTheUnit();
+    void statusColumns();
+    void controlCommandsAndIdentUnit();
+    void baudRateChangeWaitsForTheUnit();
+    void sequenceSavedLoadedAndDeleted();
+    void fullSequenceLoadsAtSlowRate();
+    void editorChecksBeforeSaving();
+    void sequenceFilesRoundTrip();
+    void firmwareUpload();
+    void missingRegistryValueFallsBack();
+
+private:
+    QWidget* openPanel(const SimModelOptions& options = {}, bool connect = true);
+    void waitConnected();
+    void waitForPolls(int polls = 1);
+    template <class T> T* part(const char* name)
+    {
+        T* w = m_panel ? m_panel->findChild<T*>(QLatin1String(name)) : nullptr;
+        if (!w) qWarning("no part %s", name);
+        return w;
+    }
+    QString text(const char* name) { return part<QLabel>(name)->text(); }
+    // The plug-in carries its own copy of the LED class, so a cast by meta
+    // object does not see it; its state is read through the shared header.
+    TzLed* led(const char* name)
+    {
+        QWidget* w = part<QWidget>(name);
+        return w && w->inherits("TzLed") ? static_cast<TzLed*>(w) : nullptr;
+    }
+    bool lit(const char* name) { return led(name) && led(name)->Enabled(); }
+    void click(const char* name) { QVERIFY2(press(m_panel, name), name); }
+    void showSequencePage();
+    void waitTransferDone(const char* finalWord);
+    void shoot(const QString& name);
+
+    QLibrary m_lib;
+    VokDLLCreateFormProc m_create = nullptr;
+    TVokLauncherFrm* m_launcher = nullptr;
+    PtyPort* m_pty = nullptr;
+    Lx270Unit* m_unit = nullptr;
+    QPointer<QWidget> m_panel;
+};
+
+void TestLX270::initTestCase()
+{
+    m_lib.setFileName(qEnvironmentVariable("VOK_MODULES_DIR") + "/LX270.vok");
+    QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
+    m_create = reinterpret_cast<VokDLLCreateFormProc>(m_lib.resolve(kVokCreateFormExport));
+    auto unitId = reinterpret_cast<VokDLLUnitIDProc>(m_lib.resolve(kVokUnitIDExport));
+    QVERIFY(m_create && unitId);
+    int32_t io = 0;
+    QCOMPARE(QByteArray(unitId(uiUnitID, &io)), QByteArray("LX-270"));
+    QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
+    vok_test::installModalWatchdog();
+}
+
+void TestLX270::init()
+{
+    m_launcher = new TVokLauncherFrm;
+    m_launcher->setObjectName("launcher");
+    m_pty = new PtyPort;
+    QVERIFY2(m_pty->isLinked(), qPrintable(m_pty->errorString()));
+    m_pty->registerAsCom(kCom);
+    TRegistry reg;
+    reg.DeleteKey("\\SOFTWARE\\QUARVEL\\VOK\\LX270");
+}
+
+void TestLX270::cleanup()
+{
+    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    delete m_panel;
+    delete m_unit;
+    m_unit = nullptr;
+    delete m_pty;
+    m_pty = nullptr;
+    delete m_launcher;
+    m_launcher = nullptr;
+    QLocale::setDefault(QLocale::c());
+    QVERIFY2(vok_test::modalFailures().isEmpty(), qPrintable(vok_test::modalFailures().join("; ")));
+}
+
+QWidget* TestLX270::openPanel(const SimModelOptions& options, bool connect)
+{
+    m_unit = new Lx270Unit(options);
+    m_unit->attach(m_pty);
+    m_panel = m_create(qApp, false);
+    if (!m_panel) return nullptr;
+    m_panel->show();
+    QMetaObject::invokeMethod(m_panel, "SetDeviceName", Q_ARG(QString, "Studio 3 tones"));
+    if (connect)
+        QMetaObject::invokeMethod(m_panel, "SetAddressAndConnect",
+                                  Q_ARG(QString, QString("COM%1:19200,8,E,1").arg(kCom)));
+    return m_panel;
+}
+
+void TestLX270::waitConnected()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(text("CurrentStateLabel"), QString("Normal communication"), 15000);
+    waitForPolls();
+}
+
+void TestLX270::waitForPolls(int polls)
+{
+    const int before = m_unit->countReceived("SRQ:");
+    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("SRQ:") >= before + polls, 15000);
+}
+
+void TestLX270::shoot(const QString& name)
+{
+    const QImage shot = m_panel->grab().toImage();
+    QVERIFY(!shot.isNull());
+    const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        shot.save(dir + "/" + name + ".png");
+    }
+}
+
+void TestLX270::showSequencePage()
+{
+    // Choosing the page starts a load from the unit.
+    auto* pages = part<QTabWidget>("PageControl1");
+    pages->setCurrentWidget(part<QWidget>("UserSeqTab"));
+    waitTransferDone("USQ:1");
+}
+
+void TestLX270::waitTransferDone(const char* finalWord)
+{
+    // No poll goes out during a transfer: the first one after the unit's
+    // last line comes once the transfer is over.
+    QTRY_VERIFY_WITH_TIMEOUT(m_unit->receivedLines().contains(QString::fromLatin1(finalWord)), 15000);
+    waitForPolls();
+}
+
+void TestLX270::connectsAndShowsTheUnit()
+{
+    QVERIFY(openPanel());
+    waitConnected();
+    QVERIFY2(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\nSER:\r\nBSV:\r\nSRQ:\r\n"),
+             m_unit->receivedBytes().left(60).constData());
+    QCOMPARE(text("lblStatusDesc"), QString("CONNECTED"));
+    QCOMPARE(text("lblProduct"), QString("LX-270"));
+    QCOMPARE(text("lblFirmware"), QString("V1.10"));
+    QCOMPARE(text("lblSerial"), QString("004711"));
+    QCOMPARE(text("lblBasecode"), QString("B1.00"));
+    QCOMPARE(text("lblCom"), QString("COM%1:19200,8,E,1").arg(kCom));
+    // The device name is not shown by this panel.
+    QCOMPARE(text("CaptionLabel"), QString("Quarvel Vok"));
+    QCOMPARE(m_launcher->texts(WM_SERIALNUMBER), QStringList{"004711"});
+    auto* pages = part<QTabWidget>("PageControl1");
+    QCOMPARE(pages->currentWidget(), part<QWidget>("ControlTab"));
+    QVERIFY(pages->isTabVisible(pages->indexOf(part<QWidget>("UserSeqTab"))));
+    QVERIFY(!part<QWidget>("IdentLabel")->isVisible());
+
+    // 3,0,6,1,2,1,18,1,2,A5,2 turned into the display.
+    QTRY_VERIFY(lit("Chan8Led"));
+    QVERIFY(!lit("Chan2Led"));
+    QVERIFY(lit("SeqModeAutoLed"));
+    QVERIFY(lit("SeqUserLed") && !lit("SeqEBULineUpLed"));
+    QVERIFY(lit("SeqLoopOnLed") && !lit("SeqLoopOffLed"));
+    QCOMPARE(text("SampleWidth"), QString("24 bit"));
+    QCOMPARE(text("AudioLineUp"), QString("0dBFS = +18dBu"));
+    QCOMPARE(text("SyncMode"), QString("External"));
+    QCOMPARE(text("SyncBoard"), QString("Audio - Digital"));
+    QCOMPARE(text("SampleRate"), QString("48 kHz"));   // locked at column 27's rate
+    QCOMPARE(text("SyncLabel"), QString("SYNC LOCKED"));
+    QCOMPARE(int(led("SyncLockedLed")->LEDColor()), int(TzLed::lctGreen));
+    const bool outputs[] = {true, false, true, false, false, true, false, true};   // A5
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(led(QString("Chan%1ActiveLed").arg(i + 1).toLatin1())->Enabled(), outputs[i]);
+    shoot("lx270-control");
+
+    // Unplugged: the pages go, the Misc page tells what to do.
+    m_unit->setSilent(true);
+    QMetaObject::invokeMethod(m_panel, "Disconnect1Click");
+    QTRY_COMPARE(text("lblStatusDesc"), QString("DISCONNECTED"));
+    QTRY_COMPARE(text("CurrentStateLabel"), QString("No Communication - press Connect button to reconnect"));
+    QCOMPARE(pages->currentWidget(), part<QWidget>("MiscSheet"));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(part<QWidget>("ControlTab"))));
+    QCOMPARE(text("lblProduct"), QString("N/A"));
+}
+
+void TestLX270::statusColumns()
+{
+    QVERIFY(openPanel());
+    waitConnected();
+    struct Case {
+        const char* status;
+        const char* lineUp;
+        const char* rate;
+        const char* syncLabel;
+        TzLed::LedColorType syncColour;
+        QStringList litLeds;
+    };
+    const QList<Case> cases = {
+        // Internal sync: the rate comes from column 13, the sync LED is white.
+        {"STA:0,1,7,0,4,0,00,0,0,00,7", "0dBFS = 0dBu", "96 kHz", "SYNC N/A", TzLed::lctWhite,
+         {"Chan2Led", "SeqModeManualLed", "SeqEBULineUpLed", "SeqBLITSChanIdLed", "SeqLoopOffLed"}},
+        // External without lock.
+        {"STA:1,0,A,1,2,1,04,1,3,FF,7", "0dBFS = +4dBu", "No Lock", "SYNC UN-LOCKED", TzLed::lctRed,
+         {"Chan4Led", "SeqIdentLed", "Chan1ActiveLed", "Chan8ActiveLed"}},
+    };
+    for (const Case& c : cases) {
+        m_unit->statusOverride = c.status;
+        waitForPolls(2);
+        QCOMPARE(text("AudioLineUp"), QString(c.lineUp));
+        QCOMPARE(text("SampleRate"), QString(c.rate));
+        QCOMPARE(text("SyncLabel"), QString(c.syncLabel));
+        QCOMPARE(int(led("SyncLockedLed")->LEDColor()), int(c.syncColour));
+        for (const QString& led : c.litLeds) QVERIFY2(lit(led.toLatin1()), qPrintable(led));
+    }
+    QVERIFY(!lit("SeqEBULineUpLed"));   // every LED of a group is set each time
+
+    // A bare "STA:" is accepted and changes nothing; a field that is no
+    // number stops the parse after the fields before it.
+    m_unit->statusOverride = "STA:";
+    waitForPolls(2);
+    QVERIFY(lit("Chan4Led"));
+    m_unit->statusOverride = "STA:2,1,0,0,X,0,00,0,0,00,0";
+    waitForPolls(2);
+    QVERIFY(lit("Chan6Led"));                  // before the bad field
+    QCOMPARE(text("AudioLineUp"), QString("0dBFS = +4dBu"));   // after it: unchanged
+}
+
+void TestLX270::controlCommandsAndIdentUnit()
+{
+    SimModelOptions options;
+    options.ver = "V1.10I";
+    QVERIFY(openPanel(options));
+    waitConnected();
+    QTRY_VERIFY(lit("Chan8Led"));
+    QVERIFY(part<QWidget>("IdentLabel")->isVisible());
+    QVERIFY(part<QWidget>("SeqIdentLed")->isVisible());
+    m_unit->clearRecords();
+    // Channels 3 -> 0, mode auto -> manual, loop on -> off, the next
+    // sequence (IDENT unit: "B"), restart.
+    for (const char* b : {"ChannelsBtn", "SeqModeBtn", "SeqLoopBtn", "SeqBtn", "SeqRestartBtn"}) click(b);
+    QTRY_COMPARE_WITH_TIMEOUT(m_unit->countReceived("SRS:"), 1, 15000);
+    QStringList sent;
+    for (const QString& l : m_unit->receivedLines())
+        if (!l.startsWith("SRQ:")) sent << l;
+    QCOMPARE(sent, (QStringList{"SCH:0", "SSM:1", "SSL:0", "SSQ:B", "SRS:"}));
+    QTRY_VERIFY(lit("Chan2Led") && lit("SeqModeManualLed") && lit("SeqLoopOffLed"));
+    QCOMPARE(m_unit->sequence, 7);
+}
+
+void TestLX270::baudRateChangeWaitsForTheUnit()
+{
+    QVERIFY(openPanel());
+    waitConnected();
+    QCOMPARE(m_pty->lineSettings().baud, 19200);
+
+    // 57600: the unit is told first, at the old rate; its "ACK:" switches the port.
+    onNextModal([](QWidget* dlg) {
+        dlg->findChild<QComboBox*>("cbBaudRate")->setCurrentIndex(11);
+        press(dlg, "OKBtn");
+    });
+    QMetaObject::invokeMethod(m_panel, "Properties1Click");
+    QCOMPARE(m_pty->lineSettings().baud, 19200);   // not before the unit agreed
+    QVERIFY(m_launcher->texts(WM_PORTSETTINGS).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_launcher->texts(WM_PORTSETTINGS), QStringList{QString("COM%1:57600,8,E,1").arg(kCom)},
+                              15000);
+    QCOMPARE(m_pty->lineSettings().baud, 57600);
+    int word = -1;
+    for (int i = 0; i < m_unit->lineRates.size(); ++i)
+        if (m_unit->lineRates.at(i).first == "B57:") word = i;
+    QVERIFY(word >= 0);
+    QCOMPARE(m_unit->lineRates.at(word).second, 19200);
+    QCOMPARE(m_unit->unitBaud, 57600);
+    waitForPolls(2);   // the unit understands the panel at the new rate
+    QCOMPARE(m_unit->lineRates.last().second, 57600);
+    QCOMPARE(text("lblCom"), QString("COM%1:57600,8,E,1").arg(kCom));
+    {
+        TRegistry reg;
+        QVERIFY(reg.OpenKeyReadOnly("\\SOFTWARE\\QUARVEL\\VOK\\LX270\\com"));
+        QCOMPARE(reg.ReadInteger("baudrate", 0), 12);
+        QCOMPARE(reg.ReadInteger("port", 0), kCom);
+        QCOMPARE(reg.ReadInteger("parity", -1), 2);
+    }
+
+    // 14400 has no word: the port changes at once and nothing goes to the unit.
+    const int linesBefore = m_unit->lineRates.size();
+    onNextModal([](QWidget* dlg) {
+        dlg->findChild<QComboBox*>("cbBaudRate")->setCurrentIndex(7);
+        press(dlg, "OKBtn");
+    });
+    QMetaObject::invokeMethod(m_panel, "Properties1Click");
+    QCOMPARE(m_pty->lineSettings().baud, 14400);
+    QCOMPARE(m_launcher->texts(WM_PORTSETTINGS).last(), QString("COM%1:14400,8,E,1").arg(kCom));
+    QTest::qWait(500);
+    for (int i = linesBefore; i < m_unit->lineRates.size(); ++i)
+        QVERIFY(!m_unit->lineRates.at(i).first.startsWith("B"));
+}
+
+void TestLX270::sequenceSavedLoadedAndDeleted()
+{
+    // A desktop with a decimal comma: the unit still gets "997.5".
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(openPanel());
+    waitConnected();
+    showSequencePage();
+    QCOMPARE(sequenceLines(m_unit->receivedLines()), (QStringList{"USQ:0", "USQ:1"}));
+
+    // 10000 ms; channel 1: 1000 Hz at 0 dBFS from 0 for 1000 ms, 400 Hz at
+    // -8 dBFS from 2000 for 500 ms; channel 2: 997.5 Hz to the very end.
+    part<QLineEdit>("TotalDurationEdit")->setText("10000");
+    auto setStep = [this](const char* hz, int dbfs, const char* position, const char* duration) {
+        click("AddStep");
+        part<QLineEdit>("FrequencyEdit")->setText(hz);
+        part<QSpinBox>("AmplitudeSelect")->setValue(dbfs);
+        part<QLineEdit>("PositionEdit")->setText(position);
+        part<QLineEdit>("DurationEdit")->setText(duration);
+    };
+    setStep("1000", 0, "0", "1000");
+    setStep("400", -8, "2000", "500");
+    QMetaObject::invokeMethod(m_panel, "ChannelLabelClick", Q_ARG(int, 1));
+    QCOMPARE(part<QSpinBox>("ChannelSelect")->value(), 2);
+    setStep("997.5", -36, "5000", "5000");
+    shoot("lx270-sequence-editor");
+
+    m_unit->clearRecords();
+    QSignalSpy stored(m_unit, &Lx270Unit::sequenceStored);
+    click("Save");
+    QVERIFY(stored.wait(20000));
+    const QByteArray expected = "USQ:4,10000\r\nUSQ:A,0\r\nUSQ:7,0,0,48,1000\r\nUSQ:8,0,1000\r\n"
+                                "USQ:7,0,2000,40,400\r\nUSQ:8,0,2500\r\nUSQ:A,1\r\nUSQ:7,1,5000,12,997.5\r\n"
+                                "USQ:A,2\r\nUSQ:A,3\r\nUSQ:A,4\r\nUSQ:A,5\r\nUSQ:A,6\r\nUSQ:A,7\r\nUSQ:2\r\n";
+    // One command after another, each after the unit's "ACK:", no poll between.
+    QVERIFY2(m_unit->receivedBytes().contains(expected), m_unit->receivedBytes().constData());
+    QTRY_COMPARE(text("SeqStatus"), QString());
+
+    // Load it back: the block holds what the editor held.
+    m_unit->clearRecords();
+    click("Load");
+    waitTransferDone("USQ:1");
+    UserSequence seq = imageOf(m_panel);
+    QCOMPARE(seq.total(), quint16(10000));
+    QCOMPARE(seq.steps(0), (QList<SeqStep>{tone(0, 1000, 1000, 48), tone(2000, 500, 400, 40)}));
+    QCOMPARE(seq.steps(1), (QList<SeqStep>{tone(5000, 5000, 997.5, 12)}));
+    for (int c = 2; c < 8; ++c) QCOMPARE(seq.stepCount(c), 0);
+    QCOMPARE(part<QLineEdit>("TotalDurationEdit")->text(), QString("10000"));
+    QCOMPARE(part<QLineEdit>("FrequencyEdit")->text(), QString("997.5"));   // channel 2 still selected
+    QCOMPARE(text("SeqStatus"), QString());
+
+    // A second Load within 2 s of the last step is refused... after the
+    // completed load the count is 0 at once, so this one goes.
+    m_unit->clearRecords();
+    click("Load");
+    click("Load");
+    waitTransferDone("USQ:1");
+    QCOMPARE(m_unit->countReceived("USQ:"), 2);   // one "USQ:0", one "USQ:1"
+
+    // Delete on the unit: the block empties and channel 1 is selected.
+    onNextModal([](QWidget* box) {
+        QVERIFY(boxText(box).contains("Are you sure you want to delete the user sequence ?"));
+        press(box, "OKBtn");
+    });
+    click("Delete");
+    QTRY_COMPARE_WITH_TIMEOUT(m_unit->seqChannels.size(), 0, 15000);
+    QTRY_COMPARE(imageOf(m_panel).stepCount(1), 0);
+    QCOMPARE(part<QSpinBox>("ChannelSelect")->value(), 1);
+    QCOMPARE(part<QSpinBox>("StepSelect")->value(), 0);
+    QVERIFY(!part<QWidget>("PositionEdit")->isEnabled());
+    QCOMPARE(part<QLineEdit>("PositionEdit")->text(), QString("-"));
+}
+
+void TestLX270::fullSequenceLoadsAtSlowRate()
+{
+    // 8 channels of 50 tones with gaps: 800 change records, about 19 kB. At
+    // the pace of a 19200-baud line that takes longer than one reply
+    // time-out; every data line keeps the load alive.
+    QVERIFY(openPanel());
+    waitConnected();
+    m_unit->seqTotal = 60000;
+    for (int c = 0; c < 8; ++c) {
+        QList<Lx270Unit::Record> records;
+        for (int s = 0; s < 50; ++s) {
+            records.append({s * 1200, true, s % 49, QByteArray::number(100 + c * 100 + s) + ".5"});
+            records.append({s * 1200 + 600, false, 0, "0"});
+        }
+        m_unit->seqChannels[c] = records;
+    }
+    m_unit->setChunking(48, 12);
+    QElapsedTimer took;
+    took.start();
+    part<QTabWidget>("PageControl1")->setCurrentWidget(part<QWidget>("UserSeqTab"));
+    QTRY_VERIFY_WITH_TIMEOUT(imageOf(m_panel).stepCount(7) == 50 && text("SeqStatus").isEmpty(), 120000);
+    m_unit->setChunking(0, 0);
+    QVERIFY2(took.elapsed() > 4000, "the load must outlast one reply time-out to show anything");
+    const UserSequence seq = imageOf(m_panel);
+    QCOMPARE(seq.total(), quint16(60000));
+    for (int c = 0; c < 8; ++c) {
+        QCOMPARE(seq.stepCount(c), 50);
+        QCOMPARE(seq.step(c, 49), tone(49 * 1200, 600, 100 + c * 100 + 49 + 0.5, 49 % 49));
+        QCOMPARE(seq.step(c, 3), tone(3 * 1200, 600, 100 + c * 100 + 3 + 0.5, 3));
+    }
+}
+
+void TestLX270::editorChecksBeforeSaving()
+{
+    QVERIFY(openPanel());
+    waitConnected();
+    showSequencePage();
+    part<QLineEdit>("TotalDurationEdit")->setText("60000");
+    click("AddStep");
+    part<QLineEdit>("FrequencyEdit")->setText("1000");
+    part<QLineEdit>("PositionEdit")->setText("30000");
+    part<QLineEdit>("DurationEdit")->setText("30001");
+    QMetaObject::invokeMethod(m_panel, "ChannelLabelClick", Q_ARG(int, 0));   // reselects step 1
+
+    QString message;
+    onNextModal([&](QWidget* box) {
+        message = boxText(box);
+        press(box, "OKBtn");
+    });
+    m_unit->clearRecords();
+    click("Save");
+    QTRY_VERIFY(!message.isEmpty());
+    QCOMPARE(message, QString("User Sequence Error|The Duration value for step 1 on channel 1 is not valid.\n"
+                              "Please enter a value between 1ms and 30000ms."));
+    QVERIFY(part<QLineEdit>("DurationEdit")->property("invalid").toBool());
+    // Editing the field takes the red away; nothing went to the unit.
+    part<QLineEdit>("DurationEdit")->setText("30000");
+    QVERIFY(!part<QLineEdit>("DurationEdit")->property("invalid").toBool());
+    QCOMPARE(m_unit->countReceived("USQ:"), 0);
+
+    // Overlapping steps are merged before the save.
+    click("AddStep");
+    part<QLineEdit>("FrequencyEdit")->setText("2000");
+    part<QLineEdit>("PositionEdit")->setText("40000");
+    part<QLineEdit>("DurationEdit")->setText("100");
+    QSignalSpy stored(m_unit, &Lx270Unit::sequenceStored);
+    click("Save");
+    QVERIFY(stored.wait(20000));
+    QCOMPARE(imageOf(m_panel).steps(0), (QList<SeqStep>{tone(30000, 30000, 1000, 48)}));
+    QCOMPARE(part<QSpinBox>("StepSelect")->maximum(), 1);
+    QCOMPARE(sequenceLines(m_unit->receivedLines()).mid(0, 3),
+             (QStringList{"USQ:4,60000", "USQ:A,0", "USQ:7,0,30000,48,1000"}));
+}
+
+void TestLX270::sequenceFilesRoundTrip()
+{
+    // A file with every byte in use (unused slots, reserved fields, cursor)
+    // opens into the block unchanged and saves back byte for byte.
+    QByteArray image(UserSequence::kSize, '\0');
+    for (int i = 0; i < image.size(); ++i) image[i] = char((i * 37 + 11) & 0xFF);
+    UserSequence src;
+    src.setBytes(image);
+    src.setTotal(30000);
+    src.setStepCount(0, 2);
+    src.setStep(0, 0, tone(0, 100, 1000.0 / 3.0, 40));   // not exact in 15 digits
+    src.setStepCount(1, 0);
+    const QString tmp = qEnvironmentVariable("VOK_TEST_TMP");
+    const QString in = tmp + "/in.seq";
+    QVERIFY(src.writeFile(in));
+    QVERIFY(openPanel({}, false));
+
+    onNextModal([&](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(in);
+        press(dlg, "OK");
+    });
+    QMetaObject::invokeMethod(m_panel, "OpenClick");
+    QCOMPARE(imageOf(m_panel).bytes(), src.bytes());
+    QCOMPARE(part<QLineEdit>("TotalDurationEdit")->text(), QString("30000"));
+    QCOMPARE(part<QSpinBox>("StepSelect")->maximum(), 2);
+
+    const QString out = tmp + "/out.seq";
+    QFile::remove(out);
+    onNextModal([&](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(out);
+        press(dlg, "OK");
+    });
+    QMetaObject::invokeMethod(m_panel, "SaveAsClick");
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), src.bytes());
+    f.close();
+
+    // Saving over it asks first; Cancel leaves the file alone.
+    part<QLineEdit>("TotalDurationEdit")->setText("500");
+    QString question;
+    onNextModal([&](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(out);
+        press(dlg, "OK");
+        onNextModal([&](QWidget* box) {
+            question = boxText(box);
+            press(box, "CancelBtn");
+        });
+    });
+    QMetaObject::invokeMethod(m_panel, "SaveAsClick");
+    QTRY_VERIFY(!question.isEmpty());
+    QCOMPARE(question, QString("Confirm overwrite|This file already exists. Do you wish to replace this file ?"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), src.bytes());
+}
+
+void TestLX270::firmwareUpload()
+{
+    const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x270_v111.ldr";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(":10000000AA\r\n:10001000BB\r\n:00000001FF\r\n");
+    }
+    QVERIFY(openPanel());
+    waitConnected();
+    QTRY_VERIFY(part<QWidget>("UpdateFileButton")->isEnabled());
+
+    QString question;
+    onNextModal([&](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        press(dlg, "OK");
+        onNextModal([&](QWidget* box) {   // a .ldr file: the illegal-type question
+            if (auto* mb = qobject_cast<QMessageBox*>(box)) question = mb->text();
+            press(box, "Yes");
+        });
+    });
+    QSignalSpy done(m_unit, &Lx270Unit::downloadFinished);
+    // The unit restarts on the new code and takes a while to answer again.
+    m_unit->setSilent("UID:", true);
+    click("UpdateFileButton");
+    QVERIFY(done.wait(15000));
+    QVERIFY(question.contains("x270_v111.ldr is an illegal file type."));
+    QCOMPARE(m_unit->firmwareLines(), (QList<QByteArray>{":10000000AA", ":10001000BB", ":00000001FF"}));
+    QVERIFY(m_unit->receivedBytes().contains("DWN:\r\n:10000000AA\r\n:10001000BB\r\n:00000001FF\r\n"));
+    QTRY_COMPARE(text("lblUploadFile"), QString("Upload Complete"));
+    QTRY_COMPARE(text("lblStatusDesc"), QString("PROGRAMMING"));
+    QCOMPARE(text("CurrentStateLabel"), QString("Attempting to connect..."));
+    m_unit->setSilent("UID:", false);
+    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("CONNECTED"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(text("CurrentStateLabel"), QString("Normal communication"), 15000);
+    TRegistry reg;
+    QVERIFY(reg.OpenKeyReadOnly("\\SOFTWARE\\QUARVEL\\VOK\\LX270\\firmware"));
+    QCOMPARE(reg.ReadString("last"), path);
+}
+
+void TestLX270::missingRegistryValueFallsBack()
+{
+    // A "com" key with the port and rate but no line settings: the panel
+    // opens, takes what is there and keeps its defaults for the rest.
+    {
+        TRegistry reg;
+        QVERIFY(reg.OpenKey("\\SOFTWARE\\QUARVEL\\VOK\\LX270\\com", true));
+        reg.WriteInteger("port", kCom);
+        reg.WriteInteger("baudrate", 12);
+    }
+    QVERIFY(openPanel({}, false));
+    m_unit->unitBaud = 57600;
+    QMetaObject::invokeMethod(m_panel, "Connect1Click");
+    waitConnected();
+    QCOMPARE(text("lblCom"), QString("COM%1:57600,8,E,1").arg(kCom));
+    QCOMPARE(m_pty->lineSettings().baud, 57600);
+}
+
+QTEST_MAIN(TestLX270)
+#include "tst_lx270.moc"

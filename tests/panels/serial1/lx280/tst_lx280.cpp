@@ -1,0 +1,646 @@
+// The LX-280 panel as the launcher drives it: loaded from LX280.vok, created
+// through _VokDLLCreateForm and connected with a port text to a simulated
+// LX-280 on a pseudo-terminal. Checks the bytes on the wire, what the panel
+// shows and what it keeps in X280.Ini.
+#include "framework/controls/basic/tdxfcheckbox.h"
+#include "framework/controls/basic/tzslidebar.h"
+#include "framework/tdevice/vokplugin.h"
+#include "panels/serial1/engine/lineupload.h"
+#include "panels/serial1/lx280/lx280.h"
+#include "platform/store/inifile.h"
+#include "sim/models/lx280.h"
+#include "sim/ptyport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+// Stands in for the launcher's main window, found by its class name.
+class TVokLauncherFrm : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE qlonglong WndMessage(uint, qulonglong, qlonglong) { return 0; }
+};
+
+namespace {
+
+const int kCom = 61;
+
+void onNextModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+void press(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QWidget*>(QLatin1String(button));
+    QVERIFY2(b, button);
+    if (auto* ab = qobject_cast<QAbstractButton*>(b)) ab->click();
+    else QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+QString modalText(QWidget* box)
+{
+    QString all;
+    for (QLabel* l : box->findChildren<QLabel*>()) all += l->text() + "|";
+    return all;
+}
+
+// One simulated unit on its own pseudo-terminal, and the panel talking to it.
+struct Rig {
+    PtyPort pty;
+    Lx280Unit* unit = nullptr;
+    QPointer<QWidget> panel;
+    ~Rig()
+    {
+        delete panel;
+        delete unit;
+    }
+};
+
+} // namespace
+
+class TestLX280 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void pluginTables();
+    void identifiesAndShowsDelayControls();
+    void statusFillsTheView_data();
+    void statusFillsTheView();
+    void bootstrapPollsTimeOutButStayOpen();
+    void delayEditRules();
+    void delayButtons();
+    void queueRules();
+    void playFileWalk();
+    void panelsKeepTheirOwnState();
+    void firmwareNameChecks_data();
+    void firmwareNameChecks();
+    void firmwareUpload();
+
+private:
+    Rig* open(int com, const SimModelOptions& options = {}, std::function<void(Lx280Unit*)> setup = {});
+    void waitReady(Rig* rig);
+    void waitForPoll(Rig* rig, int polls = 1);
+    template <class T> T* part(Rig* rig, const char* name)
+    {
+        // The plug-in carries its own copy of the framework classes, so a
+        // qobject_cast across the boundary fails: match by class name.
+        QObject* o = rig->panel ? rig->panel->findChild<QObject*>(QLatin1String(name)) : nullptr;
+        if (!o || !o->inherits(T::staticMetaObject.className())) {
+            qWarning("no part %s", name);
+            return nullptr;
+        }
+        return static_cast<T*>(o);
+    }
+    QString text(Rig* rig, const char* name) { return part<QLabel>(rig, name)->text(); }
+    QStringList sentBesidesPolls(Rig* rig)
+    {
+        QStringList lines = rig->unit->receivedLines();
+        lines.removeAll("SRQ:");
+        return lines;
+    }
+    QString iniPath() const { return qEnvironmentVariable("VOK_TEST_TMP") + "/ini/X280.Ini"; }
+
+    QLibrary m_lib;
+    VokDLLUnitIDProc m_unitId = nullptr;
+    VokDLLCreateFormProc m_create = nullptr;
+    TVokLauncherFrm* m_launcher = nullptr;
+    QList<Rig*> m_rigs;
+};
+
+void TestLX280::initTestCase()
+{
+    m_lib.setFileName(qEnvironmentVariable("VOK_MODULES_DIR") + "/LX280.vok");
+    QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
+    m_unitId = reinterpret_cast<VokDLLUnitIDProc>(m_lib.resolve(kVokUnitIDExport));
+    m_create = reinterpret_cast<VokDLLCreateFormProc>(m_lib.resolve(kVokCreateFormExport));
+    QVERIFY(m_unitId && m_create);
+    QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
+    m_launcher = new TVokLauncherFrm;
+}
+
+void TestLX280::cleanup()
+{
+    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    qDeleteAll(m_rigs);
+    m_rigs.clear();
+    QFile::remove(iniPath());
+}
+
+Rig* TestLX280::open(int com, const SimModelOptions& options, std::function<void(Lx280Unit*)> setup)
+{
+    auto* rig = new Rig;
+    m_rigs.append(rig);
+    rig->pty.registerAsCom(com);
+    rig->unit = new Lx280Unit(options);
+    if (setup) setup(rig->unit);
+    rig->unit->attach(&rig->pty);
+    rig->panel = m_create(qApp, false);
+    rig->panel->setProperty("SettingsFileName", iniPath());
+    rig->panel->show();
+    QMetaObject::invokeMethod(rig->panel, "SetDeviceName", Q_ARG(QString, "On-air delay"));
+    QMetaObject::invokeMethod(rig->panel, "SetAddressAndConnect", Q_ARG(QString, QString("COM%1:19200,8,E,1").arg(com)));
+    return rig;
+}
+
+void TestLX280::waitReady(Rig* rig)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>(rig, "DelayControlsPanel")->isVisible(), 10000);
+    waitForPoll(rig);
+}
+
+void TestLX280::waitForPoll(Rig* rig, int polls)
+{
+    // A poll is applied once its reply is in; the next poll's arrival proves that.
+    const int target = rig->unit->countReceived("SRQ:") + polls + 1;
+    QTRY_VERIFY_WITH_TIMEOUT(rig->unit->countReceived("SRQ:") >= target, 20000);
+}
+
+void TestLX280::pluginTables()
+{
+    int32_t io = -1;
+    QCOMPARE(m_unitId(uiUnitCount, &io), nullptr);
+    QCOMPARE(io, 1);
+    io = 0;
+    QCOMPARE(QByteArray(m_unitId(uiUnitID, &io)), QByteArray("LX-280"));
+    QCOMPARE(QByteArray(m_unitId(uiDescription, &io)), QByteArray("Profanity Delay"));
+    QCOMPARE(QByteArray(m_unitId(uiProductName, &io)), QByteArray("LX-280"));
+}
+
+void TestLX280::identifiesAndShowsDelayControls()
+{
+    Rig* rig = open(kCom);
+    waitReady(rig);
+    waitForPoll(rig);
+    QVERIFY2(rig->unit->receivedBytes().startsWith("UID:\r\nVER:\r\nSER:\r\nBSV:\r\nSRQ:\r\n"),
+             rig->unit->receivedBytes().left(60).constData());
+    QCOMPARE(text(rig, "lblStatusDesc"), QString("CONNECTED"));
+    QCOMPARE(text(rig, "lblProduct"), QString("LX-280"));
+    QCOMPARE(text(rig, "lblFirmware"), QString("V1.023"));
+    QCOMPARE(text(rig, "lblSerial"), QString("002800"));
+    QCOMPARE(text(rig, "lblBasecode"), QString("B3.00"));
+    QVERIFY(part<QAction>(rig, "StartPlayFile1")->isEnabled());
+    QVERIFY(part<QAction>(rig, "DumpPlayFile1")->isEnabled());
+    // Polls come no faster than every sixth idle tick of 100 ms.
+    QList<qint64> polls;
+    for (const SimUnit::ReceivedLine& l : rig->unit->received())
+        if (l.text == "SRQ:") polls.append(l.atMs);
+    for (int i = 1; i < polls.size(); ++i) QVERIFY(polls.at(i) - polls.at(i - 1) >= 500);
+
+    const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        rig->panel->grab().save(dir + "/lx280-delay-controls.png");
+        part<QAction>(rig, "Controls1")->trigger();
+        rig->panel->grab().save(dir + "/lx280-basic-controls.png");
+        part<QAction>(rig, "StartPlayFile1")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(part<QTreeWidget>(rig, "PlayFileListView")->topLevelItemCount(), 3, 10000);
+        rig->panel->grab().save(dir + "/lx280-start-play-file.png");
+        part<QAction>(rig, "DeviceInformation1")->trigger();
+        rig->panel->grab().save(dir + "/lx280-device-information.png");
+    }
+}
+
+void TestLX280::statusFillsTheView_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("currentMs");
+    QTest::addColumn<QString>("stateText");
+    QTest::addColumn<QString>("shown");      // the large display
+    QTest::addColumn<QString>("glyphs");     // Build, Cough, Drop, Dump
+    QTest::addColumn<QString>("enabled");    // Build, Cough, Drop, Dump as 1/0
+    QTest::newRow("no delay") << "00000001" << 0 << "No Delay" << "0.0" << "white,white,white,bigWhite" << "1111";
+    QTest::newRow("cough") << "00002000" << 12000 << "Cough in Progress" << "12.0" << "white,red,white,bigWhite" << "1101";
+    QTest::newRow("dumping") << "00000800" << 12340 << "Dumping" << "12.3" << "white,white,white,bigRed" << "1111";
+    QTest::newRow("dropping") << "00009000" << 60000 << "Dropping" << "60" << "white,white,red,bigWhite" << "1011";
+    QTest::newRow("building") << "00000004" << 3000 << "Building Delay" << "3.0" << "red,white,white,bigWhite" << "1000";
+    // Delay OK shows the set delay (7.5 s), not the current one.
+    QTest::newRow("delay ok") << "00000020" << 3000 << "Delay OK" << "7.5" << "green,white,white,bigWhite" << "1111";
+}
+
+void TestLX280::statusFillsTheView()
+{
+    QFETCH(QString, word);
+    QFETCH(int, currentMs);
+    Rig* rig = open(kCom, {}, [&](Lx280Unit* u) {
+        u->stateWord = word.toLatin1();
+        u->currentMs = currentMs;
+        u->setMs = 7500;
+        u->safeMs = 2500;
+        u->bufferMs = 10000;
+        u->source = 2;
+        u->sample = 0;
+        u->width = 0;
+        u->peak = 2;
+        u->startMode = 1;
+        u->dumpMode = 1;
+        u->gain = 6;
+        u->anaMute = 1;
+        u->digMute = 0;
+        u->bypass = 1;
+        u->lock = 1;
+    });
+    waitReady(rig);
+    QFETCH(QString, stateText);
+    QFETCH(QString, shown);
+    QCOMPARE(text(rig, "StatusLabel"), stateText);
+    QCOMPARE(text(rig, "LblCurrentDelay"), shown);
+    QCOMPARE(text(rig, "myDelayLabel"), QString("Currently Set to: 7.5 Seconds"));
+    QCOMPARE(part<QLineEdit>(rig, "DelayAmount")->text(), QString("7.5"));
+    QCOMPARE(part<QLineEdit>(rig, "SafePeriod")->text(), QString("2.5"));
+    QCOMPARE(part<QLineEdit>(rig, "BufferLength")->text(), QString("10"));
+    QFETCH(QString, glyphs);
+    QFETCH(QString, enabled);
+    const char* buttons[] = {"zBuildDelay", "zCoughStart", "zDropStart", "zDumpStart"};
+    for (int i = 0; i < 4; ++i) {
+        QWidget* b = part<QWidget>(rig, buttons[i]);
+        QCOMPARE(b->property("glyph").toString(), glyphs.split(',').at(i));
+        QCOMPARE(b->isEnabled(), enabled.at(i) == '1');
+    }
+    // The other fields: lists, boxes, lock, bypass; none of it goes back.
+    QCOMPARE(part<QWidget>(rig, "zBypass")->property("glyph").toString(), QString("red"));
+    QCOMPARE(part<QComboBox>(rig, "cbSource")->currentText(), QString("Digital"));
+    QCOMPARE(part<QComboBox>(rig, "cbSample")->currentText(), QString("32kHz"));
+    QCOMPARE(part<QComboBox>(rig, "cbWidth")->currentText(), QString("16bit"));
+    QCOMPARE(part<QComboBox>(rig, "cbPeak")->currentText(), QString("+24dB"));
+    QCOMPARE(part<QComboBox>(rig, "StartModeCombo")->currentText(), QString("Play File"));
+    QCOMPARE(part<QComboBox>(rig, "DumpModeCombo")->currentText(), QString("Play File"));
+    QVERIFY(part<TdxfCheckBox>(rig, "cbAnaMute")->Checked());
+    QVERIFY(!part<TdxfCheckBox>(rig, "cbDigMute")->Checked());
+    QVERIFY(part<QAction>(rig, "LockFrontPanel1")->isChecked());
+    QCOMPARE(part<TzSlideBar>(rig, "sbOutputGain")->Value(), 6);
+    QCOMPARE(text(rig, "lblVolume"), QString("0dB"));
+    waitForPoll(rig);
+    QCOMPARE(sentBesidesPolls(rig), (QStringList{"UID:", "VER:", "SER:", "BSV:"}));
+}
+
+void TestLX280::bootstrapPollsTimeOutButStayOpen()
+{
+    SimModelOptions boot;
+    boot.extra = {"boot=1"};
+    Rig* rig = open(kCom, boot);
+    QTRY_COMPARE_WITH_TIMEOUT(text(rig, "lblStatusDesc"), QString("BOOTSTRAP MODE"), 10000);
+    QCOMPARE(text(rig, "lblBasecode"), QString("B3.00"));
+    QVERIFY(!part<QWidget>(rig, "DelayControlsPanel")->isVisible());
+    // The echoed poll is no answer: it times out after 6 s and the next goes
+    // out, but the echo keeps the link from counting misses.
+    QTRY_VERIFY_WITH_TIMEOUT(rig->unit->countReceived("SRQ:") >= 3, 40000);
+    QVERIFY(!part<QAction>(rig, "Connect1")->isEnabled());
+    QCOMPARE(text(rig, "lblStatusDesc"), QString("BOOTSTRAP MODE"));
+}
+
+void TestLX280::delayEditRules()
+{
+    Rig* rig = open(kCom);   // the unit runs at 48kHz, 24bit: at most 18.5 s
+    waitReady(rig);
+    rig->unit->clearRecords();
+    auto* delay = part<QLineEdit>(rig, "DelayAmount");
+    auto* safe = part<QLineEdit>(rig, "SafePeriod");
+    auto* buffer = part<QLineEdit>(rig, "BufferLength");
+    auto enter = [](QLineEdit* edit, const QString& typed) {
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+
+    // Out of range: corrected to the bound, not sent; Enter again sends it.
+    enter(delay, "20");
+    QCOMPARE(delay->text(), QString("18.5"));
+    QTest::keyClick(delay, Qt::Key_Return);
+    enter(delay, "1.5");
+    QCOMPARE(delay->text(), QString("2"));
+    enter(safe, "0.5");
+    QCOMPARE(safe->text(), QString("1"));
+    enter(buffer, "12");
+    QCOMPARE(buffer->text(), QString("10"));
+    enter(safe, "2.25");
+    enter(buffer, ".");   // no number: emptied, nothing sent
+    QCOMPARE(buffer->text(), QString());
+
+    // Keys: one separator, four characters unless some are selected, digits only.
+    delay->clear();
+    QTest::keyClicks(delay, "1.2.5x");
+    QCOMPARE(delay->text(), QString("1.25"));
+    delay->clear();
+    QTest::keyClicks(delay, "12345");
+    QCOMPARE(delay->text(), QString("1234"));
+    delay->selectAll();
+    QTest::keyClicks(delay, "9");
+    QCOMPARE(delay->text(), QString("9"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(rig->unit->countReceived("SSP:") == 1, 10000);
+    waitForPoll(rig);
+    QCOMPARE(sentBesidesPolls(rig), (QStringList{"DLY:18500", "SSP:2250"}));
+
+    // 32kHz, 16bit allow 55 s; 55.1 is corrected to 55.
+    rig->unit->sample = 0;
+    rig->unit->width = 0;
+    QTRY_COMPARE_WITH_TIMEOUT(part<QComboBox>(rig, "cbWidth")->currentText(), QString("16bit"), 10000);
+    rig->unit->clearRecords();
+    enter(delay, "55.1");
+    QCOMPARE(delay->text(), QString("55"));
+    enter(delay, "55");
+    // Whatever the desktop's locale, the wire carries plain numbers.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    enter(safe, "2,5");
+    QLocale::setDefault(QLocale::c());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->unit->countReceived("SSP:") == 1, 10000);
+    QCOMPARE(sentBesidesPolls(rig), (QStringList{"DLY:55000", "SSP:2500"}));
+}
+
+void TestLX280::delayButtons()
+{
+    Rig* rig = open(kCom);
+    waitReady(rig);
+    rig->unit->clearRecords();
+    auto* build = part<QWidget>(rig, "zBuildDelay");
+    QTest::mouseClick(build, Qt::LeftButton);
+    QCOMPARE(build->property("glyph").toString(), QString("red"));
+    QTest::mouseClick(part<QWidget>(rig, "zExitDelay"), Qt::LeftButton);
+    QCOMPARE(build->property("glyph").toString(), QString("white"));
+    QCOMPARE(part<QWidget>(rig, "zExitDelay")->property("glyph").toString(), QString("red"));
+    auto* cough = part<QWidget>(rig, "zCoughStart");
+    QTest::mousePress(cough, Qt::LeftButton);
+    QCOMPARE(cough->property("glyph").toString(), QString("red"));
+    QTest::mouseRelease(cough, Qt::LeftButton);
+    QCOMPARE(cough->property("glyph").toString(), QString("white"));
+    QTest::mousePress(part<QWidget>(rig, "zDropStart"), Qt::LeftButton);
+    QTest::mouseRelease(part<QWidget>(rig, "zDropStart"), Qt::LeftButton);
+    auto* dump = part<QWidget>(rig, "zDumpStart");
+    QTest::mousePress(dump, Qt::LeftButton);
+    QTest::mouseRelease(dump, Qt::LeftButton);   // releasing Dump sends nothing
+    QCOMPARE(dump->property("glyph").toString(), QString("bigRed"));
+    auto* bypass = part<QWidget>(rig, "zBypass");
+    QTest::mouseClick(bypass, Qt::LeftButton);
+    QCOMPARE(bypass->property("glyph").toString(), QString("red"));
+    QTest::mouseClick(bypass, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->unit->countReceived("BPD:") == 1, 15000);
+    QCOMPARE(sentBesidesPolls(rig),
+             (QStringList{"DLB:", "DLE:", "CST:", "CSP:", "DRO:", "DRS:", "DST:", "BPE:", "BPD:"}));
+
+    // While the unit coughs, Drop takes no presses.
+    rig->unit->stateWord = "00002000";
+    QTRY_VERIFY_WITH_TIMEOUT(!part<QWidget>(rig, "zDropStart")->isEnabled(), 10000);
+    rig->unit->clearRecords();
+    QTest::mousePress(part<QWidget>(rig, "zDropStart"), Qt::LeftButton);
+    waitForPoll(rig);
+    QCOMPARE(rig->unit->countReceived("DRO:"), 0);
+}
+
+void TestLX280::queueRules()
+{
+    Rig* rig = open(kCom);
+    waitReady(rig);
+    Lx280Unit* unit = rig->unit;
+
+    // A refused delay goes with its exact copies, not with a longer value that
+    // starts with the same digits.
+    unit->refusedDelays = {"5000"};
+    unit->clearRecords();
+    auto* delay = part<QLineEdit>(rig, "DelayAmount");
+    for (const char* v : {"5", "5", "15"}) {
+        delay->setText(v);
+        QTest::keyClick(delay, Qt::Key_Return);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(unit->setMs, 15000, 15000);
+    QCOMPARE(sentBesidesPolls(rig), (QStringList{"DLY:5000", "DLY:15000"}));
+
+    // The gain: quick moves leave the newest; one on the wire keeps its answer.
+    auto* gain = part<TzSlideBar>(rig, "sbOutputGain");
+    unit->setReplyDelay(400);
+    unit->clearRecords();
+    bool moved = false;
+    QMetaObject::Connection c = connect(unit, &SimUnit::lineReceived, this, [&](const QString& line) {
+        if (line != "SOG:20" || moved) return;
+        moved = true;
+        gain->SetValue(21);
+        gain->SetValue(22);
+        gain->SetValue(23);
+    });
+    gain->SetValue(20);
+    QTRY_COMPARE_WITH_TIMEOUT(unit->gain, 23, 15000);
+    disconnect(c);
+    QCOMPARE(sentBesidesPolls(rig), (QStringList{"SOG:20", "SOG:23"}));
+    QCOMPARE(text(rig, "lblVolume"), QString("+17dB"));
+
+    // A status answered while the user's sample rate waits behind the poll is
+    // not shown; the one after the write is.
+    unit->sample = 2;
+    bool chose = false;
+    auto* rate = part<QComboBox>(rig, "cbSample");
+    c = connect(unit, &SimUnit::lineReceived, this, [&](const QString& line) {
+        if (line != "SRQ:" || chose) return;
+        chose = true;
+        rate->setCurrentIndex(1);
+        emit rate->activated(1);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(unit->countReceived("SSR:") == 1, 15000);
+    disconnect(c);
+    QCOMPARE(rate->currentText(), QString("44.1kHz"));
+    unit->setReplyDelay(0);
+    waitForPoll(rig);
+    QCOMPARE(rate->currentText(), QString("44.1kHz"));
+    QCOMPARE(unit->sample, 1);
+}
+
+void TestLX280::playFileWalk()
+{
+    Rig* rig = open(kCom, {}, [](Lx280Unit* u) {
+        u->fileReplies[""] = "A.WAV,\"MY SONG.WAV\" B.WAV";
+        u->folderReplies[""] = "FOLDER1,\"DIR 2\"";
+        u->fileReplies["FOLDER1"] = "C.WAV";
+        u->folderReplies["FOLDER1"] = "";
+        u->fileReplies["DIR 2"] = "\"Q\"\"X.WAV\", \"LF\nNAME.WAV\"";
+        u->folderReplies["DIR 2"] = "";
+    });
+    waitReady(rig);
+    Lx280Unit* unit = rig->unit;
+    unit->clearRecords();
+    part<QAction>(rig, "StartPlayFile1")->trigger();
+    QVERIFY(part<QWidget>(rig, "StartPlayPanel")->isVisible());
+    auto* list = part<QTreeWidget>(rig, "PlayFileListView");
+    QTRY_VERIFY_WITH_TIMEOUT(unit->countReceived("GDL:") == 3, 15000);
+    QCOMPARE(sentBesidesPolls(rig), (QStringList{"GFL:2_\\", "GDL:\\", "GFL:2_\\FOLDER1", "GDL:\\FOLDER1",
+                                                 "GFL:2_\\DIR 2", "GDL:\\DIR 2"}));
+    QTRY_COMPARE(list->topLevelItemCount(), 6);
+    const QStringList rows = {"A.WAV|Root", "MY SONG.WAV|Root", "B.WAV|Root", "C.WAV|FOLDER1", "Q\"X.WAV|DIR 2",
+                              "LFNAME.WAV|DIR 2"};
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(list->topLevelItem(i)->text(0) + "|" + list->topLevelItem(i)->text(1), rows.at(i));
+
+    // Ticking chooses the file; one tick at most; unticking sends nothing.
+    TIniFile ini(iniPath());
+    unit->clearRecords();
+    list->topLevelItem(3)->setCheckState(0, Qt::Checked);
+    QCOMPARE(ini.ReadInteger("StartFile", "Checked", -1), 1);
+    QCOMPARE(ini.ReadInteger("StartFile", "ItemChecked", -1), 3);
+    list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    QCOMPARE(list->topLevelItem(3)->checkState(0), Qt::Unchecked);
+    list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(ini.ReadInteger("StartFile", "Checked", -1), 0);
+    list->topLevelItem(5)->setCheckState(0, Qt::Checked);
+    list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    QTRY_VERIFY_WITH_TIMEOUT(unit->countReceived("SSF:") == 4, 15000);
+    QCOMPARE(sentBesidesPolls(rig), (QStringList{"SSF:\\FOLDER1\\C.WAV", "SSF:\\A.WAV", "SSF:\\DIR 2\\LFNAME.WAV",
+                                                 "SSF:\\A.WAV"}));
+    QVERIFY(unit->receivedBytes().contains("SSF:\\DIR 2\\LFNAME.WAV\r\n"));
+
+    // Apply: back to the delay controls, the list emptied, the unit's file kept.
+    waitForPoll(rig);
+    QTest::mouseClick(part<QWidget>(rig, "zOk1"), Qt::LeftButton);
+    QVERIFY(part<QWidget>(rig, "DelayControlsPanel")->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(ini.ReadString("StartFile", "FileName", "?"), QString("\\A.WAV"));
+
+    // The next walk ticks the kept row again, without sending anything.
+    unit->clearRecords();
+    part<QAction>(rig, "StartPlayFile1")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(unit->countReceived("GDL:"), 3, 15000);
+    QTRY_COMPARE(list->topLevelItem(0) ? list->topLevelItem(0)->checkState(0) : Qt::Unchecked, Qt::Checked);
+    QCOMPARE(unit->countReceived("SSF:"), 0);
+
+    // A dump-play file whose name would break the settings file is kept as
+    // one value, read back as it was reported, and restores the tick.
+    part<QAction>(rig, "DumpPlayFile1")->trigger();
+    auto* dumps = part<QTreeWidget>(rig, "DumpFileListView");
+    QTRY_COMPARE_WITH_TIMEOUT(dumps->topLevelItemCount(), 6, 15000);
+    dumps->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    QTRY_VERIFY_WITH_TIMEOUT(unit->chosenDump.contains("\\MY SONG.WAV"), 10000);
+    unit->dumpFile = " \"D\"\n[Evil]\nFileName=X";
+    waitForPoll(rig, 2);
+    QTest::mouseClick(part<QWidget>(rig, "zOk2"), Qt::LeftButton);
+    // (Replies arrive upper-cased.)
+    QCOMPARE(ini.ReadString("DumpFile", "FileName", "?"), QString(" \"D\"[EVIL]FILENAME=X"));
+    QStringList sections = ini.ReadSections();
+    sections.sort();
+    QCOMPARE(sections, (QStringList{"DumpFile", "StartFile"}));
+    QCOMPARE(ini.ReadSection("DumpFile"), (QStringList{"FileName", "Checked", "ItemChecked"}));
+    part<QAction>(rig, "DumpPlayFile1")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(dumps->topLevelItemCount(), 6, 15000);
+    QTRY_COMPARE(dumps->topLevelItem(1)->checkState(0), Qt::Checked);
+}
+
+void TestLX280::panelsKeepTheirOwnState()
+{
+    // An old unit on one panel: the warning once, no play files there.
+    QStringList warnings;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            warnings << modalText(box);
+            press(box, "OKBtn");
+        }
+    });
+    watch.start(20);
+    SimModelOptions old;
+    old.ver = "V1.022";
+    Rig* a = open(kCom, old, [](Lx280Unit* u) { u->fileReplies[""] = "OLD.WAV"; u->folderReplies[""] = ""; });
+    waitReady(a);
+    waitForPoll(a, 2);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().contains("Old firmware has been detected.  Please visit the Quarvel website"));
+    QVERIFY(!part<QAction>(a, "StartPlayFile1")->isEnabled());
+
+    // A current unit on a second panel is checked by its own panel.
+    Rig* b = open(kCom + 1, {}, [](Lx280Unit* u) { u->fileReplies[""] = "NEW.WAV"; u->folderReplies[""] = ""; });
+    waitReady(b);
+    waitForPoll(b);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(part<QAction>(b, "StartPlayFile1")->isEnabled());
+    QVERIFY(part<QAction>(b, "DumpPlayFile1")->isEnabled());
+
+    // Two walks at once fill each panel's own list.
+    QMetaObject::invokeMethod(a->panel, "StartPlayFile1Click");
+    QMetaObject::invokeMethod(b->panel, "DumpPlayFile1Click");
+    QTRY_COMPARE_WITH_TIMEOUT(part<QTreeWidget>(a, "PlayFileListView")->topLevelItemCount(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(part<QTreeWidget>(b, "DumpFileListView")->topLevelItemCount(), 1, 15000);
+    QCOMPARE(part<QTreeWidget>(a, "PlayFileListView")->topLevelItem(0)->text(0), QString("OLD.WAV"));
+    QCOMPARE(part<QTreeWidget>(b, "DumpFileListView")->topLevelItem(0)->text(0), QString("NEW.WAV"));
+    QCOMPARE(part<QTreeWidget>(a, "DumpFileListView")->topLevelItemCount(), 0);
+    QCOMPARE(part<QTreeWidget>(b, "PlayFileListView")->topLevelItemCount(), 0);
+
+    // A current unit without play files: no warning, the items go off.
+    SimModelOptions none;
+    none.extra = {"play-files=0"};
+    Rig* c = open(kCom + 2, none);
+    waitReady(c);
+    waitForPoll(c);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(!part<QAction>(c, "StartPlayFile1")->isEnabled());
+    QVERIFY(!part<QAction>(c, "DumpPlayFile1")->isEnabled());
+}
+
+void TestLX280::firmwareNameChecks_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("nameWarns");
+    QTest::addColumn<bool>("typeWarns");
+    QTest::newRow("standard") << "/tmp/x280fw_v2.dwn" << false << false;
+    QTest::newRow("upper case") << "/tmp/X280FW_V2.DWN" << false << false;
+    QTest::newRow("short prefix") << "/tmp/x280_v2.dwn" << true << false;
+    QTest::newRow("wrong type") << "/tmp/x280fw_v2.hex" << false << true;
+}
+
+void TestLX280::firmwareNameChecks()
+{
+    QFETCH(QString, path);
+    const QString name = FirmwareLineUpload::nameWarning(path, TLX280Frm::Upload());
+    const QString type = FirmwareLineUpload::extensionWarning(path, TLX280Frm::Upload());
+    QFETCH(bool, nameWarns);
+    QFETCH(bool, typeWarns);
+    QCOMPARE(!name.isEmpty(), nameWarns);
+    QCOMPARE(!type.isEmpty(), typeWarns);
+    if (nameWarns) QVERIFY(name.contains("start with 'x280fw'."));
+}
+
+void TestLX280::firmwareUpload()
+{
+    const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x280fw_v124.dwn";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(":10000000AA\r\n\r\n:00000001FF\r\n");
+    }
+    Rig* rig = open(kCom);
+    waitReady(rig);
+    onNextModal([&](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        press(dlg, "OK");
+        onNextModal([](QWidget* box) { press(box, "CancelBtn"); });
+    });
+    QSignalSpy done(rig->unit, &Lx280Unit::downloadFinished);
+    part<QAction>(rig, "UploadFirmware1")->trigger();
+    QVERIFY(!part<QWidget>(rig, "DelayControlsPanel")->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 15000);
+    QVERIFY(rig->unit->receivedBytes().contains("DWN:\r\n:10000000AA\r\n\r\n:00000001FF\r\n"));
+    QTRY_COMPARE(text(rig, "lblUpload"), QString("Upload Complete"));
+    waitForPoll(rig);
+}
+
+QTEST_MAIN(TestLX280)
+#include "tst_lx280.moc"
