@@ -10,8 +10,6 @@
 // while after the answer ran is rejected, and installModalWatchdog() (call it
 // in initTestCase) rejects any modal widget left open too long; both record
 // the failure in modalFailures(), which a test checks to fail loudly.
-#include "framework/controls/skin/skinbutton.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -50,13 +49,17 @@ inline bool clickButtonNamed(QWidget* root, const QString& name)
         b->click();
         return true;
     }
-    // The skinned windows' push buttons are not QAbstractButtons.
-    auto* s = root && root->objectName() == name ? qobject_cast<SkinButtonBase*>(root) : nullptr;
-    if (!s && root)
-        s = root->findChild<SkinButtonBase*>(name);
+    // The skinned windows' push buttons are not QAbstractButtons. A window
+    // made by a plug-in carries the plug-in's own copy of the button class,
+    // so the button is found by class name and pressed with the mouse.
+    QWidget* s = root && root->objectName() == name && root->inherits("SkinButtonBase") ? root : nullptr;
+    if (!s && root) {
+        for (QWidget* w : root->findChildren<QWidget*>(name))
+            if (w->inherits("SkinButtonBase")) { s = w; break; }
+    }
     if (!s || !s->isEnabled())
         return false;
-    s->Click();
+    QTest::mouseClick(s, Qt::LeftButton);
     return true;
 }
 

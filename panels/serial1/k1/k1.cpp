@@ -199,13 +199,19 @@ void TK1Frm::buildForm()
     MainPageControl = new QTabWidget(this);
     MainPageControl->setObjectName(QStringLiteral("MainPageControl"));
     MainPageControl->setGeometry(14, 36, 610, 446);
+    // The pages are light panels: dark ink on them.
+    MainPageControl->setStyleSheet(QStringLiteral("QLabel, QGroupBox, QRadioButton { color: %1; }")
+                                       .arg(SkinArt::InkColor().name()));
 
     // Channel configuration: one inner tab per channel.
     ChannelConfigTabSheet = new QWidget;
     ChannelConfigTabSheet->setObjectName(QStringLiteral("ChannelConfigTabSheet"));
     ChannelConfigPageControl = new QTabWidget(ChannelConfigTabSheet);
     ChannelConfigPageControl->setObjectName(QStringLiteral("ChannelConfigPageControl"));
-    ChannelConfigPageControl->setStyleSheet(QStringLiteral("QTabBar::tab { width: 57px; }"));
+    // Nine tabs of 57 pixels side by side.
+    ChannelConfigPageControl->setElideMode(Qt::ElideNone);
+    ChannelConfigPageControl->setStyleSheet(
+        QStringLiteral("QTabBar::tab { width: 57px; padding: 3px 0px; font-size: 11px; }"));
     auto* channelLayout = new QVBoxLayout(ChannelConfigTabSheet);
     channelLayout->setContentsMargins(4, 4, 4, 4);
     channelLayout->addWidget(ChannelConfigPageControl);
@@ -365,6 +371,8 @@ void TK1Frm::buildChannelPage(QWidget* page, int channel)
     }
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
+    // The monitor captions are too long to stand beside their lists.
+    if (!channel) form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     layout->addLayout(form);
     QGroupBox* remotes = nullptr;
     QFormLayout* remoteForm = nullptr;

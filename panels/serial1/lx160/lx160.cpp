@@ -211,7 +211,7 @@ void TLX160Frm::buildForm()
     lbl0 = new TLX160ClickLabel(QStringLiteral(">"), "lbl0", MainPanel);
     lblVol30->setGeometry(14, 28, 12, 14);
     lbl6->setGeometry(14, 152, 12, 14);
-    lbl0->setGeometry(14, 176, 12, 14);
+    lbl0->setGeometry(14, 180, 12, 14);
     connect(sbOutputGain, &TzSlideBar::OnChange, this, &TLX160Frm::sbOutputGainChange);
     connect(lblVol30, &TLX160ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(30); });
     connect(lbl6, &TLX160ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(6); });

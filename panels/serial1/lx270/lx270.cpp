@@ -232,6 +232,14 @@ void TLX270Frm::buildForm()
         pp.setColor(QPalette::WindowText, SkinArt::LabelColor());
         page->setPalette(pp);
     }
+    // Tabs in the skin's colours: the chosen one merges with its page.
+    PageControl1->setStyleSheet(
+        QStringLiteral("QTabWidget::pane { border: 1px solid #0c1020; top: -1px; }"
+                       "QTabBar::tab { background: %1; color: %2; padding: 3px 14px; margin-right: 2px;"
+                       " border: 1px solid #0c1020; border-bottom: none;"
+                       " border-top-left-radius: 3px; border-top-right-radius: 3px; }"
+                       "QTabBar::tab:selected { background: %3; color: white; font-weight: bold; }")
+            .arg(SkinArt::BandColor().name(), SkinArt::LabelColor().name(), SkinArt::BodyColor().name()));
     PageControl1->addTab(ControlTab, QStringLiteral("Control"));
     PageControl1->addTab(UserSeqTab, QStringLiteral("User Sequence"));
     PageControl1->addTab(MiscSheet, QStringLiteral("Misc"));
@@ -834,6 +842,10 @@ void TLX270Frm::installRows()
         }
         if (begins(line, "NAK:")) {
             engine()->acceptHead();
+            // Nothing was sent: the link is as it was before the file was chosen.
+            C_DButton->setEnabled(true);
+            FileLabel->hide();
+            ShowCommState(4);
             MessageForm->Execute(QStringLiteral("You have attempted to upload new firmware"),
                                  QStringLiteral("The device has responded with '") + line + QStringLiteral("'."), 20);
             return Verdict::Keep;

@@ -47,7 +47,7 @@ void TLX270Frm::buildUserSeqPage()
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(5);
         e->setToolTip(hint);
-        e->setGeometry(x, y, 56, 20);
+        e->setGeometry(x, y, 52, 20);
         return e;
     };
     // Spin edits move only by their arrows.
@@ -84,16 +84,16 @@ void TLX270Frm::buildUserSeqPage()
 
     caption(QStringLiteral("Frequency:"), 8, 66, 66);
     FrequencyEdit = edit("FrequencyEdit", QStringLiteral("-"), QStringLiteral("Min:20Hz Max:16kHz "), 74, 66);
-    caption(QStringLiteral("Hz"), 132, 66, 20);
-    caption(QStringLiteral("Amplitude:"), 156, 66, 66);
-    AmplitudeSelect = spin("AmplitudeSelect", -48, 0, 0, 222, 65);
-    caption(QStringLiteral("dBFS"), 278, 66, 34);
-    caption(QStringLiteral("Position:"), 316, 66, 56);
-    PositionEdit = edit("PositionEdit", QStringLiteral("-"), QStringLiteral("Min:0ms Max:59950"), 372, 66);
-    caption(QStringLiteral("ms"), 430, 66, 20);
-    caption(QStringLiteral("Duration:"), 446, 66, 56);
-    DurationEdit = edit("DurationEdit", QStringLiteral("-"), QStringLiteral("Min:50ms Max:60000ms"), 502, 66);
-    caption(QStringLiteral("ms"), 560, 66, 20);
+    caption(QStringLiteral("Hz"), 128, 66, 20);
+    caption(QStringLiteral("Amplitude:"), 148, 66, 64);
+    AmplitudeSelect = spin("AmplitudeSelect", -48, 0, 0, 213, 65);
+    caption(QStringLiteral("dBFS"), 268, 66, 30);
+    caption(QStringLiteral("Position:"), 304, 66, 50);
+    PositionEdit = edit("PositionEdit", QStringLiteral("-"), QStringLiteral("Min:0ms Max:59950"), 354, 66);
+    caption(QStringLiteral("ms"), 410, 66, 18);
+    caption(QStringLiteral("Duration:"), 434, 66, 54);
+    DurationEdit = edit("DurationEdit", QStringLiteral("-"), QStringLiteral("Min:50ms Max:60000ms"), 488, 66);
+    caption(QStringLiteral("ms"), 544, 66, 18);
 
     SeqStatus = caption(QString(), 8, 94, 560);
     SeqStatus->setObjectName(QStringLiteral("SeqStatus"));

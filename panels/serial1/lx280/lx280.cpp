@@ -377,10 +377,10 @@ void TLX280Frm::buildBasicControls()
         b = new TdxfCheckBox(v);
         b->setObjectName(QLatin1String(name));
         b->SetColor(SkinArt::BodyColor());
-        b->move(250, y);
+        b->move(238, y);
         b->resize(18, 17);
         label = new TLX280ClickLabel(QLatin1String(caption), labelName, v);
-        label->setGeometry(270, y, 110, 17);
+        label->setGeometry(258, y, 86, 17);
         TdxfCheckBox* target = b;
         const QString command = QLatin1String(word);
         const auto sendState = [this, target, command] {
@@ -415,9 +415,9 @@ void TLX280Frm::buildBasicControls()
     lblVol30 = new TLX280ClickLabel(QStringLiteral(">"), "lblVol30", v);
     lbl6 = new TLX280ClickLabel(QStringLiteral(">"), "lbl6", v);
     lbl0 = new TLX280ClickLabel(QStringLiteral(">"), "lbl0", v);
-    lblVol30->setGeometry(334, 22, 10, 14);
-    lbl6->setGeometry(334, 104, 10, 14);
-    lbl0->setGeometry(334, 124, 10, 14);
+    lblVol30->setGeometry(346, 24, 10, 14);
+    lbl6->setGeometry(346, 104, 10, 14);
+    lbl0->setGeometry(346, 124, 10, 14);
     connect(sbOutputGain, &TzSlideBar::OnChange, this, &TLX280Frm::sbOutputGainChange);
     connect(lblVol30, &TLX280ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(30); });
     connect(lbl6, &TLX280ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(6); });

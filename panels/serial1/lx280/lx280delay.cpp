@@ -3,6 +3,7 @@
 // and bypass buttons.
 #include "panels/serial1/lx280/lx280.h"
 
+#include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
 
 #include <QComboBox>
@@ -123,6 +124,7 @@ void TLX280Frm::buildDelayControls()
         b = new TzcFancyButton(v);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(x, y, size, size);
+        b->SetColor(SkinArt::BodyColor());
         for (auto look : {TzcFancyButton::lkFocused, TzcFancyButton::lkUp, TzcFancyButton::lkDown,
                           TzcFancyButton::lkDisabled})
             b->SetTextSize(look, TzcTextSize(0, 0, 0, 0));

@@ -3,6 +3,7 @@
 // ("SSF:" start play, "SDF:" dump play) and the choice kept in X280.Ini.
 #include "panels/serial1/lx280/lx280.h"
 
+#include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "platform/store/inifile.h"
 
@@ -47,6 +48,7 @@ void TLX280Frm::buildPlayLists()
         ok = new TzcFancyButton(view);
         ok->setObjectName(QLatin1String(okName));
         ok->setGeometry(330, 120, 49, 49);
+        ok->SetColor(SkinArt::BodyColor());
         ok->SetCaption(QStringLiteral("OK"));
         for (auto look : {TzcFancyButton::lkFocused, TzcFancyButton::lkUp, TzcFancyButton::lkDown})
             ok->SetGlyph(look, buttonGreen);

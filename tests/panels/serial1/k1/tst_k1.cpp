@@ -48,16 +48,10 @@ const QString kBanner = QStringLiteral("Quarvel K1 - Serial USB Mixer");
 
 using vok_test::answerModal;
 
-// Clicks a button of the panel or of one of its dialogs. The plug-in carries
-// its own build of the skinned buttons, so they are reached through their
-// common base by layout, not by a cast that checks the class.
+// Clicks a button of the panel or of one of its dialogs, plain or skinned.
 void press(QWidget* root, const QString& name)
 {
-    auto* w = root->objectName() == name ? root : root->findChild<QWidget*>(name);
-    QVERIFY2(w, qPrintable(name));
-    QVERIFY2(w->isEnabled(), qPrintable(name));
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->click();
-    else static_cast<SkinButtonBase*>(w)->Click();
+    QVERIFY2(clickButtonNamed(root, name), qPrintable(name));
 }
 
 QString messageText(QWidget* box)

@@ -134,9 +134,10 @@ private slots:
     void sequenceFilesRoundTrip();
     void firmwareUpload();
     void missingRegistryValueFallsBack();
+    void factorySerialNumber();
 
 private:
-    QWidget* openPanel(const SimModelOptions& options = {}, bool connect = true);
+    QWidget* openPanel(const SimModelOptions& options = {}, bool connect = true, bool factory = false);
     void waitConnected();
     void waitForPolls(int polls = 1);
     template <class T> T* part(const char* name)
@@ -205,11 +206,11 @@ void TestLX270::cleanup()
     QVERIFY2(vok_test::modalFailures().isEmpty(), qPrintable(vok_test::modalFailures().join("; ")));
 }
 
-QWidget* TestLX270::openPanel(const SimModelOptions& options, bool connect)
+QWidget* TestLX270::openPanel(const SimModelOptions& options, bool connect, bool factory)
 {
     m_unit = new Lx270Unit(options);
     m_unit->attach(m_pty);
-    m_panel = m_create(qApp, false);
+    m_panel = m_create(qApp, factory);
     if (!m_panel) return nullptr;
     m_panel->show();
     QMetaObject::invokeMethod(m_panel, "SetDeviceName", Q_ARG(QString, "Studio 3 tones"));
@@ -304,6 +305,7 @@ void TestLX270::connectsAndShowsTheUnit()
     QCOMPARE(pages->currentWidget(), part<QWidget>("MiscSheet"));
     QVERIFY(!pages->isTabVisible(pages->indexOf(part<QWidget>("ControlTab"))));
     QCOMPARE(text("lblProduct"), QString("N/A"));
+    shoot("lx270-misc");
 }
 
 void TestLX270::statusColumns()
@@ -676,6 +678,37 @@ void TestLX270::missingRegistryValueFallsBack()
     waitConnected();
     QCOMPARE(text("lblCom"), QString("COM%1:57600,8,E,1").arg(kCom));
     QCOMPARE(m_pty->lineSettings().baud, 57600);
+}
+
+void TestLX270::factorySerialNumber()
+{
+    QVERIFY(openPanel({}, true, true));
+    waitConnected();
+    part<QTabWidget>("PageControl1")->setCurrentWidget(part<QWidget>("MiscSheet"));
+    QTRY_VERIFY(part<QWidget>("SetSNumButton")->isEnabled());
+    click("SetSNumButton");
+    auto* edit = part<QLineEdit>("edtSerialNumber");
+    QTRY_VERIFY(edit->isVisible());
+    QCOMPARE(edit->text(), QString("004711"));
+
+    // A number that is already set: the unit refuses and the panel says so.
+    QString refusal;
+    onNextModal([&](QWidget* box) {
+        refusal = boxText(box);
+        press(box, "OKBtn");
+    });
+    m_unit->clearRecords();
+    edit->setText("42");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!part<QWidget>("SetSNumButton")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!refusal.isEmpty(), 15000);
+    QCOMPARE(refusal, QString("You have attempted to set the device serial number|"
+                              "The device serial number has already been set."));
+    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("SER:") >= 1, 15000);
+    QStringList sent;
+    for (const QString& l : m_unit->receivedLines())
+        if (!l.startsWith("SRQ:")) sent << l;
+    QCOMPARE(sent.mid(0, 2), (QStringList{"WSN:000042", "SER:"}));
 }
 
 QTEST_MAIN(TestLX270)
