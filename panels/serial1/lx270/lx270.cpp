@@ -56,18 +56,6 @@ bool isHexDigit(QChar c)
            || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
 }
 
-// The number in columns from..to (1-based, inclusive); false when it does not
-// read as an integer there.
-bool intColumns(const QString& line, int from, int to, int& value)
-{
-    if (line.size() < from) return false;
-    bool ok = false;
-    const int v = line.mid(from - 1, to - from + 1).toInt(&ok);
-    if (!ok) return false;
-    value = v;
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- helpers
