@@ -1,48 +1,64 @@
 #include "framework/comsetdlg/tcommsettingsdlg.h"
 
-#include "framework/controls/basic/dialogart.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/skin/zcfancybutton.h"
 #include "platform/serial/comportmap.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPixmap>
-#include <QToolButton>
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y)
+QFont TahomaFont(int pixelSize, bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// A label on the light inset: dark ink.
+QLabel* InsetLabel(QWidget* form, const char* name, const QString& text, int x, int y)
+{
+    auto* l = new QLabel(text, form);
     l->setObjectName(QLatin1String(name));
     l->adjustSize();
-    l->move(x, y);
+    // one pixel up: the text's baseline level with the lists' text
+    l->move(x, y - 1);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, SkinArt::InkColor());
+    l->setPalette(pal);
     return l;
 }
 
-QComboBox* pickList(QWidget* parent, const char* name, const QStringList& items, int x, int y, int w)
+QComboBox* PickList(QWidget* form, const char* name, const QStringList& items, int x, int y)
 {
-    auto* c = new QComboBox(parent);
+    auto* c = new QComboBox(form);
     c->setObjectName(QLatin1String(name));
     c->setEditable(false);
     c->addItems(items);
-    c->setGeometry(x, y, w, 21);
+    c->setGeometry(x, y, 145, 21);
+    c->setCurrentIndex(-1);
     return c;
 }
 
-QToolButton* glyphButton(QWidget* parent, const char* name, DialogArt::Glyph g, int x, int y, int side)
+TzcFancyButton* DialogButton(QWidget* form, const char* name, const QString& text, const QRect& place,
+                             SkinArt::Glyph glyph, int modalResult)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new TzcFancyButton(form);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, side, side);
-    b->setIcon(DialogArt::ButtonIcon(g, side - 6));
-    b->setIconSize(QSize(side - 6, side - 6));
-    b->setAutoRaise(g == DialogArt::Glyph::Close);
-    b->setFocusPolicy(Qt::StrongFocus);
+    b->setGeometry(place);
+    b->setToolTip(text);
+    b->setAccessibleName(text);
+    SkinArt::Dress(b, glyph);
+    // The click ends the dialog with this result.
+    b->SetModalResult(modalResult);
     return b;
 }
 
-} // namespace
+}  // namespace
 
 TCommSettingsDlg::TCommSettingsDlg(QWidget* owner, TCommSettingsBuild build)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), FBuild(build)
@@ -50,51 +66,67 @@ TCommSettingsDlg::TCommSettingsDlg(QWidget* owner, TCommSettingsBuild build)
     setObjectName(QStringLiteral("CommSettingsDlg"));
     setWindowTitle(QStringLiteral("CommSettingsDlg"));
     setFixedSize(288, 280);
-    setAttribute(Qt::WA_TranslucentBackground, false);
+    setFont(TahomaFont(11));
 
-    FFormPicture = DialogArt::FormImage(QSize(288, 248), 44, QRect(14, 52, 260, 140));
-    FormImage = new QLabel(this);
-    FormImage->setObjectName(QStringLiteral("FormImage"));
-    FormImage->setGeometry(0, 0, 288, 248);
-    FormImage->setPixmap(QPixmap::fromImage(FFormPicture));
+    // The background picture: body with caption band, a pod holding the
+    // close button and the sunken panel the labels and lists sit on. The
+    // window is only as tall as the picture; the rest of the client area is
+    // cut away with the outline.
+    QImage picture = SkinArt::FormBackground({288, 248});
+    SkinArt::DrawPod(picture, {251, 16, 27, 25});
+    SkinArt::DrawInset(picture, {14, 52, 260, 140});
+    FormImage = SkinnedWindow::MakeFormImage(this, picture);
 
-    CaptionLabel = label(this, "CaptionLabel", QStringLiteral("Vok Comms"), 18, 7);
-    QFont cf = CaptionLabel->font();
-    cf.setBold(true);
-    cf.setPointSizeF(cf.pointSizeF() + 1);
-    CaptionLabel->setFont(cf);
+    CaptionLabel = new QLabel(QStringLiteral("Vok Comms"), this);
+    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+    CaptionLabel->setFont(TahomaFont(12, true));
+    CaptionLabel->move(18, 7);
     CaptionLabel->adjustSize();
+    CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    Label6 = label(this, "Label6", QStringLiteral("Com Port:"), 24, 68);
-    Label1 = label(this, "Label1", QStringLiteral("Baud Rate:"), 24, 92);
-    Label2 = label(this, "Label2", QStringLiteral("Data Bits:"), 24, 116);
-    Label3 = label(this, "Label3", QStringLiteral("Parity:"), 24, 140);
-    Label4 = label(this, "Label4", QStringLiteral("Stop Bits:"), 24, 164);
-    for (QLabel* l : {Label6, Label1, Label2, Label3, Label4})
-        l->move(l->x(), l->y() - 1);   // text baseline level with the lists' text
+    Label6 = InsetLabel(this, "Label6", QStringLiteral("Com Port:"), 24, 68);
+    Label1 = InsetLabel(this, "Label1", QStringLiteral("Baud Rate:"), 24, 92);
+    Label2 = InsetLabel(this, "Label2", QStringLiteral("Data Bits:"), 24, 116);
+    Label3 = InsetLabel(this, "Label3", QStringLiteral("Parity:"), 24, 140);
+    Label4 = InsetLabel(this, "Label4", QStringLiteral("Stop Bits:"), 24, 164);
 
     const QStringList rates = FBuild.FiveRates
         ? QStringList{"9600", "19200", "38400", "57600", "115200"}
         : QStringList{"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200",
                       "38400", "56000", "57600", "115200", "128000", "256000"};
-    cbComPort = pickList(this, "cbComPort", {}, 96, 64, 145);
-    cbBaudRate = pickList(this, "cbBaudRate", rates, 96, 88, 145);
-    cbDataBits = pickList(this, "cbDataBits", {"5", "6", "7", "8"}, 96, 112, 145);
-    cbParity = pickList(this, "cbParity", {"None", "Odd", "Even", "Mark", "Space"}, 96, 136, 145);
-    cbStopBits = pickList(this, "cbStopBits", {"1", "2"}, 96, 160, 145);
-    for (QComboBox* c : {cbComPort, cbBaudRate, cbDataBits, cbParity, cbStopBits})
-        c->setCurrentIndex(-1);
+    cbComPort = PickList(this, "cbComPort", {}, 96, 64);
+    cbBaudRate = PickList(this, "cbBaudRate", rates, 96, 88);
+    cbDataBits = PickList(this, "cbDataBits", {"5", "6", "7", "8"}, 96, 112);
+    cbParity = PickList(this, "cbParity", {"None", "Odd", "Even", "Mark", "Space"}, 96, 136);
+    cbStopBits = PickList(this, "cbStopBits", {"1", "2"}, 96, 160);
 
-    CloseBtn = glyphButton(this, "CloseBtn", DialogArt::Glyph::Close, 256, 20, 17);
-    CloseBtn->setToolTip(QStringLiteral("Close"));
-    OKBtn = glyphButton(this, "OKBtn", DialogArt::Glyph::Ok, 20, 206, 23);
-    CancelBtn = glyphButton(this, "CancelBtn", DialogArt::Glyph::Cancel, 240, 206, 23);
-    connect(CloseBtn, &QToolButton::clicked, this, [this] { done(2); });
-    connect(OKBtn, &QToolButton::clicked, this, [this] { done(1); });
-    connect(CancelBtn, &QToolButton::clicked, this, [this] { done(2); });
+    CloseBtn = DialogButton(this, "CloseBtn", QStringLiteral("Close"), {256, 20, 17, 17},
+                            SkinArt::Glyph::Close, 2);
+    // A title button: a click on it leaves the focus where it was.
+    CloseBtn->setFocusPolicy(Qt::NoFocus);
+    OKBtn = DialogButton(this, "OKBtn", QStringLiteral("OK"), {20, 206, 23, 23}, SkinArt::Glyph::Ok, 1);
+    CancelBtn = DialogButton(this, "CancelBtn", QStringLiteral("Cancel"), {240, 206, 23, 23},
+                             SkinArt::Glyph::Cancel, 2);
+    // The skin swallows the Escape no button wants; this dialog has always
+    // taken Escape as Cancel.
+    CancelBtn->SetCancel(true);
+
+    setTabOrder(cbComPort, cbBaudRate);
+    setTabOrder(cbBaudRate, cbDataBits);
+    setTabOrder(cbDataBits, cbParity);
+    setTabOrder(cbParity, cbStopBits);
+    setTabOrder(cbStopBits, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+
+    // Cuts the window from the picture (again on every show), drags it by
+    // its surface and colours the caption with the activation.
+    Skin = new SkinnedWindow(this, FormImage, CaptionLabel);
+    Skin->Reshape();
 
     FillPortList();
 }
+
+TCommSettingsDlg::~TCommSettingsDlg() = default;
 
 void TCommSettingsDlg::FillPortList()
 {
@@ -126,37 +158,4 @@ int TCommSettingsDlg::BaudRateToIndex(TBaudRate rate)
 void TCommSettingsDlg::reject()
 {
     done(2);
-}
-
-void TCommSettingsDlg::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    DialogArt::ShapeWindow(this, FFormPicture);
-}
-
-void TCommSettingsDlg::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange) {
-        QPalette pal = CaptionLabel->palette();
-        pal.setColor(QPalette::WindowText, isActiveWindow() ? Qt::white : Qt::black);
-        CaptionLabel->setPalette(pal);
-    }
-}
-
-// The dialog has no caption bar: it is dragged by its surface.
-void TCommSettingsDlg::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton) {
-        FDragging = true;
-        FDragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
-    QDialog::mousePressEvent(e);
-}
-
-void TCommSettingsDlg::mouseMoveEvent(QMouseEvent* e)
-{
-    if (FDragging && (e->buttons() & Qt::LeftButton))
-        move(e->globalPosition().toPoint() - FDragOffset);
-    QDialog::mouseMoveEvent(e);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The serial settings dialog: the user picks a port and its line settings.
 // It only offers choices: the caller selects the current settings before the
-// modal show and reads the choices back after a result of 1 (OK). Cancel and
-// the title close give 2.
+// modal show and reads the choices back after a result of 1 (OK). Cancel, the
+// title close and Escape give 2.
 //
 // List indices follow the serial component's numbering: cbDataBits is the
 // TDataBits value, cbParity the TParity value, cbStopBits 0 for one and 1 for
@@ -11,11 +11,11 @@
 #include "platform/serial/commtypes.h"
 
 #include <QDialog>
-#include <QImage>
 
 class QComboBox;
 class QLabel;
-class QToolButton;
+class SkinnedWindow;
+class TzcFancyButton;
 
 // The builds of the dialog that the deliverables carry. Only the baud list
 // differs; the launcher's build behaves as the standard one here, since
@@ -31,6 +31,7 @@ class TCommSettingsDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TCommSettingsDlg(QWidget* owner = nullptr, TCommSettingsBuild build = TCommSettingsBuild::Standard());
+    ~TCommSettingsDlg() override;
 
     // Refills cbComPort with the serial ports of this machine, in the order the
     // port list gives them ("COM3" ...). Done once at creation.
@@ -43,6 +44,8 @@ public:
 
     const TCommSettingsBuild& Build() const { return FBuild; }
 
+    // Components, named as their objectNames. FormImage holds the background
+    // picture the window is cut from.
     QLabel* FormImage = nullptr;
     QLabel* CaptionLabel = nullptr;
     QLabel* Label6 = nullptr;
@@ -55,22 +58,16 @@ public:
     QComboBox* cbDataBits = nullptr;
     QComboBox* cbParity = nullptr;
     QComboBox* cbStopBits = nullptr;
-    QToolButton* CloseBtn = nullptr;
-    QToolButton* OKBtn = nullptr;
-    QToolButton* CancelBtn = nullptr;
+    TzcFancyButton* CloseBtn = nullptr;   // modal result 2
+    TzcFancyButton* OKBtn = nullptr;      // modal result 1
+    TzcFancyButton* CancelBtn = nullptr;  // modal result 2; also Escape
+    // The skin: shape, surface dragging, caption colour and the dialog keys
+    // (FormShape and zTitleBar1 hang below it).
+    SkinnedWindow* Skin = nullptr;
 
 public slots:
-    void reject() override;   // Escape and the window manager's close: Cancel (2)
-
-protected:
-    void showEvent(QShowEvent*) override;
-    void changeEvent(QEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseMoveEvent(QMouseEvent*) override;
+    void reject() override;   // the window manager's close: Cancel (2)
 
 private:
     TCommSettingsBuild FBuild;
-    QImage FFormPicture;
-    QPoint FDragOffset;
-    bool FDragging = false;
 };

@@ -1,15 +1,15 @@
 #include "framework/login/tloginfrm.h"
 
-#include "framework/controls/basic/dialogart.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/skin/zcfancybutton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPixmap>
-#include <QApplication>
 #include <QProxyStyle>
-#include <QToolButton>
 
 namespace {
 
@@ -25,18 +25,33 @@ public:
     }
 };
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y)
+QFont TahomaFont(int pixelSize, bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// A label on the dark body: light text, dimmed while disabled (the user name
+// and password labels follow their edits).
+QLabel* BodyLabel(QWidget* form, const char* name, const QString& text, int x, int y)
+{
+    auto* l = new QLabel(text, form);
     l->setObjectName(QLatin1String(name));
     l->adjustSize();
     l->move(x, y);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, SkinArt::LabelColor());
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 138, 166));
+    l->setPalette(pal);
     return l;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, int x, int y, bool secret)
+QLineEdit* Edit(QWidget* form, const char* name, int x, int y, bool secret)
 {
-    auto* e = new QLineEdit(parent);
+    auto* e = new QLineEdit(form);
     e->setObjectName(QLatin1String(name));
     e->setGeometry(x, y, 121, 21);
     e->setMaxLength(16);
@@ -56,26 +71,28 @@ QLineEdit* edit(QWidget* parent, const char* name, int x, int y, bool secret)
     return e;
 }
 
-QCheckBox* box(QWidget* parent, const char* name, int x, int y)
+QCheckBox* Box(QWidget* form, const char* name, int x, int y)
 {
-    auto* b = new QCheckBox(parent);
+    auto* b = new QCheckBox(form);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(x, y, 13, 13);
     return b;
 }
 
-QToolButton* glyphButton(QWidget* parent, const char* name, DialogArt::Glyph g, int x, int y)
+TzcFancyButton* DialogButton(QWidget* form, const char* name, const QString& text, int x, int y,
+                             SkinArt::Glyph glyph, int modalResult)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new TzcFancyButton(form);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(x, y, 23, 23);
-    b->setIcon(DialogArt::ButtonIcon(g, 17));
-    b->setIconSize(QSize(17, 17));
-    b->setFocusPolicy(Qt::StrongFocus);
+    b->setToolTip(text);
+    b->setAccessibleName(text);
+    SkinArt::Dress(b, glyph);
+    b->SetModalResult(modalResult);
     return b;
 }
 
-} // namespace
+}  // namespace
 
 TLoginFrm::TLoginFrm(QWidget* owner, TLoginFrmBuild build)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), FBuild(build)
@@ -83,45 +100,44 @@ TLoginFrm::TLoginFrm(QWidget* owner, TLoginFrmBuild build)
     setObjectName(QStringLiteral("LoginFrm"));
     setWindowTitle(QStringLiteral("LoginFrm"));
     setFixedSize(288, 248);
+    setFont(TahomaFont(11));
 
-    FFormPicture = DialogArt::FormImage(QSize(288, 248), 44, QRect());
-    FormImage = new QLabel(this);
-    FormImage->setObjectName(QStringLiteral("FormImage"));
-    FormImage->setGeometry(0, 0, 288, 248);
-    FormImage->setPixmap(QPixmap::fromImage(FFormPicture));
+    FormImage = SkinnedWindow::MakeFormImage(this, SkinArt::FormBackground({288, 248}));
 
-    CaptionLabel = label(this, "CaptionLabel", QStringLiteral("Login"), 18, 7);
-    QFont cf = CaptionLabel->font();
-    cf.setBold(true);
-    cf.setPointSizeF(cf.pointSizeF() + 1);
-    CaptionLabel->setFont(cf);
+    CaptionLabel = new QLabel(QStringLiteral("Login"), this);
+    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+    CaptionLabel->setFont(TahomaFont(12, true));
+    CaptionLabel->move(18, 7);
     CaptionLabel->adjustSize();
+    CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    LabelUsername = label(this, "LabelUsername", QStringLiteral("Username:"), 48, 88);
-    UsernameEdit = edit(this, "UsernameEdit", 104, 84, false);
-    LabelPassword = label(this, "LabelPassword", QStringLiteral("Password:"), 48, 128);
-    PasswordMaskEdit = edit(this, "PasswordMaskEdit", 104, 124, true);
-    RetypeLabel = label(this, "RetypeLabel", QStringLiteral("Re-type\nPassword:"), 48, 144);
-    PasswordRetypeMaskEdit = edit(this, "PasswordRetypeMaskEdit", 104, 148, true);
-    ReadOnlyCheckBox = box(this, "ReadOnlyCheckBox", 104, 176);
-    ReadOnlyLabel = label(this, "ReadOnlyLabel", QStringLiteral("  Read only"), 116, 176);
+    LabelUsername = BodyLabel(this, "LabelUsername", QStringLiteral("Username:"), 48, 88);
+    UsernameEdit = Edit(this, "UsernameEdit", 104, 84, false);
+    LabelPassword = BodyLabel(this, "LabelPassword", QStringLiteral("Password:"), 48, 128);
+    PasswordMaskEdit = Edit(this, "PasswordMaskEdit", 104, 124, true);
+    RetypeLabel = BodyLabel(this, "RetypeLabel", QStringLiteral("Re-type\nPassword:"), 48, 144);
+    PasswordRetypeMaskEdit = Edit(this, "PasswordRetypeMaskEdit", 104, 148, true);
+    ReadOnlyCheckBox = Box(this, "ReadOnlyCheckBox", 104, 176);
+    ReadOnlyLabel = BodyLabel(this, "ReadOnlyLabel", QStringLiteral("  Read only"), 116, 176);
     if (FBuild.HasRemember) {
-        RememberCheckBox = box(this, "RememberCheckBox", 104, 192);
-        Label1 = label(this, "Label1", QStringLiteral("  Remember me"), 116, 192);
+        RememberCheckBox = Box(this, "RememberCheckBox", 104, 192);
+        Label1 = BodyLabel(this, "Label1", QStringLiteral("  Remember me"), 116, 192);
         RememberCheckBox->setChecked(FBuild.RememberCheckedAtCreate);
     }
+    // The labels end against their edits in any font.
     for (QLabel* l : {LabelUsername, LabelPassword})
-        l->move(l->x() - l->width() + 52, l->y());   // right-aligned against the edits
+        l->move(l->x() - l->width() + 52, l->y());
     RetypeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     RetypeLabel->move(100 - RetypeLabel->width(), 146);
     for (QLabel* l : {ReadOnlyLabel, Label1})
         if (l)
-            l->move(l->x(), l->y() - 1);
+            l->move(l->x(), l->y() - 1);   // text level with its box
 
-    OKBtn = glyphButton(this, "OKBtn", DialogArt::Glyph::Ok, 28, 206);
-    CancelBtn = glyphButton(this, "CancelBtn", DialogArt::Glyph::Cancel, 237, 206);
-    connect(OKBtn, &QToolButton::clicked, this, &TLoginFrm::OKBtnClick);
-    connect(CancelBtn, &QToolButton::clicked, this, [this] { done(2); });
+    OKBtn = DialogButton(this, "OKBtn", QStringLiteral("OK"), 28, 206, SkinArt::Glyph::Ok, 1);
+    CancelBtn = DialogButton(this, "CancelBtn", QStringLiteral("Cancel"), 237, 206, SkinArt::Glyph::Cancel, 2);
+    // The skin swallows the Escape no button wants; this dialog has always
+    // taken Escape as Cancel.
+    CancelBtn->SetCancel(true);
     // Enter in either password edit is the OK button, with its comparison.
     connect(PasswordMaskEdit, &QLineEdit::returnPressed, this, &TLoginFrm::OKBtnClick);
     connect(PasswordRetypeMaskEdit, &QLineEdit::returnPressed, this, &TLoginFrm::OKBtnClick);
@@ -133,13 +149,38 @@ TLoginFrm::TLoginFrm(QWidget* owner, TLoginFrmBuild build)
     setTabOrder(UsernameEdit, PasswordMaskEdit);
     setTabOrder(PasswordMaskEdit, PasswordRetypeMaskEdit);
     setTabOrder(PasswordRetypeMaskEdit, ReadOnlyCheckBox);
-    if (RememberCheckBox)
+    QWidget* lastBox = ReadOnlyCheckBox;
+    if (RememberCheckBox) {
         setTabOrder(ReadOnlyCheckBox, RememberCheckBox);
+        lastBox = RememberCheckBox;
+    }
+    setTabOrder(lastBox, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
 
     if (FBuild.EmptyEditsAtCreate) {
         UsernameEdit->clear();
         PasswordMaskEdit->clear();
     }
+
+    PaintFormImage();
+    // Cuts the window from the picture (again on every show), drags it by
+    // its surface and colours the caption with the activation.
+    Skin = new SkinnedWindow(this, FormImage, CaptionLabel);
+    Skin->Reshape();
+}
+
+TLoginFrm::~TLoginFrm() = default;
+
+void TLoginFrm::PaintFormImage()
+{
+    // Body with caption band; each edit sits in a recessed slot one pixel
+    // around it. The retype slot is drawn only while its edit is shown, so
+    // that login mode shows no empty field. The outline never changes.
+    QImage picture = SkinArt::FormBackground({288, 248});
+    for (QLineEdit* e : {UsernameEdit, PasswordMaskEdit, PasswordRetypeMaskEdit})
+        if (!e->isHidden())
+            SkinArt::DrawInset(picture, e->geometry().adjusted(-1, -1, 1, 1));
+    FormImage->setPixmap(QPixmap::fromImage(picture));
 }
 
 void TLoginFrm::PrepareLogin()
@@ -150,6 +191,7 @@ void TLoginFrm::PrepareLogin()
     RetypeLabel->hide();
     ReadOnlyLabel->show();
     ReadOnlyCheckBox->show();
+    PaintFormImage();
     if (FBuild.PrepareLoginAppliesReadOnly)
         ReadOnlyCheckBoxClick();
 }
@@ -164,6 +206,7 @@ void TLoginFrm::PrepareChangeLogin()
     RetypeLabel->show();
     ReadOnlyLabel->hide();
     ReadOnlyCheckBox->hide();
+    PaintFormImage();
     // Unchecking runs the click handler, which enables the edits again after a
     // read-only login; it is applied here even when the box was already clear,
     // so that a change of login can always be typed.
@@ -184,13 +227,21 @@ void TLoginFrm::ReadOnlyCheckBoxClick()
 
 void TLoginFrm::OKBtnClick()
 {
-    if (!PasswordRetypeMaskEdit->isHidden() && PasswordRetypeMaskEdit->text() != PasswordMaskEdit->text()) {
+    done(1);
+}
+
+void TLoginFrm::done(int result)
+{
+    if (result == 1 && !PasswordRetypeMaskEdit->isHidden()
+        && PasswordRetypeMaskEdit->text() != PasswordMaskEdit->text()) {
+        // Stays open, without a message: the user types both again.
+        setResult(0);
         PasswordMaskEdit->clear();
         PasswordRetypeMaskEdit->clear();
         PasswordMaskEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
-    done(1);
+    QDialog::done(result);
 }
 
 void TLoginFrm::reject()
@@ -201,32 +252,5 @@ void TLoginFrm::reject()
 void TLoginFrm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    DialogArt::ShapeWindow(this, FFormPicture);
     UsernameEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void TLoginFrm::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange) {
-        QPalette pal = CaptionLabel->palette();
-        pal.setColor(QPalette::WindowText, isActiveWindow() ? Qt::white : Qt::black);
-        CaptionLabel->setPalette(pal);
-    }
-}
-
-void TLoginFrm::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton) {
-        FDragging = true;
-        FDragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
-    QDialog::mousePressEvent(e);
-}
-
-void TLoginFrm::mouseMoveEvent(QMouseEvent* e)
-{
-    if (FDragging && (e->buttons() & Qt::LeftButton))
-        move(e->globalPosition().toPoint() - FDragOffset);
-    QDialog::mouseMoveEvent(e);
 }

@@ -8,12 +8,12 @@
 // the dialog writes nothing anywhere; what the caller does with the texts is
 // its own business.
 #include <QDialog>
-#include <QImage>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QToolButton;
+class SkinnedWindow;
+class TzcFancyButton;
 
 // The builds of the dialog that the deliverables carry.
 struct TLoginFrmBuild {
@@ -36,6 +36,7 @@ class TLoginFrm : public QDialog {
     Q_OBJECT
 public:
     explicit TLoginFrm(QWidget* owner = nullptr, TLoginFrmBuild build = TLoginFrmBuild::Standard());
+    ~TLoginFrm() override;
 
     // Login mode: empties user name and password, hides the retype edit,
     // shows the read-only box.
@@ -46,6 +47,8 @@ public:
 
     const TLoginFrmBuild& Build() const { return FBuild; }
 
+    // Components, named as their objectNames. FormImage holds the background
+    // picture the window is cut from.
     QLabel* FormImage = nullptr;
     QLabel* CaptionLabel = nullptr;
     QLabel* LabelUsername = nullptr;
@@ -58,23 +61,29 @@ public:
     QLabel* ReadOnlyLabel = nullptr;
     QCheckBox* RememberCheckBox = nullptr;   // null in the build without "Remember me"
     QLabel* Label1 = nullptr;                // "  Remember me"; null with the box
-    QToolButton* OKBtn = nullptr;
-    QToolButton* CancelBtn = nullptr;
+    TzcFancyButton* OKBtn = nullptr;       // modal result 1, with the password comparison
+    TzcFancyButton* CancelBtn = nullptr;   // modal result 2; also Escape
+    // The skin: shape, surface dragging, caption colour and the dialog keys
+    // (FormShape and zTitleBar1 hang below it).
+    SkinnedWindow* Skin = nullptr;
 
 public slots:
     void ReadOnlyCheckBoxClick();
+    // OK: closes with 1 unless the retyped password differs (see done()).
     void OKBtnClick();
-    void reject() override;   // Escape and the window manager's close: Cancel (2)
+    // A result of 1 while the retype edit is shown and differs from the
+    // password (exact, case counts) does not close: both password edits are
+    // emptied and the password edit takes the focus. Every way to OK (the
+    // button's modal result, Enter in a password edit, accept()) goes here.
+    void done(int result) override;
+    void reject() override;   // the window manager's close: Cancel (2)
 
 protected:
     void showEvent(QShowEvent*) override;
-    void changeEvent(QEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseMoveEvent(QMouseEvent*) override;
 
 private:
+    // Redraws the background picture with a recessed slot under each shown edit.
+    void PaintFormImage();
+
     TLoginFrmBuild FBuild;
-    QImage FFormPicture;
-    QPoint FDragOffset;
-    bool FDragging = false;
 };

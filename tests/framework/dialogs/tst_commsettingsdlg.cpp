@@ -98,6 +98,7 @@ void TestCommSettingsDlg::results_data()
     QTest::newRow("Cancel") << "CancelBtn" << 2;
     QTest::newRow("title close") << "CloseBtn" << 2;
     QTest::newRow("escape") << "" << 2;
+    QTest::newRow("escape in a list") << "cbParity" << 2;
 }
 
 void TestCommSettingsDlg::results()
@@ -105,9 +106,16 @@ void TestCommSettingsDlg::results()
     QFETCH(QString, button);
     TCommSettingsDlg dlg;
     answerModal([button](QWidget* w) {
-        if (button.isEmpty())
+        if (button.isEmpty()) {
             QTest::keyClick(w, Qt::Key_Escape);
-        else
+        } else if (button.startsWith("cb")) {
+            // from the focused list, as the user presses it; Enter there closes nothing
+            auto* list = w->findChild<QComboBox*>(button);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+            QVERIFY(w->isVisible());
+            QTest::keyClick(list, Qt::Key_Escape);
+        } else
             QVERIFY(clickButtonNamed(w, button));
     });
     QTEST(dlg.exec(), "result");

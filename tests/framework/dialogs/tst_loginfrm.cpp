@@ -153,6 +153,14 @@ void TestLoginFrm::cancelKeepsTexts()
     QVERIFY(dlg.RememberCheckBox->isChecked());
     answerModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     QCOMPARE(dlg.exec(), 2);
+    // Escape typed in an edit cancels too
+    answerModal([](QWidget* w) {
+        auto* d = qobject_cast<TLoginFrm*>(w);
+        QTRY_COMPARE(QApplication::focusWidget(), d->UsernameEdit);
+        QTest::keyClick(d->UsernameEdit, Qt::Key_Escape);
+    });
+    QCOMPARE(dlg.exec(), 2);
+    QCOMPARE(dlg.UsernameEdit->text(), QStringLiteral("admin"));
 }
 
 void TestLoginFrm::passwordsAreMaskedAndLimited()
@@ -227,6 +235,10 @@ void TestLoginFrm::screenshots()
     QTest::keyClicks(dlg.PasswordRetypeMaskEdit, "n3w-pass");
     QTest::qWait(50);
     saveScreen(&dlg, QStringLiteral("login_change"));
+    dlg.PrepareLogin();
+    dlg.ReadOnlyCheckBox->setChecked(true);
+    QTest::qWait(50);
+    saveScreen(&dlg, QStringLiteral("login_readonly"));
 }
 
 QTEST_MAIN(TestLoginFrm)
