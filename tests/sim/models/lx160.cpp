@@ -1,17 +1,12 @@
 #include "sim/models/lx160.h"
 
-Lx160Unit::Lx160Unit(const SimModelOptions& options, QObject* parent) : SimUnit(parent)
+Lx160Unit::Lx160Unit(const SimModelOptions& options, QObject* parent)
+    : SerialUnit({"LX-160", "V1.10", "001600", "BOOT:B2.00", "NAK:"}, options, parent)
 {
-    m_uid = options.uid.isEmpty() ? QByteArray("LX-160") : options.uid.toLatin1();
-    m_ver = options.ver.isEmpty() ? QByteArray("V1.10") : options.ver.toLatin1();
-    if (!options.ser.isEmpty()) serial = options.ser.toLatin1();
-    for (const QString& kv : options.extra) {
-        const QString key = kv.section(QLatin1Char('='), 0, 0).trimmed();
-        const QByteArray value = kv.section(QLatin1Char('='), 1).trimmed().toLatin1();
+    forEachOption(options, [this](const QString& key, const QByteArray& value) {
         if (key == QLatin1String("state")) state = value.toInt();
-        else if (key == QLatin1String("dwn")) refuseDownload = value == "nak";
         else if (key == QLatin1String("max-delay")) maxDelay = value.toInt();
-    }
+    });
 }
 
 QByteArray Lx160Unit::statusReply() const
@@ -26,14 +21,7 @@ QByteArray Lx160Unit::statusReply() const
 
 void Lx160Unit::handleLine(const QByteArray& line)
 {
-    if (m_downloading) {
-        m_firmware.append(line);
-        if (line.trimmed().toUpper() == ":00000001FF") {
-            m_downloading = false;
-            emit downloadFinished(m_firmware.size());
-        }
-        return;
-    }
+    if (takeFirmwareLine(line)) return;
     const QByteArray word = commandWord(line).toUpper();
     const QByteArray value = line.mid(word.size());
     if (isSilentFor(word)) return;
@@ -49,11 +37,8 @@ void Lx160Unit::handleLine(const QByteArray& line)
         reply({"ACK:"});
     };
 
-    if (word == "UID:") reply({"UID:" + m_uid});
-    else if (word == "VER:") reply({state == 80 ? QByteArray("BOOT:B2.00") : "VER:" + m_ver});
-    else if (word == "SER:") reply({"SER:" + serial});
-    else if (word == "BSV:") reply({"BOOT:B2.00"});
-    else if (word == "SRQ:") reply({state == 80 ? QByteArray("SRQ:80") : statusReply()});
+    if (answerCommon(word, value)) return;
+    if (word == "SRQ:") reply({state == 80 ? QByteArray("SRQ:80") : statusReply()});
     else if (word == "SSC:") setIndex(source, 3);
     else if (word == "SDU:") setIndex(units, 5);
     else if (word == "SCH:") setIndex(channels, 3);
@@ -82,21 +67,6 @@ void Lx160Unit::handleLine(const QByteArray& line)
             return;
         }
         (channel == 0 ? left : right) = QByteArray::number(v);
-        reply({"ACK:"});
-    } else if (word == "WSN:") {
-        if (serial != "000000") {
-            reply({"NAK:"});
-            return;
-        }
-        serial = value;
-        reply({"ACK:"});
-    } else if (word == "DWN:") {
-        if (refuseDownload) {
-            reply({"NAK:BUSY"});
-            return;
-        }
-        m_firmware.clear();
-        m_downloading = true;
         reply({"ACK:"});
     } else {
         SimUnit::handleLine(line);

@@ -6,10 +6,9 @@
 // factory reset, the serial-number write and the firmware line download.
 //
 // Options (vok-sim --option): state=80 (bootstrap)  dwn=nak  max-delay=50000
-#include "sim/simmodels.h"
-#include "sim/simunit.h"
+#include "sim/models/serialunit.h"
 
-class Lx160Unit : public SimUnit {
+class Lx160Unit : public SerialUnit {
     Q_OBJECT
 public:
     explicit Lx160Unit(const SimModelOptions& options = {}, QObject* parent = nullptr);
@@ -32,21 +31,10 @@ public:
     int maxDelay = 50000;
     // Delay commands refused whatever their value (text after "DLY:").
     QList<QByteArray> refusedDelays;
-    QByteArray serial = "001600";
-    bool refuseDownload = false;
 
     QByteArray statusReply() const;
-    int firmwareLineCount() const { return m_firmware.size(); }
-    QList<QByteArray> firmwareLines() const { return m_firmware; }
-
-signals:
-    void downloadFinished(int lines);
 
 protected:
     void handleLine(const QByteArray& line) override;
-
-private:
-    QByteArray m_uid, m_ver;
-    bool m_downloading = false;
-    QList<QByteArray> m_firmware;
+    bool inBootstrap() const override { return state == 80; }
 };

@@ -6,10 +6,9 @@
 //
 // Options (vok-sim --option): status=20,00,3E  lock=1  limit=2  dwn=nak
 // reboot-after-upload=1
-#include "sim/simmodels.h"
-#include "sim/simunit.h"
+#include "sim/models/serialunit.h"
 
-class Lx190Unit : public SimUnit {
+class Lx190Unit : public SerialUnit {
     Q_OBJECT
 public:
     explicit Lx190Unit(const SimModelOptions& options = {}, QObject* parent = nullptr);
@@ -23,25 +22,12 @@ public:
     int input2 = 1;                    // SS2:
     int lock = 0;
     int limit = 0;
-    QByteArray serial = "001234";
-    bool refuseDownload = false;
     bool rebootAfterUpload = false;
 
-    bool downloading() const { return m_downloading; }
-    // Firmware lines received in the last (or running) download.
-    int firmwareLineCount() const { return m_firmware.size(); }
-    QList<QByteArray> firmwareLines() const { return m_firmware; }
     // The settings reply as the unit would send it now.
     QByteArray settingsReply() const;
 
-signals:
-    void downloadFinished(int lines);
-
 protected:
     void handleLine(const QByteArray& line) override;
-
-private:
-    QByteArray m_uid, m_ver;
-    bool m_downloading = false;
-    QList<QByteArray> m_firmware;
+    void firmwareComplete() override;
 };

@@ -2,17 +2,12 @@
 
 #include "sim/ptyport.h"
 
-Lx270Unit::Lx270Unit(const SimModelOptions& options, QObject* parent) : SimUnit(parent)
+Lx270Unit::Lx270Unit(const SimModelOptions& options, QObject* parent)
+    : SerialUnit({"LX-270", "V1.10", "004711", "BOOT:B1.00", "ERR:"}, options, parent)
 {
-    m_uid = options.uid.isEmpty() ? QByteArray("LX-270") : options.uid.toLatin1();
-    m_ver = options.ver.isEmpty() ? QByteArray("V1.10") : options.ver.toLatin1();
-    if (!options.ser.isEmpty()) serial = options.ser.toLatin1();
-    for (const QString& kv : options.extra) {
-        const QString key = kv.section(QLatin1Char('='), 0, 0).trimmed();
-        const QByteArray value = kv.section(QLatin1Char('='), 1).trimmed().toLatin1();
+    forEachOption(options, [this](const QString& key, const QByteArray& value) {
         if (key == QLatin1String("status")) statusOverride = "STA:" + value;
-        else if (key == QLatin1String("dwn")) refuseDownload = value == "nak";
-    }
+    });
 }
 
 QByteArray Lx270Unit::statusReply() const
@@ -33,14 +28,7 @@ int Lx270Unit::portBaud() const
 
 void Lx270Unit::handleLine(const QByteArray& line)
 {
-    if (m_downloading) {
-        m_firmware.append(line);
-        if (line.trimmed().toUpper() == ":00000001FF") {
-            m_downloading = false;
-            emit downloadFinished(m_firmware.size());
-        }
-        return;
-    }
+    if (takeFirmwareLine(line)) return;
     const int baud = portBaud();
     lineRates.append({line, baud});
     if (baud != unitBaud) return;   // garbled at the wrong rate
@@ -49,11 +37,8 @@ void Lx270Unit::handleLine(const QByteArray& line)
     const QByteArray value = line.mid(word.size()).trimmed();
     if (isSilentFor(word)) return;
 
-    if (word == "UID:") reply({"UID:" + m_uid});
-    else if (word == "VER:") reply({"VER:" + m_ver});
-    else if (word == "SER:") reply({"SER:" + serial});
-    else if (word == "BSV:") reply({"BOOT:B1.00"});
-    else if (word == "SRQ:") reply({statusReply()});
+    if (answerCommon(word, value)) return;
+    if (word == "SRQ:") reply({statusReply()});
     else if (word == "SCH:" || word == "SSM:" || word == "SSL:") {
         bool ok = false;
         const int v = value.toInt(&ok);
@@ -80,21 +65,6 @@ void Lx270Unit::handleLine(const QByteArray& line)
             {"B96:", 9600}, {"B19:", 19200}, {"B38:", 38400}, {"B57:", 57600}, {"B11:", 115200}};
         reply({"ACK:"});   // still at the old rate
         unitBaud = rates.value(word);
-    } else if (word == "WSN:") {
-        if (serial != "000000") {
-            reply({"ERR:"});
-            return;
-        }
-        serial = value;
-        reply({"ACK:"});
-    } else if (word == "DWN:") {
-        if (refuseDownload) {
-            reply({"NAK:BUSY"});
-            return;
-        }
-        m_firmware.clear();
-        m_downloading = true;
-        reply({"ACK:"});
     } else if (word == "USQ:") {
         handleSequence(value);
     } else {

@@ -7,12 +7,11 @@
 // user sequence that "USQ:" saves, loads and deletes.
 //
 // Options (vok-sim --option): status=3,0,6,1,2,1,18,1,2,A5,2  dwn=nak
-#include "sim/simmodels.h"
-#include "sim/simunit.h"
+#include "sim/models/serialunit.h"
 
 #include <QMap>
 
-class Lx270Unit : public SimUnit {
+class Lx270Unit : public SerialUnit {
     Q_OBJECT
 public:
     explicit Lx270Unit(const SimModelOptions& options = {}, QObject* parent = nullptr);
@@ -41,9 +40,6 @@ public:
     QByteArray statusOverride;
     QByteArray statusReply() const;
 
-    QByteArray serial = "004711";
-    bool refuseDownload = false;
-
     // The stored user sequence.
     int seqTotal = 0;
     QMap<int, QList<Record>> seqChannels;
@@ -57,11 +53,7 @@ public:
     QList<QPair<QByteArray, int>> lineRates;
     int portBaud() const;
 
-    int firmwareLineCount() const { return m_firmware.size(); }
-    QList<QByteArray> firmwareLines() const { return m_firmware; }
-
 signals:
-    void downloadFinished(int lines);
     void sequenceStored();
 
 protected:
@@ -70,9 +62,6 @@ protected:
 private:
     void handleSequence(const QByteArray& value);
 
-    QByteArray m_uid, m_ver;
-    bool m_downloading = false;
-    QList<QByteArray> m_firmware;
     // A save in progress.
     bool m_saving = false;
     int m_saveTotal = 0;

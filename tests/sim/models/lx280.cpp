@@ -1,17 +1,12 @@
 #include "sim/models/lx280.h"
 
-Lx280Unit::Lx280Unit(const SimModelOptions& options, QObject* parent) : SimUnit(parent)
+Lx280Unit::Lx280Unit(const SimModelOptions& options, QObject* parent)
+    : SerialUnit({"LX-280", "V1.023", "002800", "BOOT:B3.00", "NAK:"}, options, parent)
 {
-    m_uid = options.uid.isEmpty() ? QByteArray("LX-280") : options.uid.toLatin1();
-    m_ver = options.ver.isEmpty() ? QByteArray("V1.023") : options.ver.toLatin1();
-    if (!options.ser.isEmpty()) serial = options.ser.toLatin1();
-    for (const QString& kv : options.extra) {
-        const QString key = kv.section(QLatin1Char('='), 0, 0).trimmed();
-        const QByteArray value = kv.section(QLatin1Char('='), 1).trimmed().toLatin1();
+    forEachOption(options, [this](const QString& key, const QByteArray& value) {
         if (key == QLatin1String("boot")) boot = value == "1";
         else if (key == QLatin1String("play-files")) playFiles = value.toInt();
-        else if (key == QLatin1String("dwn")) refuseDownload = value == "nak";
-    }
+    });
     fileReplies[""] = "A.WAV,B.WAV";
     folderReplies[""] = "FOLDER1";
     fileReplies["FOLDER1"] = "C.WAV";
@@ -31,14 +26,7 @@ QByteArray Lx280Unit::statusReply() const
 
 void Lx280Unit::handleLine(const QByteArray& line)
 {
-    if (m_downloading) {
-        m_firmware.append(line);
-        if (line.trimmed().toUpper() == ":00000001FF") {
-            m_downloading = false;
-            emit downloadFinished(m_firmware.size());
-        }
-        return;
-    }
+    if (takeFirmwareLine(line)) return;
     const QByteArray word = commandWord(line).toUpper();
     const QByteArray value = line.mid(word.size());
     if (isSilentFor(word)) return;
@@ -58,11 +46,8 @@ void Lx280Unit::handleLine(const QByteArray& line)
         reply({"ACK:"});
     };
 
-    if (word == "UID:") reply({"UID:" + m_uid});
-    else if (word == "VER:") reply({boot ? QByteArray("BOOT:B3.00") : "VER:" + m_ver});
-    else if (word == "SER:") reply({"SER:" + serial});
-    else if (word == "BSV:") reply({"BOOT:B3.00"});
-    else if (word == "SRQ:") reply({boot ? QByteArray("SRQ:") : statusReply()});
+    if (answerCommon(word, value)) return;
+    if (word == "SRQ:") reply({boot ? QByteArray("SRQ:") : statusReply()});
     else if (word == "SSC:") setInt(source, 0, 2);
     else if (word == "SIP:") setInt(peak, 0, 2);
     else if (word == "SSR:") setInt(sample, 0, 2);
@@ -102,21 +87,6 @@ void Lx280Unit::handleLine(const QByteArray& line)
     } else if (word == "SSF:" || word == "SDF:") {
         (word == "SSF:" ? chosenStart : chosenDump).append(value);
         (word == "SSF:" ? startFile : dumpFile) = value;
-        ack();
-    } else if (word == "WSN:") {
-        if (serial != "000000") {
-            reply({"NAK:"});
-            return;
-        }
-        serial = value;
-        ack();
-    } else if (word == "DWN:") {
-        if (refuseDownload) {
-            reply({"NAK:BUSY"});
-            return;
-        }
-        m_firmware.clear();
-        m_downloading = true;
         ack();
     } else {
         SimUnit::handleLine(line);

@@ -8,13 +8,12 @@
 //
 // Options (vok-sim --option): boot=1 (answers VER: with BOOT: and polls with
 // "SRQ:")  play-files=0  dwn=nak
-#include "sim/simmodels.h"
-#include "sim/simunit.h"
+#include "sim/models/serialunit.h"
 
 #include <QHash>
 #include <QList>
 
-class Lx280Unit : public SimUnit {
+class Lx280Unit : public SerialUnit {
     Q_OBJECT
 public:
     explicit Lx280Unit(const SimModelOptions& options = {}, QObject* parent = nullptr);
@@ -39,8 +38,6 @@ public:
     int lock = 0;
     int playFiles = 1;
     bool boot = false;
-    bool refuseDownload = false;
-    QByteArray serial = "002800";
     // Largest delay the unit takes, in ms.
     int maxDelayMs = 55000;
     // Delay commands refused whatever their value ("DLY:" text after the colon).
@@ -54,16 +51,8 @@ public:
     QList<QByteArray> chosenStart, chosenDump;
 
     QByteArray statusReply() const;
-    int firmwareLineCount() const { return m_firmware.size(); }
-
-signals:
-    void downloadFinished(int lines);
 
 protected:
     void handleLine(const QByteArray& line) override;
-
-private:
-    QByteArray m_uid, m_ver;
-    bool m_downloading = false;
-    QList<QByteArray> m_firmware;
+    bool inBootstrap() const override { return boot; }
 };

@@ -3,10 +3,8 @@
 // a pseudo-terminal. Checks the bytes on the wire (command lines and raw
 // firmware blocks) and what the panel shows, through objectNames only.
 #include "common/modal.h"
-#include "framework/tdevice/vokmessages.h"
-#include "framework/tdevice/vokplugin.h"
+#include "panels/serial1/common/serialpanelharness.h"
 #include "sim/models/k1.h"
-#include "sim/ptyport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,32 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
-
-// Stands in for the launcher's main window: found by its class name, it
-// records the panels' window messages.
-class TVokLauncherFrm : public QWidget {
-    Q_OBJECT
-public:
-    struct Message {
-        unsigned msg;
-        QString text;
-    };
-    Q_INVOKABLE qlonglong WndMessage(uint msg, qulonglong wParam, qlonglong)
-    {
-        messages.append({msg, msg == WM_SERIALNUMBER ? MessageText(wParam) : QString::number(wParam)});
-        return 0;
-    }
-    QList<Message> messages;
-};
 
 namespace {
 
@@ -104,7 +81,7 @@ void chooseFile(const QString& path, const QStringList& answers = {})
 
 } // namespace
 
-class TestK1 : public QObject {
+class TestK1 : public QObject, public serial1_test::SerialPanelFixture<K1Unit> {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -126,71 +103,37 @@ private slots:
 
 private:
     QWidget* openPanel(bool factory = false, const QStringList& options = {});
-    template <class T> T* part(const char* name)
-    {
-        T* w = m_panel ? m_panel->findChild<T*>(QLatin1String(name)) : nullptr;
-        if (!w) qWarning("no part %s", name);
-        return w;
-    }
-    QString text(const char* name) { return part<QLabel>(name)->text(); }
     void click(const char* button) { press(m_panel, QLatin1String(button)); }
     // Identified, settings read, and polling.
     bool waitForPolling(int timeoutMs = 15000);
     QString currentPage() { return part<QTabWidget>("MainPageControl")->currentWidget()->objectName(); }
-
-    QLibrary m_lib;
-    VokDLLUnitIDProc m_unitId = nullptr;
-    VokDLLCreateFormProc m_create = nullptr;
-    TVokLauncherFrm* m_launcher = nullptr;
-    PtyPort* m_pty = nullptr;
-    K1Unit* m_unit = nullptr;
-    QPointer<QWidget> m_panel;
 };
 
 void TestK1::initTestCase()
 {
-    m_lib.setFileName(qEnvironmentVariable("VOK_MODULES_DIR") + "/K1Mixer.vok");
-    QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
-    m_unitId = reinterpret_cast<VokDLLUnitIDProc>(m_lib.resolve(kVokUnitIDExport));
-    m_create = reinterpret_cast<VokDLLCreateFormProc>(m_lib.resolve(kVokCreateFormExport));
-    QVERIFY(m_unitId && m_create);
+    loadPlugin("K1Mixer.vok");
     vok_test::installModalWatchdog();
 }
 
 void TestK1::init()
 {
     vok_test::modalFailures().clear();
-    m_launcher = new TVokLauncherFrm;
-    m_pty = new PtyPort;
-    QVERIFY2(m_pty->isLinked(), qPrintable(m_pty->errorString()));
-    m_pty->registerAsCom(kCom);
+    openPort(kCom);
 }
 
 void TestK1::cleanup()
 {
-    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    serial1_test::closeModals();
     QVERIFY2(vok_test::modalFailures().isEmpty(), qPrintable(vok_test::modalFailures().join("; ")));
-    delete m_panel;
-    delete m_unit;
-    m_unit = nullptr;
-    delete m_pty;
-    m_pty = nullptr;
-    delete m_launcher;
-    m_launcher = nullptr;
+    tearDown();
 }
 
 QWidget* TestK1::openPanel(bool factory, const QStringList& options)
 {
     SimModelOptions o;
     o.extra = options;
-    m_unit = new K1Unit(o);
-    m_unit->attach(m_pty);
-    m_panel = m_create(qApp, factory);
-    if (!m_panel) return nullptr;
-    m_panel->show();
-    QMetaObject::invokeMethod(m_panel, "SetDeviceName", Q_ARG(QString, "Studio 2 Mixer"));
-    QMetaObject::invokeMethod(m_panel, "SetAddressAndConnect", Q_ARG(QString, QString("COM%1:19200,8,E,1").arg(kCom)));
-    return m_panel;
+    attachUnit(o);
+    return createPanel("Studio 2 Mixer", factory);
 }
 
 bool TestK1::waitForPolling(int timeoutMs)

@@ -4,70 +4,31 @@
 // panel shows, through the parts' objectNames.
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
-#include "framework/tdevice/vokmessages.h"
-#include "framework/tdevice/vokplugin.h"
+#include "panels/serial1/common/serialpanelharness.h"
 #include "panels/serial1/engine/lineupload.h"
 #include "panels/serial1/lx160/lx160.h"
 #include "sim/models/lx160.h"
-#include "sim/ptyport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QLibrary>
 #include <QLineEdit>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-
-#include <functional>
-
-// Stands in for the launcher's main window, found by its class name.
-class TVokLauncherFrm : public QWidget {
-    Q_OBJECT
-public:
-    Q_INVOKABLE qlonglong WndMessage(uint msg, qulonglong wParam, qlonglong)
-    {
-        messages.append({msg, msg == WM_SERIALNUMBER ? MessageText(wParam) : QString::number(wParam)});
-        return 0;
-    }
-    QList<QPair<unsigned, QString>> messages;
-};
 
 namespace {
 
 const int kCom = 51;
 
-void onNextModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
-
-void press(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QWidget*>(QLatin1String(button));
-    QVERIFY2(b, button);
-    if (auto* ab = qobject_cast<QAbstractButton*>(b)) ab->click();
-    else QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-}
+using serial1_test::onNextModal;
+using serial1_test::press;
 
 } // namespace
 
-class TestLX160 : public QObject {
+class TestLX160 : public QObject, public serial1_test::SerialPanelFixture<Lx160Unit> {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -91,73 +52,25 @@ private:
     QWidget* openPanel();
     void waitIdentified();
     void waitForPoll(int polls = 1);
-    template <class T> T* part(const char* name)
-    {
-        // The plug-in carries its own copy of the framework classes, so a
-        // qobject_cast across the boundary fails: match by class name.
-        QObject* o = m_panel ? m_panel->findChild<QObject*>(QLatin1String(name)) : nullptr;
-        if (!o || !o->inherits(T::staticMetaObject.className())) {
-            qWarning("no part %s", name);
-            return nullptr;
-        }
-        return static_cast<T*>(o);
-    }
-    QString text(const char* name) { return part<QLabel>(name)->text(); }
-    void trigger(const char* action) { part<QAction>(action)->trigger(); }
     // Lines the unit received since the last clearRecords().
     QStringList wire() { return m_unit->receivedLines(); }
-
-    QLibrary m_lib;
-    VokDLLUnitIDProc m_unitId = nullptr;
-    VokDLLCreateFormProc m_create = nullptr;
-    TVokLauncherFrm* m_launcher = nullptr;
-    PtyPort* m_pty = nullptr;
-    Lx160Unit* m_unit = nullptr;
-    QPointer<QWidget> m_panel;
 };
 
 void TestLX160::initTestCase()
 {
-    m_lib.setFileName(qEnvironmentVariable("VOK_MODULES_DIR") + "/LX160.vok");
-    QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
-    m_unitId = reinterpret_cast<VokDLLUnitIDProc>(m_lib.resolve(kVokUnitIDExport));
-    m_create = reinterpret_cast<VokDLLCreateFormProc>(m_lib.resolve(kVokCreateFormExport));
-    QVERIFY(m_unitId && m_create);
+    loadPlugin("LX160.vok");
     QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
 }
 
 void TestLX160::init()
 {
-    m_launcher = new TVokLauncherFrm;
-    m_launcher->setObjectName("launcher");
-    m_pty = new PtyPort;
-    QVERIFY2(m_pty->isLinked(), qPrintable(m_pty->errorString()));
-    m_pty->registerAsCom(kCom);
-    m_unit = new Lx160Unit;
-    m_unit->attach(m_pty);
+    openPort(kCom);
+    attachUnit();
 }
 
-void TestLX160::cleanup()
-{
-    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    delete m_panel;
-    delete m_unit;
-    m_unit = nullptr;
-    delete m_pty;
-    m_pty = nullptr;
-    delete m_launcher;
-    m_launcher = nullptr;
-}
+void TestLX160::cleanup() { tearDown(); }
 
-QWidget* TestLX160::openPanel()
-{
-    m_panel = m_create(qApp, false);
-    if (!m_panel) return nullptr;
-    m_panel->show();
-    QMetaObject::invokeMethod(m_panel, "SetDeviceName", Q_ARG(QString, "Studio 2 Delay"));
-    QMetaObject::invokeMethod(m_panel, "SetAddressAndConnect", Q_ARG(QString, QString("COM%1:19200,8,E,1").arg(kCom)));
-    return m_panel;
-}
+QWidget* TestLX160::openPanel() { return createPanel("Studio 2 Delay"); }
 
 void TestLX160::waitIdentified()
 {
@@ -167,19 +80,12 @@ void TestLX160::waitIdentified()
 void TestLX160::waitForPoll(int polls)
 {
     // A poll is applied once its reply is in; the next poll's arrival proves that.
-    const int target = m_unit->countReceived("SRQ:") + polls + 1;
-    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("SRQ:") >= target, 20000);
+    serial1_test::waitForMore(m_unit, "SRQ:", polls + 1, 20000);
 }
 
 void TestLX160::pluginTables()
 {
-    int32_t io = -1;
-    QCOMPARE(m_unitId(uiUnitCount, &io), nullptr);
-    QCOMPARE(io, 1);
-    io = 0;
-    QCOMPARE(QByteArray(m_unitId(uiUnitID, &io)), QByteArray("LX-160"));
-    QCOMPARE(QByteArray(m_unitId(uiDescription, &io)), QByteArray("Delay Synchroniser"));
-    QCOMPARE(QByteArray(m_unitId(uiProductName, &io)), QByteArray("LX-160"));
+    checkUnitTable("LX-160", "Delay Synchroniser", "LX-160");
 }
 
 void TestLX160::identifiesAndPollsEverySixthTick()
@@ -195,7 +101,7 @@ void TestLX160::identifiesAndPollsEverySixthTick()
     QCOMPARE(text("lblSerial"), QString("001600"));
     QCOMPARE(text("lblBasecode"), QString("B2.00"));
     QCOMPARE(text("lblStatus"), QString("N/A"));
-    QCOMPARE(m_launcher->messages.value(0).second, QString("001600"));
+    QCOMPARE(m_launcher->messages.value(0).text, QString("001600"));
 
     // Six idle ticks of 100 ms lie between a status answer and the next poll.
     QList<qint64> polls;
@@ -487,11 +393,7 @@ void TestLX160::firmwareNameChecks()
 void TestLX160::firmwareUpload()
 {
     const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x16fw_v111.dwn";
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(":10000000AA\r\n:00000001FF\r\n");
-    }
+    QVERIFY(serial1_test::writeFile(path, ":10000000AA\r\n:00000001FF\r\n"));
     QVERIFY(openPanel());
     waitIdentified();
     onNextModal([&](QWidget* dlg) {

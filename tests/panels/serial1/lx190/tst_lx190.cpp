@@ -3,79 +3,27 @@
 // on a pseudo-terminal. Checks what goes over the wire, byte for byte and in
 // order, and what the panel shows. The panel is seen only through its
 // objectNames, as the launcher and a user see it.
-#include "framework/tdevice/vokmessages.h"
-#include "framework/tdevice/vokplugin.h"
+#include "panels/serial1/common/serialpanelharness.h"
 #include "platform/store/registry.h"
 #include "sim/models/lx190.h"
-#include "sim/ptyport.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
-
-// Stands in for the launcher's main window: found by its class name, it
-// records the panels' window messages.
-class TVokLauncherFrm : public QWidget {
-    Q_OBJECT
-public:
-    struct Message {
-        unsigned msg;
-        QString text;
-        qlonglong lParam;
-    };
-    Q_INVOKABLE qlonglong WndMessage(uint msg, qulonglong wParam, qlonglong lParam)
-    {
-        const bool hasText = msg == WM_SERIALNUMBER || msg == WM_PORTSETTINGS;
-        messages.append({msg, hasText ? MessageText(wParam) : QString::number(wParam), lParam});
-        return 0;
-    }
-    int count(unsigned msg) const
-    {
-        return int(std::count_if(messages.begin(), messages.end(), [msg](const Message& m) { return m.msg == msg; }));
-    }
-    QList<Message> messages;
-};
 
 namespace {
 
 const int kCom = 41;
 
-// Runs action on the next modal window that shows up (message box, file
-// dialog), from a timer, while the code under test sits in its modal loop.
-void onNextModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
-
-void press(QWidget* window, const char* button)
-{
-    // Skinned buttons are plain widgets that act on a mouse click.
-    auto* b = window->findChild<QWidget*>(QLatin1String(button));
-    QVERIFY2(b, button);
-    if (auto* ab = qobject_cast<QAbstractButton*>(b)) ab->click();
-    else QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-}
+using serial1_test::onNextModal;
+using serial1_test::press;
 
 // The window as the user sees it: what lies outside the window's outline
 // (the key colour of its picture) is left transparent.
@@ -93,7 +41,7 @@ QImage windowShot(QWidget* window)
 
 } // namespace
 
-class TestLX190 : public QObject {
+class TestLX190 : public QObject, public serial1_test::SerialPanelFixture<Lx190Unit> {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -113,88 +61,36 @@ private slots:
 
 private:
     QWidget* openPanel(const QString& uid = QString());
-    template <class T> T* part(const char* name)
-    {
-        T* w = m_panel ? m_panel->findChild<T*>(QLatin1String(name)) : nullptr;
-        if (!w) qWarning("no part %s", name);
-        return w;
-    }
-    QString text(const char* name) { return part<QLabel>(name)->text(); }
-    void trigger(const char* action) { part<QAction>(action)->trigger(); }
     // Waits until the unit has received the poll pair after everything else.
     void waitForPolling();
-
-    QLibrary m_lib;
-    VokDLLUnitIDProc m_unitId = nullptr;
-    VokDLLCreateFormProc m_create = nullptr;
-    TVokLauncherFrm* m_launcher = nullptr;
-    PtyPort* m_pty = nullptr;
-    Lx190Unit* m_unit = nullptr;
-    QPointer<QWidget> m_panel;
 };
 
 void TestLX190::initTestCase()
 {
-    m_lib.setFileName(qEnvironmentVariable("VOK_MODULES_DIR") + "/LX190.vok");
-    QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
-    m_unitId = reinterpret_cast<VokDLLUnitIDProc>(m_lib.resolve(kVokUnitIDExport));
-    m_create = reinterpret_cast<VokDLLCreateFormProc>(m_lib.resolve(kVokCreateFormExport));
-    QVERIFY(m_unitId && m_create);
+    loadPlugin("LX190.vok");
     QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
 }
 
-void TestLX190::init()
-{
-    m_launcher = new TVokLauncherFrm;
-    m_launcher->setObjectName("launcher");
-    m_pty = new PtyPort;
-    QVERIFY2(m_pty->isLinked(), qPrintable(m_pty->errorString()));
-    m_pty->registerAsCom(kCom);
-}
-
-void TestLX190::cleanup()
-{
-    // A modal box left open by a failed test must not block the next one.
-    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    delete m_panel;
-    delete m_unit;
-    m_unit = nullptr;
-    delete m_pty;
-    m_pty = nullptr;
-    delete m_launcher;
-    m_launcher = nullptr;
-}
+void TestLX190::init() { openPort(kCom); }
+void TestLX190::cleanup() { tearDown(); }
 
 QWidget* TestLX190::openPanel(const QString& uid)
 {
     SimModelOptions options;
     options.uid = uid;
-    m_unit = new Lx190Unit(options);
-    m_unit->attach(m_pty);
-    m_panel = m_create(qApp, false);
-    if (!m_panel) return nullptr;
-    m_panel->show();
-    QMetaObject::invokeMethod(m_panel, "SetDeviceName", Q_ARG(QString, "Studio 3 SRC"));
-    QMetaObject::invokeMethod(m_panel, "SetAddressAndConnect", Q_ARG(QString, QString("COM%1:19200,8,E,1").arg(kCom)));
-    return m_panel;
+    attachUnit(options);
+    return createPanel("Studio 3 SRC");
 }
 
 void TestLX190::waitForPolling()
 {
-    const int before = m_unit->countReceived("FPS:");
-    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("FPS:") > before, 15000);
+    serial1_test::waitForMore(m_unit, "FPS:", 1, 15000);
 }
 
 void TestLX190::pluginTables()
 {
-    int32_t io = -1;
-    QCOMPARE(m_unitId(uiUnitCount, &io), nullptr);
-    QCOMPARE(io, 1);
-    io = 0;
-    QCOMPARE(QByteArray(m_unitId(uiUnitID, &io)), QByteArray("LX-190"));
-    QCOMPARE(QByteArray(m_unitId(uiDescription, &io)), QByteArray("Sample Rate Converter"));
-    QCOMPARE(QByteArray(m_unitId(uiProductName, &io)), QByteArray("LX-190"));
-    io = 1;
+    checkUnitTable("LX-190", "Sample Rate Converter", "LX-190");
+    int32_t io = 1;
     QCOMPARE(m_unitId(uiUnitID, &io), nullptr);
 }
 
@@ -419,11 +315,7 @@ void TestLX190::firmwareUpload()
 {
     const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x19_v103.dwn";
     const QByteArrayList lines = {":10000000AA", ":10001000BB", "", ":00000001FF"};
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(lines.join("\r\n") + "\r\n");
-    }
+    QVERIFY(serial1_test::writeFile(path, lines.join("\r\n") + "\r\n"));
     QVERIFY(openPanel());
     QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
     QVERIFY(part<QAction>("DeviceInformation1")->isEnabled());
@@ -455,11 +347,7 @@ void TestLX190::firmwareUpload()
 void TestLX190::firmwareRefused()
 {
     const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x19_v104.dwn";
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(":00000001FF\r\n");
-    }
+    QVERIFY(serial1_test::writeFile(path, ":00000001FF\r\n"));
     QVERIFY(openPanel());
     m_unit->refuseDownload = true;
     QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);

@@ -3,89 +3,33 @@
 // on a pseudo-terminal. Checks what goes over the wire, in order, and what
 // the panel shows; the panel is seen through its objectNames (and its
 // sequence image), as the launcher and a user see it.
-#include "framework/tdevice/vokmessages.h"
-#include "framework/tdevice/vokplugin.h"
 #include "common/modal.h"
+#include "panels/serial1/common/serialpanelharness.h"
 #include "panels/serial1/controls/tzled.h"
 #include "panels/serial1/lx270/userseq.h"
 #include "platform/store/registry.h"
 #include "sim/models/lx270.h"
-#include "sim/ptyport.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
-
-// Stands in for the launcher's main window: found by its class name, it
-// records the panels' window messages.
-class TVokLauncherFrm : public QWidget {
-    Q_OBJECT
-public:
-    struct Message {
-        unsigned msg;
-        QString text;
-        qlonglong lParam;
-    };
-    Q_INVOKABLE qlonglong WndMessage(uint msg, qulonglong wParam, qlonglong lParam)
-    {
-        const bool hasText = msg == WM_SERIALNUMBER || msg == WM_PORTSETTINGS;
-        messages.append({msg, hasText ? MessageText(wParam) : QString::number(wParam), lParam});
-        return 0;
-    }
-    QStringList texts(unsigned msg) const
-    {
-        QStringList list;
-        for (const Message& m : messages)
-            if (m.msg == msg) list << m.text;
-        return list;
-    }
-    QList<Message> messages;
-};
 
 namespace {
 
 const int kCom = 43;
 
-// Runs action on the next modal window that shows up, from a timer, while
-// the code under test sits in its modal loop.
-void onNextModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
-
-// Clicks a button by name: a Qt button directly, a skinned one (the
-// plug-in's own copy of the class) with the mouse.
-bool press(QWidget* root, const char* name)
-{
-    auto* b = root->objectName() == QLatin1String(name) ? root : root->findChild<QWidget*>(QLatin1String(name));
-    if (!b || !b->isEnabled()) return false;
-    if (auto* ab = qobject_cast<QAbstractButton*>(b)) ab->click();
-    else QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-    return true;
-}
+using serial1_test::onNextModal;
+// Clicks a button by name, false when it is missing or disabled.
+const auto press = serial1_test::pressIfEnabled;
 
 QString boxText(QWidget* box)
 {
@@ -118,7 +62,7 @@ SeqStep tone(int position, int duration, double hz, int code)
 
 } // namespace
 
-class TestLX270 : public QObject {
+class TestLX270 : public QObject, public serial1_test::SerialPanelFixture<Lx270Unit> {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -140,13 +84,6 @@ private:
     QWidget* openPanel(const SimModelOptions& options = {}, bool connect = true, bool factory = false);
     void waitConnected();
     void waitForPolls(int polls = 1);
-    template <class T> T* part(const char* name)
-    {
-        T* w = m_panel ? m_panel->findChild<T*>(QLatin1String(name)) : nullptr;
-        if (!w) qWarning("no part %s", name);
-        return w;
-    }
-    QString text(const char* name) { return part<QLabel>(name)->text(); }
     // The plug-in carries its own copy of the LED class, so a cast by meta
     // object does not see it; its state is read through the shared header.
     TzLed* led(const char* name)
@@ -159,65 +96,36 @@ private:
     void showSequencePage();
     void waitTransferDone(const char* finalWord);
     void shoot(const QString& name);
-
-    QLibrary m_lib;
-    VokDLLCreateFormProc m_create = nullptr;
-    TVokLauncherFrm* m_launcher = nullptr;
-    PtyPort* m_pty = nullptr;
-    Lx270Unit* m_unit = nullptr;
-    QPointer<QWidget> m_panel;
 };
 
 void TestLX270::initTestCase()
 {
-    m_lib.setFileName(qEnvironmentVariable("VOK_MODULES_DIR") + "/LX270.vok");
-    QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
-    m_create = reinterpret_cast<VokDLLCreateFormProc>(m_lib.resolve(kVokCreateFormExport));
-    auto unitId = reinterpret_cast<VokDLLUnitIDProc>(m_lib.resolve(kVokUnitIDExport));
-    QVERIFY(m_create && unitId);
+    loadPlugin("LX270.vok");
+    QVERIFY(m_create && m_unitId);
     int32_t io = 0;
-    QCOMPARE(QByteArray(unitId(uiUnitID, &io)), QByteArray("LX-270"));
+    QCOMPARE(QByteArray(m_unitId(uiUnitID, &io)), QByteArray("LX-270"));
     QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
     vok_test::installModalWatchdog();
 }
 
 void TestLX270::init()
 {
-    m_launcher = new TVokLauncherFrm;
-    m_launcher->setObjectName("launcher");
-    m_pty = new PtyPort;
-    QVERIFY2(m_pty->isLinked(), qPrintable(m_pty->errorString()));
-    m_pty->registerAsCom(kCom);
+    openPort(kCom);
     TRegistry reg;
     reg.DeleteKey("\\SOFTWARE\\QUARVEL\\VOK\\LX270");
 }
 
 void TestLX270::cleanup()
 {
-    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    delete m_panel;
-    delete m_unit;
-    m_unit = nullptr;
-    delete m_pty;
-    m_pty = nullptr;
-    delete m_launcher;
-    m_launcher = nullptr;
+    tearDown();
     QLocale::setDefault(QLocale::c());
     QVERIFY2(vok_test::modalFailures().isEmpty(), qPrintable(vok_test::modalFailures().join("; ")));
 }
 
 QWidget* TestLX270::openPanel(const SimModelOptions& options, bool connect, bool factory)
 {
-    m_unit = new Lx270Unit(options);
-    m_unit->attach(m_pty);
-    m_panel = m_create(qApp, factory);
-    if (!m_panel) return nullptr;
-    m_panel->show();
-    QMetaObject::invokeMethod(m_panel, "SetDeviceName", Q_ARG(QString, "Studio 3 tones"));
-    if (connect)
-        QMetaObject::invokeMethod(m_panel, "SetAddressAndConnect",
-                                  Q_ARG(QString, QString("COM%1:19200,8,E,1").arg(kCom)));
-    return m_panel;
+    attachUnit(options);
+    return createPanel("Studio 3 tones", factory, connect);
 }
 
 void TestLX270::waitConnected()
@@ -228,8 +136,7 @@ void TestLX270::waitConnected()
 
 void TestLX270::waitForPolls(int polls)
 {
-    const int before = m_unit->countReceived("SRQ:");
-    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("SRQ:") >= before + polls, 15000);
+    serial1_test::waitForMore(m_unit, "SRQ:", polls, 15000);
 }
 
 void TestLX270::shoot(const QString& name)
@@ -625,11 +532,7 @@ void TestLX270::sequenceFilesRoundTrip()
 void TestLX270::firmwareUpload()
 {
     const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x270_v111.ldr";
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(":10000000AA\r\n:10001000BB\r\n:00000001FF\r\n");
-    }
+    QVERIFY(serial1_test::writeFile(path, ":10000000AA\r\n:10001000BB\r\n:00000001FF\r\n"));
     QVERIFY(openPanel());
     waitConnected();
     QTRY_VERIFY(part<QWidget>("UpdateFileButton")->isEnabled());

@@ -4,21 +4,18 @@
 // shows and what it keeps in X280.Ini.
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
-#include "framework/tdevice/vokplugin.h"
+#include "panels/serial1/common/serialpanelharness.h"
 #include "panels/serial1/engine/lineupload.h"
 #include "panels/serial1/lx280/lx280.h"
 #include "platform/store/inifile.h"
 #include "sim/models/lx280.h"
-#include "sim/ptyport.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
@@ -29,38 +26,12 @@
 
 #include <functional>
 
-// Stands in for the launcher's main window, found by its class name.
-class TVokLauncherFrm : public QWidget {
-    Q_OBJECT
-public:
-    Q_INVOKABLE qlonglong WndMessage(uint, qulonglong, qlonglong) { return 0; }
-};
-
 namespace {
 
 const int kCom = 61;
 
-void onNextModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
-
-void press(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QWidget*>(QLatin1String(button));
-    QVERIFY2(b, button);
-    if (auto* ab = qobject_cast<QAbstractButton*>(b)) ab->click();
-    else QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-}
+using serial1_test::onNextModal;
+using serial1_test::press;
 
 QString modalText(QWidget* box)
 {
@@ -83,7 +54,7 @@ struct Rig {
 
 } // namespace
 
-class TestLX280 : public QObject {
+class TestLX280 : public QObject, public serial1_test::PanelPluginFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -106,17 +77,7 @@ private:
     Rig* open(int com, const SimModelOptions& options = {}, std::function<void(Lx280Unit*)> setup = {});
     void waitReady(Rig* rig);
     void waitForPoll(Rig* rig, int polls = 1);
-    template <class T> T* part(Rig* rig, const char* name)
-    {
-        // The plug-in carries its own copy of the framework classes, so a
-        // qobject_cast across the boundary fails: match by class name.
-        QObject* o = rig->panel ? rig->panel->findChild<QObject*>(QLatin1String(name)) : nullptr;
-        if (!o || !o->inherits(T::staticMetaObject.className())) {
-            qWarning("no part %s", name);
-            return nullptr;
-        }
-        return static_cast<T*>(o);
-    }
+    template <class T> T* part(Rig* rig, const char* name) { return serial1_test::partOf<T>(rig->panel, name); }
     QString text(Rig* rig, const char* name) { return part<QLabel>(rig, name)->text(); }
     QStringList sentBesidesPolls(Rig* rig)
     {
@@ -126,27 +87,20 @@ private:
     }
     QString iniPath() const { return qEnvironmentVariable("VOK_TEST_TMP") + "/ini/X280.Ini"; }
 
-    QLibrary m_lib;
-    VokDLLUnitIDProc m_unitId = nullptr;
-    VokDLLCreateFormProc m_create = nullptr;
     TVokLauncherFrm* m_launcher = nullptr;
     QList<Rig*> m_rigs;
 };
 
 void TestLX280::initTestCase()
 {
-    m_lib.setFileName(qEnvironmentVariable("VOK_MODULES_DIR") + "/LX280.vok");
-    QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
-    m_unitId = reinterpret_cast<VokDLLUnitIDProc>(m_lib.resolve(kVokUnitIDExport));
-    m_create = reinterpret_cast<VokDLLCreateFormProc>(m_lib.resolve(kVokCreateFormExport));
-    QVERIFY(m_unitId && m_create);
+    loadPlugin("LX280.vok");
     QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
     m_launcher = new TVokLauncherFrm;
 }
 
 void TestLX280::cleanup()
 {
-    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    serial1_test::closeModals();
     qDeleteAll(m_rigs);
     m_rigs.clear();
     QFile::remove(iniPath());
@@ -162,9 +116,7 @@ Rig* TestLX280::open(int com, const SimModelOptions& options, std::function<void
     rig->unit->attach(&rig->pty);
     rig->panel = m_create(qApp, false);
     rig->panel->setProperty("SettingsFileName", iniPath());
-    rig->panel->show();
-    QMetaObject::invokeMethod(rig->panel, "SetDeviceName", Q_ARG(QString, "On-air delay"));
-    QMetaObject::invokeMethod(rig->panel, "SetAddressAndConnect", Q_ARG(QString, QString("COM%1:19200,8,E,1").arg(com)));
+    serial1_test::showAndConnect(rig->panel, "On-air delay", com);
     return rig;
 }
 
@@ -177,19 +129,12 @@ void TestLX280::waitReady(Rig* rig)
 void TestLX280::waitForPoll(Rig* rig, int polls)
 {
     // A poll is applied once its reply is in; the next poll's arrival proves that.
-    const int target = rig->unit->countReceived("SRQ:") + polls + 1;
-    QTRY_VERIFY_WITH_TIMEOUT(rig->unit->countReceived("SRQ:") >= target, 20000);
+    serial1_test::waitForMore(rig->unit, "SRQ:", polls + 1, 20000);
 }
 
 void TestLX280::pluginTables()
 {
-    int32_t io = -1;
-    QCOMPARE(m_unitId(uiUnitCount, &io), nullptr);
-    QCOMPARE(io, 1);
-    io = 0;
-    QCOMPARE(QByteArray(m_unitId(uiUnitID, &io)), QByteArray("LX-280"));
-    QCOMPARE(QByteArray(m_unitId(uiDescription, &io)), QByteArray("Profanity Delay"));
-    QCOMPARE(QByteArray(m_unitId(uiProductName, &io)), QByteArray("LX-280"));
+    checkUnitTable("LX-280", "Profanity Delay", "LX-280");
 }
 
 void TestLX280::identifiesAndShowsDelayControls()
@@ -621,11 +566,7 @@ void TestLX280::firmwareNameChecks()
 void TestLX280::firmwareUpload()
 {
     const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x280fw_v124.dwn";
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(":10000000AA\r\n\r\n:00000001FF\r\n");
-    }
+    QVERIFY(serial1_test::writeFile(path, ":10000000AA\r\n\r\n:00000001FF\r\n"));
     Rig* rig = open(kCom);
     waitReady(rig);
     onNextModal([&](QWidget* dlg) {

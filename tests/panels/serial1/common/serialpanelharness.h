@@ -1,0 +1,170 @@
+#pragma once
+// What the serial panel tests share: a stand-in for the launcher's window,
+// the plug-in loaded from its .vok with its two exports, a pseudo-terminal
+// registered as a COM port with a simulated unit on it, and the panel made
+// through the plug-in, named and connected as the launcher does it.
+//
+//   class TestLX190 : public QObject, public serial1_test::SerialPanelFixture<Lx190Unit> { ... };
+//   initTestCase: loadPlugin("LX190.vok");   init: openPort(41);   cleanup: tearDown();
+//   attachUnit(options); createPanel("Studio 3 SRC");
+#include "framework/tdevice/vokmessages.h"
+#include "framework/tdevice/vokplugin.h"
+#include "sim/ptyport.h"
+#include "sim/simmodels.h"
+#include "sim/simunit.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLibrary>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+
+// Stands in for the launcher's main window: found by its class name, it
+// records the panels' window messages.
+class TVokLauncherFrm : public QWidget {
+    Q_OBJECT
+public:
+    struct Message {
+        unsigned msg;
+        QString text;   // the text a message carries, else wParam as a number
+        qlonglong lParam;
+    };
+    Q_INVOKABLE qlonglong WndMessage(uint msg, qulonglong wParam, qlonglong lParam);
+    int count(unsigned msg) const;
+    QStringList texts(unsigned msg) const;
+    QList<Message> messages;
+};
+
+namespace serial1_test {
+
+// The port text the launcher hands a panel for COM<com>.
+QString portText(int com);
+
+// Runs action on the next modal window that shows up (message box, file
+// dialog), from a timer, while the code under test sits in its modal loop.
+void onNextModal(std::function<void(QWidget*)> action);
+
+// Clicks the button called name below window; fails the test when there is
+// none. Skinned buttons are plain widgets that act on a mouse click.
+void press(QWidget* window, const char* button);
+// Clicks the button called name (root itself included) when it is there and
+// enabled; false otherwise.
+bool pressIfEnabled(QWidget* root, const char* name);
+
+// Closes whatever modal window a failed test left open, so it cannot block
+// the next one.
+void closeModals();
+
+// The part called name below root when it is of class T, else nullptr (with
+// a warning). The plug-in carries its own copy of the framework classes, so
+// a qobject_cast across the boundary fails: parts are matched by class name.
+template <class T> T* partOf(QObject* root, const char* name)
+{
+    QObject* o = root ? root->findChild<QObject*>(QLatin1String(name)) : nullptr;
+    if (!o || !o->inherits(T::staticMetaObject.className())) {
+        qWarning("no part %s", name);
+        return nullptr;
+    }
+    return static_cast<T*>(o);
+}
+
+// Waits until the unit has received `more` further lines with this command
+// word.
+void waitForMore(SimUnit* unit, const QByteArray& word, int more, int timeoutMs);
+
+// Writes a test file (a firmware image); false when it cannot be opened.
+bool writeFile(const QString& path, const QByteArray& data);
+
+// Shows a panel made by the plug-in, gives it its device name and, for
+// com > 0, connects it to COM<com> as the launcher does.
+void showAndConnect(QWidget* panel, const QString& deviceName, int com);
+
+// A panel plug-in loaded as the launcher loads it.
+class PanelPluginFixture {
+protected:
+    // initTestCase: loads Modules/<fileName> and resolves the two exports.
+    void loadPlugin(const char* fileName)
+    {
+        m_lib.setFileName(qEnvironmentVariable("VOK_MODULES_DIR") + "/" + QLatin1String(fileName));
+        QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
+        m_unitId = reinterpret_cast<VokDLLUnitIDProc>(m_lib.resolve(kVokUnitIDExport));
+        m_create = reinterpret_cast<VokDLLCreateFormProc>(m_lib.resolve(kVokCreateFormExport));
+        QVERIFY(m_unitId && m_create);
+    }
+    // The plug-in's table names one unit, as given.
+    void checkUnitTable(const char* unitId, const char* description, const char* productName)
+    {
+        int32_t io = -1;
+        QCOMPARE(m_unitId(uiUnitCount, &io), nullptr);
+        QCOMPARE(io, 1);
+        io = 0;
+        QCOMPARE(QByteArray(m_unitId(uiUnitID, &io)), QByteArray(unitId));
+        QCOMPARE(QByteArray(m_unitId(uiDescription, &io)), QByteArray(description));
+        QCOMPARE(QByteArray(m_unitId(uiProductName, &io)), QByteArray(productName));
+    }
+
+    QLibrary m_lib;
+    VokDLLUnitIDProc m_unitId = nullptr;
+    VokDLLCreateFormProc m_create = nullptr;
+};
+
+// The plug-in, a launcher window, and one simulated unit of class Unit on a
+// pseudo-terminal registered as COM<com>.
+template <class Unit> class SerialPanelFixture : public PanelPluginFixture {
+protected:
+    // init: the launcher window and the pseudo-terminal as COM<com>.
+    void openPort(int com)
+    {
+        m_com = com;
+        m_launcher = new TVokLauncherFrm;
+        m_launcher->setObjectName("launcher");
+        m_pty = new PtyPort;
+        QVERIFY2(m_pty->isLinked(), qPrintable(m_pty->errorString()));
+        m_pty->registerAsCom(com);
+    }
+    Unit* attachUnit(const SimModelOptions& options = {})
+    {
+        m_unit = new Unit(options);
+        m_unit->attach(m_pty);
+        return m_unit;
+    }
+    // The panel made through the plug-in, shown, named and (unless told
+    // otherwise) connected to the fixture's port.
+    QWidget* createPanel(const QString& deviceName, bool factory = false, bool connect = true)
+    {
+        m_panel = m_create(qApp, factory);
+        if (!m_panel) return nullptr;
+        showAndConnect(m_panel, deviceName, connect ? m_com : 0);
+        return m_panel;
+    }
+    // cleanup: frees panel, unit, port and launcher window.
+    void tearDown()
+    {
+        closeModals();
+        delete m_panel;
+        delete m_unit;
+        m_unit = nullptr;
+        delete m_pty;
+        m_pty = nullptr;
+        delete m_launcher;
+        m_launcher = nullptr;
+    }
+
+    template <class T> T* part(const char* name) { return partOf<T>(m_panel, name); }
+    QString text(const char* name) { return part<QLabel>(name)->text(); }
+    void trigger(const char* action) { part<QAction>(action)->trigger(); }
+
+    int m_com = 0;
+    TVokLauncherFrm* m_launcher = nullptr;
+    PtyPort* m_pty = nullptr;
+    Unit* m_unit = nullptr;
+    QPointer<QWidget> m_panel;
+};
+
+} // namespace serial1_test
