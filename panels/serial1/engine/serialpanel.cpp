@@ -2,6 +2,7 @@
 
 #include "framework/comsetdlg/tcommsettingsdlg.h"
 #include "framework/controls/basic/tzgauge.h"
+#include "framework/controls/basic/tzslidebar.h"
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/skinnedwindow.h"
 #include "framework/controls/skin/zcfancybutton.h"
@@ -19,6 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -37,15 +42,6 @@ QAction* makeAction(QObject* parent, const char* name, const QString& text)
     auto* a = new QAction(text, parent);
     a->setObjectName(QLatin1String(name));
     return a;
-}
-
-QFont skinFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
 }
 
 // A small round lamp behind glass: dark when out, glowing in its colour with
@@ -211,7 +207,7 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
         setPalette(pal);
     }
     CaptionLabel = makeLabel(this, "CaptionLabel", QStringLiteral("Quarvel Vok"));
-    CaptionLabel->setFont(skinFont(12, true));
+    CaptionLabel->setFont(TSerialPanel::SkinFont(12, true));
     CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblStatusDesc = makeLabel(this, "lblStatusDesc", QString());
     lblStatusDesc->setAlignment(Qt::AlignCenter);
@@ -253,7 +249,7 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
         b->setObjectName(QLatin1String(name));
         b->setToolTip(hint);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFont(skinFont(11, true));
+        b->setFont(TSerialPanel::SkinFont(11, true));
         b->SetDefaultLook(TzcFancyButton::dlfNone);
         b->setGeometry(place);
         return b;
@@ -261,6 +257,7 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     MenuBtn = makeButton("MenuBtn", QStringLiteral("Menu"), QRect(362, 18, 54, 17));
     MinimiseBtn = makeButton("MinimiseBtn", QStringLiteral("Minimise"), QRect(548, 18, 17, 17));
     CloseBtn = makeButton("CloseBtn", QStringLiteral("Close"), QRect(566, 18, 17, 17));
+    PlaceTitleParts(330, 362, 481, 548);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -282,7 +279,10 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     connect(Connect1, &QAction::triggered, this, &TSerialPanel::Connect1Click);
     connect(Disconnect1, &QAction::triggered, this, &TSerialPanel::Disconnect1Click);
     connect(Properties1, &QAction::triggered, this, &TSerialPanel::Properties1Click);
-    connect(UploadFirmware1, &QAction::triggered, this, &TSerialPanel::UploadFirmware1Click);
+    connect(UploadFirmware1, &QAction::triggered, this, [this] {
+        if (m_setup.uploadFromDeviceInfo) ShowView(0);
+        UploadFirmware1Click();
+    });
     connect(SetSerialNumber1, &QAction::triggered, this, &TSerialPanel::SetSerialNumber1Click);
     // The lock check marks follow the unit's "FPL:" reply, not the click.
     connect(LockFrontPanel1, &QAction::triggered, this, [this](bool checked) {
@@ -359,7 +359,7 @@ void TSerialPanel::wireEngine()
         lblBasecode->setText(boot);
         ShowView(0);
     });
-    connect(e, &DeviceEngine::identificationComplete, this, [this] { ShowView(1); });
+    connect(e, &DeviceEngine::identificationComplete, this, [this] { ShowView(m_setup.identifiedView); });
     connect(e, &DeviceEngine::serialWriteAnswered, this, [this](const QString& reply) {
         edtSerialNumber->hide();
         if (reply.startsWith(QLatin1String("ERR:")))
@@ -433,7 +433,11 @@ void TSerialPanel::onChainReply(const QString& query, const QString& line)
 
 void TSerialPanel::FrontPanelReply(const QString& line)
 {
-    const bool locked = line.size() > 4 && line.at(4) != QLatin1Char('0');
+    ShowFrontPanelLock(line.size() > 4 && line.at(4) != QLatin1Char('0'));
+}
+
+void TSerialPanel::ShowFrontPanelLock(bool locked)
+{
     LockFrontPanel1->setChecked(locked);
     UnlockFrontPanel1->setChecked(!locked);
 }
@@ -479,7 +483,7 @@ void TSerialPanel::Connect1Click()
 
 void TSerialPanel::Disconnect1Click() { m_engine->Disconnect(); }
 
-void TSerialPanel::Properties1Click()
+bool TSerialPanel::ExecCommSettings()
 {
     TCommPortDriver* port = CommPortDrv();
     m_commDlg->cbBaudRate->setCurrentIndex(int(port->BaudRate()) - 1);
@@ -487,7 +491,13 @@ void TSerialPanel::Properties1Click()
     m_commDlg->cbParity->setCurrentIndex(int(port->Parity()));
     m_commDlg->cbStopBits->setCurrentIndex(port->StopBits() == sb2BITS ? 1 : 0);
     m_commDlg->cbComPort->setCurrentIndex(m_commDlg->cbComPort->findText(port->PortName().mid(4)));
-    if (m_commDlg->exec() != 1) return;
+    return m_commDlg->exec() == 1;
+}
+
+void TSerialPanel::Properties1Click()
+{
+    if (!ExecCommSettings()) return;
+    TCommPortDriver* port = CommPortDrv();
     bool ok = false;
     const int number = m_commDlg->cbComPort->currentText().mid(3).toInt(&ok);
     if (ok) port->SetPort(number);
@@ -558,19 +568,9 @@ void TSerialPanel::ShowView(int view)
 void TSerialPanel::UploadFirmware1Click()
 {
     m_uploadChosen = true;
-    TOpenDialog dlg;
-    dlg.Title = QStringLiteral("Open File");
-    dlg.Filter = QStringLiteral("Firmware Files|*.") + m_setup.upload.FirmwareExtension.toLower();
-    dlg.DefaultExt = m_setup.upload.FirmwareExtension.toLower();
-    dlg.FilterIndex = 1;
-    dlg.FileName = m_settings.LoadLastFirmwarePath();
-    if (!dlg.Execute(this)) return;
-    const QString path = dlg.FileName;
-
-    const QString nameQuestion = FirmwareLineUpload::nameWarning(path, m_setup.upload);
-    if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
-    const QString extQuestion = FirmwareLineUpload::extensionWarning(path, m_setup.upload);
-    if (!extQuestion.isEmpty() && MessageDlg(extQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
+    const QString ext = m_setup.upload.FirmwareExtension.toLower();
+    const QString path = ChooseFirmwareFile(QStringLiteral("Firmware Files|*.") + ext, ext);
+    if (path.isEmpty()) return;
 
     QString error;
     if (!m_upload->loadLines(path, &error)) {
@@ -583,6 +583,24 @@ void TSerialPanel::UploadFirmware1Click()
                                                 QStringLiteral("Are you using a USB-to-Serial adaptor for this upload?"),
                                                 50) == 1);
     QueueCommand(QStringLiteral("DWN:"));
+}
+
+QString TSerialPanel::ChooseFirmwareFile(const QString& filter, const QString& defaultExt)
+{
+    TOpenDialog dlg;
+    dlg.Title = QStringLiteral("Open File");
+    dlg.Filter = filter;
+    dlg.DefaultExt = defaultExt;
+    dlg.FilterIndex = 1;
+    dlg.FileName = m_settings.LoadLastFirmwarePath();
+    if (!dlg.Execute(this)) return QString();
+    const QString path = dlg.FileName;
+
+    const QString nameQuestion = FirmwareLineUpload::nameWarning(path, m_setup.upload);
+    if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYesNo, this) != mrYes) return QString();
+    const QString extQuestion = FirmwareLineUpload::extensionWarning(path, m_setup.upload);
+    if (!extQuestion.isEmpty() && MessageDlg(extQuestion, mtConfirmation, mbYesNo, this) != mrYes) return QString();
+    return path;
 }
 
 void TSerialPanel::closeEvent(QCloseEvent* event)
@@ -643,4 +661,233 @@ void TSerialPanel::PaintFormImage(QImage& picture)
         pods.append(r);
     }
     for (const QRect& r : pods) SkinArt::DrawPod(picture, r);
+}
+
+// ---------------------------------------------------------------- shared parts
+
+TPanelClickLabel::TPanelClickLabel(const QString& text, const char* name, QWidget* parent) : QLabel(text, parent)
+{
+    setObjectName(QLatin1String(name));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TPanelClickLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) emit clicked();
+}
+
+EnginePolicy TSerialPanel::StandardPolicy(const QString& modelId, int statusTick, int replyTimeout, int indicatorTick)
+{
+    EnginePolicy p;
+    p.StatusTick = statusTick;
+    p.IndicatorTick = indicatorTick;
+    p.ReplyTimeout = replyTimeout;
+    p.ModelId = {modelId};
+    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:")};
+    p.PollWords = {QStringLiteral("SRQ:")};
+    p.PollEvery = 1;
+    p.PollLogWords = {QStringLiteral("SRQ:")};
+    p.StatusPrefixes = {QStringLiteral("STA:"), QStringLiteral("SRQ:")};
+    p.MissWords = {QStringLiteral("SRQ:")};
+    p.MissLimit = 2;
+    p.RebootNotice = QStringLiteral("INIT");
+    p.LineEnd = QByteArrayLiteral("\r\n");
+    return p;
+}
+
+QList<IdentAlternate> TSerialPanel::BootOnlyBasecodeAlternates()
+{
+    return {
+        {QStringLiteral("VER:"), QStringLiteral("BOOT:"), IdentAlternate::Bootstrap},
+        {QStringLiteral("SER:"), QStringLiteral("ERR:"), IdentAlternate::Next},
+        {QStringLiteral("BSV:"), QStringLiteral("BOOT:"), IdentAlternate::Next},
+    };
+}
+
+QFont TSerialPanel::SkinFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QString TSerialPanel::ReplyField(const QString& text, int n)
+{
+    const QStringList fields = text.split(QLatin1Char('_'));
+    return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
+}
+
+bool TSerialPanel::DecimalField(const QString& field, int& value)
+{
+    bool ok = false;
+    const int v = field.trimmed().toInt(&ok, 10);
+    if (ok) value = v;
+    return ok;
+}
+
+void TSerialPanel::SetListFromField(QComboBox* combo, const QString& field)
+{
+    const bool droppedDown = combo->view() && combo->view()->isVisible();
+    int index = 0;
+    if (!droppedDown && DecimalField(field, index) && index >= 0 && index < combo->count())
+        combo->setCurrentIndex(index);
+}
+
+void TSerialPanel::PaintAsBody(QWidget* view)
+{
+    view->setAutoFillBackground(true);
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::Window, SkinArt::BodyColor());
+    pal.setColor(QPalette::WindowText, SkinArt::LabelColor());
+    view->setPalette(pal);
+}
+
+void TSerialPanel::DropQueuedCommands(const QString& command)
+{
+    m_engine->removeQueued([&command](int, const QString& queued) { return queued == command; });
+}
+
+void TSerialPanel::DropWaitingCommands(const QString& word)
+{
+    const bool outstanding = m_engine->replyOutstanding();
+    m_engine->removeQueued([&word, outstanding](int index, const QString& queued) {
+        return !(index == 0 && outstanding) && queued.startsWith(word);
+    });
+}
+
+QAction* TSerialPanel::MakeAction(const char* name, const QString& text) { return makeAction(this, name, text); }
+
+QMenu* TSerialPanel::AddConnectionMenu()
+{
+    QMenu* connection = PopupMenu1->addMenu(QStringLiteral("Connection"));
+    connection->addActions({Connect1, Disconnect1, Properties1});
+    return connection;
+}
+
+QMenu* TSerialPanel::AddViewMenu(const QList<QAction*>& views)
+{
+    QMenu* view = PopupMenu1->addMenu(QStringLiteral("View"));
+    view->addActions(views);
+    view->addSeparator();
+    view->addActions({Debug1, Launcher1});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(UploadChanges1);
+    return view;
+}
+
+void TSerialPanel::ShowBootstrapMode()
+{
+    lblStatusDesc->setText(QStringLiteral("BOOTSTRAP MODE"));
+    lblStatusDesc->setStyleSheet(QStringLiteral("background-color: #6666CC; color: white;"));
+}
+
+TzSlideBar* TSerialPanel::MakeOutputGainFader(QWidget* parent, const QRect& place)
+{
+    auto* fader = new TzSlideBar(parent);
+    fader->setObjectName(QStringLiteral("sbOutputGain"));
+    fader->setGeometry(place);
+    fader->SetColor(SkinArt::BodyColor());
+    fader->SetMax(30);
+    fader->SetMin(0);
+    fader->SetStepPerTick(3);
+    fader->SetValue(6);
+    return fader;
+}
+
+QLabel* TSerialPanel::MakeGainReadout(QWidget* parent, const QRect& place)
+{
+    auto* readout = new QLabel(QStringLiteral("0dB"), parent);
+    readout->setObjectName(QStringLiteral("lblVolume"));
+    readout->setGeometry(place);
+    readout->setAlignment(Qt::AlignCenter);
+    return readout;
+}
+
+void TSerialPanel::ConnectQuickSet(TzSlideBar* fader, const QList<std::pair<TPanelClickLabel*, int>>& marks)
+{
+    for (const auto& [mark, value] : marks)
+        connect(mark, &TPanelClickLabel::clicked, this, [fader, value = value] { fader->SetValue(value); });
+}
+
+QString TSerialPanel::OutputGainText(int faderValue)
+{
+    const int db = faderValue - 6;
+    return (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db) + QStringLiteral("dB");
+}
+
+Verdict TSerialPanel::DropRefused(const QString& head)
+{
+    m_engine->stopReplyTimeout();
+    DropQueuedCommands(head);
+    return Verdict::Keep;
+}
+
+void TSerialPanel::QueueNewest(const QString& word, const QString& value)
+{
+    DropWaitingCommands(word);
+    QueueCommand(word + value);
+}
+
+void TSerialPanel::PlaceTitleParts(int captionWidth, int menuX, int lampsX, int minimiseX)
+{
+    CaptionLabel->setGeometry(18, 5, captionWidth, 18);
+    MenuBtn->setGeometry(menuX, 18, 54, 17);
+    RxIndicator->move(lampsX, 21);
+    TxIndicator->move(lampsX + 17, 21);
+    MinimiseBtn->setGeometry(minimiseX, 18, 17, 17);
+    CloseBtn->setGeometry(minimiseX + 18, 18, 17, 17);
+}
+
+void TSerialPanel::PlaceDeviceInfoRows(int top, int pitch, int captionX, int captionWidth, int valueX,
+                                       int valueWidth, bool bright)
+{
+    const struct { const char* caption; QLabel* value; } rows[] = {
+        {"Product:", lblProduct}, {"Basecode:", lblBasecode}, {"Firmware:", lblFirmware},
+        {"Serial No.:", lblSerial}, {"Status:", lblStatus}, {"RS-232:", lblCom},
+    };
+    QPalette valuePal = palette();
+    valuePal.setColor(QPalette::WindowText, Qt::white);
+    int y = top;
+    for (const auto& r : rows) {
+        auto* caption = new QLabel(QLatin1String(r.caption), this);
+        caption->setGeometry(captionX, y, captionWidth, 20);
+        r.value->setGeometry(valueX, y, valueWidth, 20);
+        if (bright) r.value->setPalette(valuePal);
+        y += pitch;
+    }
+    FileLabel->setGeometry(captionX, y, captionWidth, 20);
+    lblFile->setGeometry(valueX, y, valueWidth, 20);
+    if (bright) lblFile->setPalette(valuePal);
+}
+
+void TSerialPanel::QueueSerialNumberChange()
+{
+    const QString serial = edtSerialNumber->text();
+    if (!serial.isEmpty() && serial != lblSerial->text()) QueueCommand(QStringLiteral("WSN:") + serial);
+}
+
+DispatchRow::Parser TSerialPanel::SerialNumberRow()
+{
+    return [this](const QString& line, const QString&) {
+        if (line.startsWith(QLatin1String("ACK:"))) return Verdict::Accept;
+        if (line.startsWith(QLatin1String("NAK:"))) {
+            m_engine->acceptHead();   // settled before the box runs its own loop
+            MessageForm->Execute(QStringLiteral("You have attempted to set the device serial number."),
+                                 QStringLiteral("The device serial number has already been set."), 20);
+            return Verdict::Keep;
+        }
+        return Verdict::Reject;
+    };
+}
+
+void TSerialPanel::AskResetToDefaults(const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, QStringLiteral("Reset settings to factory defaults?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("MessageDlg"));
+    box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("Yes"));
+    box.button(QMessageBox::No)->setObjectName(QStringLiteral("No"));
+    if (box.exec() == QMessageBox::Yes) QueueCommand(QStringLiteral("RES:"));
 }

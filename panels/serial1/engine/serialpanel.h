@@ -5,10 +5,14 @@
 // traffic lamps, the serial-number edit, the upload gauge and labels, the
 // connection, view and upload menu items) and the standard handlers.
 //
-// A panel gives its EnginePolicy, UploadParams, registry model key and version
-// text to the constructor, adds its dispatch rows (engine()->setPanelRows),
-// places the standard parts in its own layout, builds its menu from the
-// standard actions plus its own, and overrides ShowView and FrontPanelReply.
+// A panel gives its EnginePolicy (StandardPolicy with what its unit does
+// differently), UploadParams, registry model key and version text to the
+// constructor, adds its dispatch rows (engine()->setPanelRows), places the
+// standard parts in its own layout (the title parts and device information
+// rows have helpers), builds its menu from the standard actions plus its own,
+// and overrides ShowView and FrontPanelReply. What several panels' units
+// share (status fields, the output gain fader, the serial-number write, the
+// factory reset question) is here once.
 //
 // The panel wears the suite's skin: FormImage holds the window picture (the
 // body with its caption band and the recessed pods behind the title buttons
@@ -21,8 +25,10 @@
 #include "panels/serial1/engine/lineupload.h"
 #include "panels/serial1/engine/panelsettings.h"
 
+#include <QLabel>
+
 class QAction;
-class QLabel;
+class QComboBox;
 class QLineEdit;
 class QMenu;
 class SerialTransport;
@@ -30,7 +36,21 @@ class SkinnedWindow;
 class TCommPortDriver;
 class TCommSettingsDlg;
 class TzGauge;
+class TzSlideBar;
 class TzcFancyButton;
+
+// A label that acts on a left click (quick-set marks, check-box captions).
+class TPanelClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    TPanelClickLabel(const QString& text, const char* name, QWidget* parent);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
 
 class TSerialPanel : public TDevice {
     Q_OBJECT
@@ -42,7 +62,42 @@ public:
         QString version;           // the panel's version text
         int menuOffset = 0;        // pixels right of the panel's left edge for the menu
         EngineClock* clock = nullptr;  // null: Qt timers
+        int identifiedView = 1;    // the view shown once the unit is identified
+        // Upload Firmware from the menu shows the device information first,
+        // where the upload's progress shows.
+        bool uploadFromDeviceInfo = false;
     };
+
+    // What every serial panel's engine starts from: the unit ID, the
+    // "VER:" / "SER:" / "BSV:" chain, the "SRQ:" poll (its misses close the
+    // port after two), "STA:" / "SRQ:" status lines, the "INIT" reboot notice
+    // and CR LF lines. A panel changes what its unit does differently.
+    // Timings in ms: status tick, reply time-out, traffic-lamp tick.
+    static EnginePolicy StandardPolicy(const QString& modelId, int statusTick = 250, int replyTimeout = 4000,
+                                       int indicatorTick = 100);
+    // The identification chain's other answers for units whose basecode
+    // query is answered "BOOT:" only (an "ERR:" to it is no answer).
+    static QList<IdentAlternate> BootOnlyBasecodeAlternates();
+
+    // The suite's Tahoma at a pixel size.
+    static QFont SkinFont(int pixelSize, bool bold = false);
+    // The n-th ("_"-separated) field of a status text, from 1; empty beyond the last.
+    static QString ReplyField(const QString& text, int n);
+    // A status field as a decimal number; false (value untouched) when it is none.
+    static bool DecimalField(const QString& field, int& value);
+    // Sets a list's index from a status field, unless the user has it open or
+    // the field is no index of it.
+    static void SetListFromField(QComboBox* combo, const QString& field);
+    // Colours a view or page as the skin's body with its label ink.
+    static void PaintAsBody(QWidget* view);
+    // The output gain fader of the units with an "SOG:" command: 0 to 30 in
+    // steps of 3, shown as -6dB to +24dB, starting at 0dB (6).
+    static TzSlideBar* MakeOutputGainFader(QWidget* parent, const QRect& place);
+    static QString OutputGainText(int faderValue);
+    // The gain readout under the fader ("lblVolume"), at 0dB.
+    static QLabel* MakeGainReadout(QWidget* parent, const QRect& place);
+    // Quick-set marks beside a fader: a click on one moves the fader to its value.
+    void ConnectQuickSet(TzSlideBar* fader, const QList<std::pair<TPanelClickLabel*, int>>& marks);
 
     TSerialPanel(QWidget* owner, bool factory, const Setup& setup);
     ~TSerialPanel() override;
@@ -101,6 +156,21 @@ public:
     // what it draws on the picture changed.
     void UpdateFormImage();
 
+    // Deletes the queued commands that equal command, the head included
+    // (a refused command and every copy of it).
+    void DropQueuedCommands(const QString& command);
+    // Deletes the queued commands that begin with word, except one already on
+    // the wire: its answer is still to come.
+    void DropWaitingCommands(const QString& word);
+    // Queues word + value as the only waiting command of its word: dragging
+    // a control leaves one command waiting, the newest. One already on the
+    // wire stays, so its answer does not settle the newer one.
+    void QueueNewest(const QString& word, const QString& value);
+    // A refused head leaves the queue with its exact copies (a different
+    // value that merely starts with the same digits stays); the row keeps
+    // the verdict, so nothing else settles.
+    Verdict DropRefused(const QString& head);
+
 public slots:
     void SetDeviceName(const QString& name) override;
     void SetAddressAndConnect(const QString& portText) override;
@@ -128,6 +198,42 @@ public slots:
 protected:
     // The "FPL:" reply: lock state from character 5; panels read their digits.
     virtual void FrontPanelReply(const QString& line);
+    // The lock check marks as the unit reports them.
+    void ShowFrontPanelLock(bool locked);
+    // A menu item owned by the panel, named as its objectName.
+    QAction* MakeAction(const char* name, const QString& text);
+    // The menu's Connection submenu: Connect, Disconnect, Properties.
+    QMenu* AddConnectionMenu();
+    // The menu's View submenu (the panel's views, then Debug and Launcher)
+    // and Upload Changes below it.
+    QMenu* AddViewMenu(const QList<QAction*>& views);
+    // The link label when the unit runs its boot code and waits for firmware.
+    void ShowBootstrapMode();
+    // Places the caption, the Menu button, the traffic lamps and the Minimise
+    // and Close buttons along the title band. The shell places them for a
+    // 600-pixel-wide panel; a panel of another width places them again.
+    void PlaceTitleParts(int captionWidth, int menuX, int lampsX, int minimiseX);
+    // Lays the device information out: the Product, Basecode, Firmware,
+    // Serial No., Status and RS-232 rows, each a caption at captionX and its
+    // value at valueX, pitch apart from the top, then the upload file row.
+    // Bright: the values (and the file name) in white.
+    void PlaceDeviceInfoRows(int top, int pitch, int captionX, int captionWidth, int valueX, int valueWidth,
+                             bool bright = false);
+    // Queues "WSN:" with the number typed in the serial-number edit, when one
+    // was typed and it differs from the unit's: an empty edit (no number
+    // read, or a reset panel) must not send a bare "WSN:".
+    void QueueSerialNumberChange();
+    // The reply row for "WSN:" of units that answer "ACK:" or "NAK:": a
+    // refusal means the number was set already, and the user is told so.
+    DispatchRow::Parser SerialNumberRow();
+    // Asks whether to reset the unit to its factory settings and sends "RES:" on Yes.
+    void AskResetToDefaults(const QString& title);
+    // The firmware file dialog and the questions about a name or type that do
+    // not fit this unit; the chosen path, or empty when the user stopped.
+    QString ChooseFirmwareFile(const QString& filter, const QString& defaultExt);
+    // The serial settings dialog, filled from the port; true when confirmed.
+    bool ExecCommSettings();
+    TCommSettingsDlg* commSettingsDialog() const { return m_commDlg; }
     // Whether View > Device Information may be chosen while the port is open.
     virtual bool deviceInformationAllowed() const { return true; }
     // Draws on the window picture before the window is cut from it. The

@@ -58,26 +58,16 @@ QString fieldPlace(const K1Field& f)
 
 EnginePolicy TK1Frm::Policy()
 {
-    EnginePolicy p;
-    p.StatusTick = 200;
-    p.IndicatorTick = 100;
-    p.ReplyTimeout = 4000;
-    p.ModelId = {QStringLiteral("K1-MIXER")};
+    EnginePolicy p = StandardPolicy(QStringLiteral("K1-MIXER"), 200);
     p.ModelRule = ModelMatch::Contains;
     // The panel runs its own chain ("VER:" -> "SER:" -> "RSU:"): the unit's
     // version reply may begin with anything, and a bootstrap unit stops it.
     p.IdentChain = {};
     p.IdentAlternates = {};
-    p.PollWords = {QStringLiteral("SRQ:")};
-    p.PollEvery = 1;
-    p.PollLogWords = {QStringLiteral("SRQ:")};
     p.StatusPrefixes = {QStringLiteral("SRQ:")};
-    p.MissWords = {QStringLiteral("SRQ:")};
-    p.MissLimit = 2;
     // The unit's start-up banner, wherever it stands in the line.
     p.RebootNotice = QStringLiteral("K1 - SERIAL USB");
     p.RebootRule = WordMatch::Contains;
-    p.LineEnd = QByteArrayLiteral("\r\n");
     // The K1 answers "ACK" and "NAK" with or without a colon; "ERR" answers nothing.
     p.AckReplies = {QStringLiteral("ACK"), QStringLiteral("NAK")};
     p.BuiltInSerialWrite = false;

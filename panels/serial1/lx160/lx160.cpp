@@ -6,15 +6,11 @@
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -22,66 +18,23 @@ namespace {
 const QString kDly = QStringLiteral("DLY:");
 const QString kSog = QStringLiteral("SOG:");
 
-// A status field as a decimal number; false when it is none.
-bool decimal(const QString& field, int& value)
-{
-    bool ok = false;
-    const int v = field.trimmed().toInt(&ok, 10);
-    if (ok) value = v;
-    return ok;
-}
-
-bool listDroppedDown(const QComboBox* combo) { return combo->view() && combo->view()->isVisible(); }
-
 } // namespace
-
-TLX160ClickLabel::TLX160ClickLabel(const QString& text, const char* name, QWidget* parent) : QLabel(text, parent)
-{
-    setObjectName(QLatin1String(name));
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TLX160ClickLabel::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) emit clicked();
-}
 
 EnginePolicy TLX160Frm::Policy()
 {
-    EnginePolicy p;
-    p.StatusTick = 100;
-    p.IndicatorTick = 250;
-    p.ReplyTimeout = 6000;
-    p.ModelId = {QStringLiteral("LX-160")};
-    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:")};
-    // The basecode query is answered "BOOT:" only; an "ERR:" to it is no answer.
-    p.IdentAlternates = {
-        {QStringLiteral("VER:"), QStringLiteral("BOOT:"), IdentAlternate::Bootstrap},
-        {QStringLiteral("SER:"), QStringLiteral("ERR:"), IdentAlternate::Next},
-        {QStringLiteral("BSV:"), QStringLiteral("BOOT:"), IdentAlternate::Next},
-    };
-    p.PollWords = {QStringLiteral("SRQ:")};
+    EnginePolicy p = StandardPolicy(QStringLiteral("LX-160"), 100, 6000, 250);
+    p.IdentAlternates = BootOnlyBasecodeAlternates();
     p.PollEvery = 6;
-    p.PollLogWords = {QStringLiteral("SRQ:")};
-    p.StatusPrefixes = {QStringLiteral("STA:"), QStringLiteral("SRQ:")};
-    p.MissWords = {QStringLiteral("SRQ:")};
-    p.MissLimit = 2;
-    p.RebootNotice = QStringLiteral("INIT");
-    p.LineEnd = QByteArrayLiteral("\r\n");
     p.BuiltInSerialWrite = false;
     return p;
 }
 
 UploadParams TLX160Frm::Upload() { return {QStringLiteral("X16FW"), QStringLiteral("DWN"), 100, 0}; }
 
-QString TLX160Frm::ReplyField(const QString& text, int n)
-{
-    const QStringList fields = text.split(QLatin1Char('_'));
-    return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
-}
-
+// An upload from the menu starts from the device information, where its
+// progress shows.
 TLX160Frm::TLX160Frm(QWidget* owner, bool factory, EngineClock* clock)
-    : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX160"), QString(), 362, clock})
+    : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX160"), QString(), 362, clock, 1, true})
 {
     setObjectName(QStringLiteral("LX160Frm"));
     buildForm();
@@ -89,37 +42,13 @@ TLX160Frm::TLX160Frm(QWidget* owner, bool factory, EngineClock* clock)
 
     m_focusTimer = engine()->clock()->createTimer(2000, true, [this] { FocusTimerTimer(); });
 
-    // The chain ends with the basecode; the controls come up then.
-    disconnect(engine(), &DeviceEngine::identificationComplete, this, nullptr);
-    connect(engine(), &DeviceEngine::identificationComplete, this, [this] { ShowView(1); });
-    // An upload starts from the device information, where its progress shows.
-    disconnect(UploadFirmware1, &QAction::triggered, this, nullptr);
-    connect(UploadFirmware1, &QAction::triggered, this, [this] {
-        ShowView(0);
-        UploadFirmware1Click();
-    });
-
-    const auto serialRow = [this](const QString& line, const QString&) {
-        if (line.startsWith(QLatin1String("ACK:"))) return Verdict::Accept;
-        if (line.startsWith(QLatin1String("NAK:"))) {
-            engine()->acceptHead();   // settled before the box runs its own loop
-            MessageForm->Execute(QStringLiteral("You have attempted to set the device serial number."),
-                                 QStringLiteral("The device serial number has already been set."), 20);
-            return Verdict::Keep;
-        }
-        return Verdict::Reject;
-    };
     const auto delayRow = [this](const QString& line, const QString& head) {
         if (line.startsWith(QLatin1String("ACK:"))) {
             // The unit took the delay: the edit shows what was sent.
             (head.mid(4, 1) == QLatin1String("0") ? edtLeft : edtRight)->setText(head.mid(6));
             return Verdict::Accept;
         }
-        if (line.startsWith(QLatin1String("NAK:"))) {
-            engine()->stopReplyTimeout();
-            DropQueuedCommands(head);
-            return Verdict::Keep;
-        }
+        if (line.startsWith(QLatin1String("NAK:"))) return DropRefused(head);
         return Verdict::Reject;
     };
     engine()->setPanelRows({
@@ -127,7 +56,7 @@ TLX160Frm::TLX160Frm(QWidget* owner, bool factory, EngineClock* clock)
             return line.startsWith(QLatin1String("STA:")) || line.startsWith(QLatin1String("SRQ:")) ? parseStatus(line)
                                                                                                     : Verdict::Reject;
         }),
-        DispatchRow::beginsWith({QStringLiteral("WSN:")}, serialRow),
+        DispatchRow::beginsWith({QStringLiteral("WSN:")}, SerialNumberRow()),
         DispatchRow::beginsWith({kDly}, delayRow),
         upload()->dispatchRow(),
     });
@@ -140,33 +69,11 @@ void TLX160Frm::buildForm()
 {
     setFixedSize(600, 290);
     setWindowTitle(QStringLiteral("LX-160"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
-
-    CaptionLabel->setGeometry(18, 5, 330, 18);
-    MenuBtn->setGeometry(362, 18, 54, 17);
-    RxIndicator->move(481, 21);
-    TxIndicator->move(498, 21);
-    MinimiseBtn->setGeometry(548, 18, 17, 17);
-    CloseBtn->setGeometry(566, 18, 17, 17);
+    setFont(SkinFont(11));
 
     auto* heading = new QLabel(QStringLiteral("Device Information"), this);
     heading->setGeometry(44, 34, 200, 16);
-    const struct { const char* caption; QLabel* value; } rows[] = {
-        {"Product:", lblProduct}, {"Basecode:", lblBasecode}, {"Firmware:", lblFirmware},
-        {"Serial No.:", lblSerial}, {"Status:", lblStatus}, {"RS-232:", lblCom},
-    };
-    int y = 58;
-    for (const auto& r : rows) {
-        auto* caption = new QLabel(QLatin1String(r.caption), this);
-        caption->setGeometry(44, y, 100, 20);
-        r.value->setGeometry(150, y, 240, 20);
-        y += 24;
-    }
-    FileLabel->setGeometry(44, y, 100, 20);
-    lblFile->setGeometry(150, y, 240, 20);
+    PlaceDeviceInfoRows(58, 24, 44, 100, 150, 240);
     lblStatusDesc->setGeometry(420, 154, 130, 20);
     edtSerialNumber->setGeometry(150, 130, 80, 20);
     pbProgress->setGeometry(44, 240, 400, 14);
@@ -177,11 +84,7 @@ void TLX160Frm::buildForm()
         auto* w = new QWidget(this);
         w->setObjectName(QLatin1String(name));
         w->setGeometry(14, 54, 572, 224);
-        w->setAutoFillBackground(true);
-        QPalette mp = w->palette();
-        mp.setColor(QPalette::Window, SkinArt::BodyColor());
-        mp.setColor(QPalette::WindowText, SkinArt::LabelColor());
-        w->setPalette(mp);
+        PaintAsBody(w);
         w->hide();
         return w;
     };
@@ -194,18 +97,8 @@ void TLX160Frm::buildForm()
     // Output gain: 0 to 30 on the fader, shown as -6dB to +24dB.
     auto* gainTitle = new QLabel(QStringLiteral("Output Gain"), MainPanel);
     gainTitle->setGeometry(8, 4, 90, 18);
-    sbOutputGain = new TzSlideBar(MainPanel);
-    sbOutputGain->setObjectName(QStringLiteral("sbOutputGain"));
-    sbOutputGain->setGeometry(30, 28, 25, 160);
-    sbOutputGain->SetColor(SkinArt::BodyColor());
-    sbOutputGain->SetMax(30);
-    sbOutputGain->SetMin(0);
-    sbOutputGain->SetStepPerTick(3);
-    sbOutputGain->SetValue(6);
-    lblVolume = new QLabel(QStringLiteral("0dB"), MainPanel);
-    lblVolume->setObjectName(QStringLiteral("lblVolume"));
-    lblVolume->setGeometry(8, 196, 80, 18);
-    lblVolume->setAlignment(Qt::AlignCenter);
+    sbOutputGain = MakeOutputGainFader(MainPanel, QRect(30, 28, 25, 160));
+    lblVolume = MakeGainReadout(MainPanel, QRect(8, 196, 80, 18));
     lblVol30 = new TLX160ClickLabel(QStringLiteral(">"), "lblVol30", MainPanel);
     lbl6 = new TLX160ClickLabel(QStringLiteral(">"), "lbl6", MainPanel);
     lbl0 = new TLX160ClickLabel(QStringLiteral(">"), "lbl0", MainPanel);
@@ -213,9 +106,7 @@ void TLX160Frm::buildForm()
     lbl6->setGeometry(14, 152, 12, 14);
     lbl0->setGeometry(14, 180, 12, 14);
     connect(sbOutputGain, &TzSlideBar::OnChange, this, &TLX160Frm::sbOutputGainChange);
-    connect(lblVol30, &TLX160ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(30); });
-    connect(lbl6, &TLX160ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(6); });
-    connect(lbl0, &TLX160ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(0); });
+    ConnectQuickSet(sbOutputGain, {{lblVol30, 30}, {lbl6, 6}, {lbl0, 0}});
 
     // Delay edits with their step buttons.
     const struct { const char* text; int step; } steps[] = {
@@ -313,22 +204,16 @@ void TLX160Frm::buildSetupList(QComboBox*& combo, const char* name, const char* 
 
 void TLX160Frm::buildMenu()
 {
-    auto make = [this](const char* name, const QString& text) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    Settings1 = make("Settings1", QStringLiteral("Settings"));
-    ResettoDefaults1 = make("ResettoDefaults1", QStringLiteral("Reset to Defaults"));
-    Controls1 = make("Controls1", QStringLiteral("Controls"));
+    Settings1 = MakeAction("Settings1", QStringLiteral("Settings"));
+    ResettoDefaults1 = MakeAction("ResettoDefaults1", QStringLiteral("Reset to Defaults"));
+    Controls1 = MakeAction("Controls1", QStringLiteral("Controls"));
     LockFrontPanel1->setText(QStringLiteral("Lock Front Panel"));
     UnlockFrontPanel1->setText(QStringLiteral("Unlock Front Panel"));
     connect(Settings1, &QAction::triggered, this, [this] { ShowView(2); });
     connect(Controls1, &QAction::triggered, this, [this] { ShowView(1); });
     connect(ResettoDefaults1, &QAction::triggered, this, &TLX160Frm::ResettoDefaults1Click);
 
-    QMenu* connection = PopupMenu1->addMenu(QStringLiteral("Connection"));
-    connection->addActions({Connect1, Disconnect1, Properties1});
+    AddConnectionMenu();
     QMenu* mode = PopupMenu1->addMenu(QStringLiteral("Mode"));
     mode->addMenu(QStringLiteral("Advanced"))->addActions({UploadFirmware1, SetSerialNumber1});
     mode->addAction(Settings1);
@@ -336,12 +221,7 @@ void TLX160Frm::buildMenu()
     mode->addActions({LockFrontPanel1, UnlockFrontPanel1});
     mode->addSeparator();
     mode->addAction(ResettoDefaults1);
-    QMenu* view = PopupMenu1->addMenu(QStringLiteral("View"));
-    view->addActions({Controls1, DeviceInformation1});
-    view->addSeparator();
-    view->addActions({Debug1, Launcher1});
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(UploadChanges1);
+    AddViewMenu({Controls1, DeviceInformation1});
 }
 
 void TLX160Frm::ShowView(int view)
@@ -359,27 +239,10 @@ void TLX160Frm::ShowView(int view)
     }
 }
 
-void TLX160Frm::DropQueuedCommands(const QString& command)
-{
-    engine()->removeQueued([&command](int, const QString& queued) { return queued == command; });
-}
-
-void TLX160Frm::DropWaitingCommands(const QString& word)
-{
-    const bool outstanding = engine()->replyOutstanding();
-    engine()->removeQueued([&word, outstanding](int index, const QString& queued) {
-        return !(index == 0 && outstanding) && queued.startsWith(word);
-    });
-}
-
 void TLX160Frm::sbOutputGainChange()
 {
-    const int db = sbOutputGain->Value() - 6;
-    lblVolume->setText((db > 0 ? QStringLiteral("+") : QString()) + QString::number(db) + QStringLiteral("dB"));
-    // Dragging leaves one gain command waiting: the newest. One already on the
-    // wire stays, so its answer does not settle the newer one.
-    DropWaitingCommands(kSog);
-    QueueCommand(kSog + QString::number(sbOutputGain->Value()));
+    lblVolume->setText(OutputGainText(sbOutputGain->Value()));
+    QueueNewest(kSog, QString::number(sbOutputGain->Value()));
 }
 
 void TLX160Frm::stepDelay(int channel, int step)
@@ -397,21 +260,9 @@ void TLX160Frm::sendDelayText(int channel, const QString& text)
     QueueCommand(kDly + QString::number(channel) + QLatin1Char(',') + text);
 }
 
-void TLX160Frm::ResettoDefaults1Click()
-{
-    QMessageBox box(QMessageBox::Question, QStringLiteral("LX-160"), QStringLiteral("Reset settings to factory defaults?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("MessageDlg"));
-    box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("Yes"));
-    box.button(QMessageBox::No)->setObjectName(QStringLiteral("No"));
-    if (box.exec() == QMessageBox::Yes) QueueCommand(QStringLiteral("RES:"));
-}
+void TLX160Frm::ResettoDefaults1Click() { AskResetToDefaults(QStringLiteral("LX-160")); }
 
-void TLX160Frm::UploadChanges1Click()
-{
-    const QString serial = edtSerialNumber->text();
-    if (!serial.isEmpty() && serial != lblSerial->text()) QueueCommand(QStringLiteral("WSN:") + serial);
-}
+void TLX160Frm::UploadChanges1Click() { QueueSerialNumberChange(); }
 
 void TLX160Frm::FocusTimerTimer()
 {
@@ -452,11 +303,8 @@ Verdict TLX160Frm::parseStatus(const QString& line)
 {
     const QString text = line.mid(4);
     int state = 0;
-    if (!decimal(ReplyField(text, 1), state)) state = 0;
-    if (state == 80) {
-        lblStatusDesc->setText(QStringLiteral("BOOTSTRAP MODE"));
-        lblStatusDesc->setStyleSheet(QStringLiteral("background-color: #6666CC; color: white;"));
-    }
+    if (!DecimalField(ReplyField(text, 1), state)) state = 0;
+    if (state == 80) ShowBootstrapMode();
     // A status read while a change of the user's waits would undo it on screen.
     if (state != 0 || engine()->queue().size() != 1) return Verdict::Accept;
 
@@ -466,32 +314,24 @@ Verdict TLX160Frm::parseStatus(const QString& line)
     // nothing about bypass, so the box keeps what the user set.
     if (!edtLeft->hasFocus()) edtLeft->setText(field(2));
     if (!edtRight->hasFocus()) edtRight->setText(field(3));
-    if (decimal(field(4), v)) {
-        LockFrontPanel1->setChecked(v != 0);
-        UnlockFrontPanel1->setChecked(v == 0);
-    }
-    if (decimal(field(5), v)) cbAnaMute->SetChecked(v != 0);
-    auto setList = [](QComboBox* combo, const QString& f) {
-        int index = 0;
-        if (!listDroppedDown(combo) && decimal(f, index) && index >= 0 && index < combo->count())
-            combo->setCurrentIndex(index);
-    };
-    setList(cbChannels, field(6));
+    if (DecimalField(field(4), v)) ShowFrontPanelLock(v != 0);
+    if (DecimalField(field(5), v)) cbAnaMute->SetChecked(v != 0);
+    SetListFromField(cbChannels, field(6));
     updateChannelLayout();
-    if (decimal(field(7), v)) cbDigMute->SetChecked(v != 0);
-    setList(cbDelayUnits, field(8));
+    if (DecimalField(field(7), v)) cbDigMute->SetChecked(v != 0);
+    SetListFromField(cbDelayUnits, field(8));
     if (cbDelayUnits->currentIndex() >= 0) {
         const QString units = QLatin1Char('(') + cbDelayUnits->currentText() + QLatin1Char(')');
         lblLeftUnits->setText(units);
         lblRightUnits->setText(units);
     }
-    setList(cbFormat, field(9));
-    setList(cbPeak, field(10));
+    SetListFromField(cbFormat, field(9));
+    SetListFromField(cbPeak, field(10));
     // A new gain moves the fader, whose change sends it back once.
-    if (decimal(field(12), v)) sbOutputGain->SetValue(v);
-    setList(cbSource, field(14));
-    setList(cbSample, field(16));
-    setList(cbWidth, field(18));
+    if (DecimalField(field(12), v)) sbOutputGain->SetValue(v);
+    SetListFromField(cbSource, field(14));
+    SetListFromField(cbSample, field(16));
+    SetListFromField(cbWidth, field(18));
     return Verdict::Accept;
 }
 

@@ -16,16 +16,10 @@ class TdxfCheckBox;
 class TzSlideBar;
 
 // A label that acts on a click (the quick-set marks beside the fader).
-class TLX160ClickLabel : public QLabel {
+class TLX160ClickLabel : public TPanelClickLabel {
     Q_OBJECT
 public:
-    TLX160ClickLabel(const QString& text, const char* name, QWidget* parent);
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    using TPanelClickLabel::TPanelClickLabel;
 };
 
 class TLX160Frm : public TSerialPanel {
@@ -36,9 +30,6 @@ public:
 
     static EnginePolicy Policy();
     static UploadParams Upload();
-
-    // The n-th ("_"-separated) field of text, from 1; empty beyond the last.
-    static QString ReplyField(const QString& text, int n);
 
     QWidget* MainPanel;
     QWidget* SetupPanel;
@@ -68,13 +59,6 @@ public:
     QAction* Settings1;
     QAction* ResettoDefaults1;
     QAction* Controls1;
-
-    // Deletes the queued commands that equal command, the head included
-    // (a refused delay and every copy of it).
-    void DropQueuedCommands(const QString& command);
-    // Deletes the queued commands that begin with word, except one already on
-    // the wire: its answer is still to come.
-    void DropWaitingCommands(const QString& word);
 
 public slots:
     void UploadChanges1Click() override;

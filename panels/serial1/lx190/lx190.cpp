@@ -30,15 +30,6 @@ bool hexField(const QString& field, int& value)
     return true;
 }
 
-QFont skinFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 // Where the controls view sits in the form, and its rows.
 const QPoint kMainPanelAt(14, 54);
 constexpr int kRowTop = 28;
@@ -82,7 +73,7 @@ QLabel* makeLamp(QWidget* parent, const char* name, const QString& text, bool ti
     l->setObjectName(QLatin1String(name));
     l->setAlignment(Qt::AlignCenter);
     l->setProperty("titleLamp", title);
-    if (title) l->setFont(skinFont(11, true));
+    if (title) l->setFont(TSerialPanel::SkinFont(11, true));
     setLamp(l, false, "lime");
     return l;
 }
@@ -121,20 +112,12 @@ void TSelectLabel::mousePressEvent(QMouseEvent* event)
 
 EnginePolicy TLX190Frm::Policy()
 {
-    EnginePolicy p;
-    p.StatusTick = 250;
-    p.IndicatorTick = 100;
-    p.ReplyTimeout = 4000;
-    p.ModelId = {QStringLiteral("LX-190")};
-    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:"), QStringLiteral("FPL:")};
-    p.PollWords = {QStringLiteral("SRQ:"), QStringLiteral("FPS:")};
-    p.PollEvery = 1;
-    p.PollLogWords = {QStringLiteral("SRQ:"), QStringLiteral("FPS:")};
-    p.StatusPrefixes = {QStringLiteral("STA:"), QStringLiteral("SRQ:"), QStringLiteral("FPS:")};
-    p.MissWords = {QStringLiteral("SRQ:")};
-    p.MissLimit = 2;
-    p.RebootNotice = QStringLiteral("INIT");
-    p.LineEnd = QByteArrayLiteral("\r\n");
+    EnginePolicy p = StandardPolicy(QStringLiteral("LX-190"));
+    // The chain also reads the front panel; the settings are polled with the status.
+    p.IdentChain.append(QStringLiteral("FPL:"));
+    p.PollWords.append(QStringLiteral("FPS:"));
+    p.PollLogWords.append(QStringLiteral("FPS:"));
+    p.StatusPrefixes.append(QStringLiteral("FPS:"));
     return p;
 }
 
@@ -182,35 +165,10 @@ void TLX190Frm::buildForm()
 {
     setFixedSize(600, 290);
     setWindowTitle(QStringLiteral("LX-190"));
-    setFont(skinFont(11));
+    setFont(SkinFont(11));
 
-    // Title: caption in the band; Menu, the traffic lamps, Minimise and Close
-    // each in a pod hanging from the band.
-    CaptionLabel->setGeometry(18, 5, 330, 18);
-    MenuBtn->setGeometry(362, 18, 54, 17);
-    RxIndicator->move(481, 21);
-    TxIndicator->move(498, 21);
-    MinimiseBtn->setGeometry(548, 18, 17, 17);
-    CloseBtn->setGeometry(566, 18, 17, 17);
-
-    // Device information.
-    const struct { const char* caption; QLabel* value; } rows[] = {
-        {"Product:", lblProduct}, {"Basecode:", lblBasecode}, {"Firmware:", lblFirmware},
-        {"Serial No.:", lblSerial}, {"Status:", lblStatus}, {"RS-232:", lblCom},
-    };
-    QPalette valuePal = palette();
-    valuePal.setColor(QPalette::WindowText, Qt::white);
-    int y = 62;
-    for (const auto& r : rows) {
-        auto* caption = new QLabel(QLatin1String(r.caption), this);
-        caption->setGeometry(44, y, 100, 20);
-        r.value->setGeometry(150, y, 240, 20);
-        r.value->setPalette(valuePal);
-        y += 24;
-    }
-    FileLabel->setGeometry(44, y, 100, 20);
-    lblFile->setGeometry(150, y, 240, 20);
-    lblFile->setPalette(valuePal);
+    // Title: the shell's places; device information in bright values.
+    PlaceDeviceInfoRows(62, 24, 44, 100, 150, 240, true);
     lblStatusDesc->setGeometry(420, 158, 130, 20);
     edtSerialNumber->setGeometry(150, 134, 80, 20);
     pbProgress->setGeometry(44, 240, 400, 14);
@@ -234,7 +192,7 @@ void TLX190Frm::buildForm()
         auto* l = new QLabel(text, MainPanel);
         l->setGeometry(x, 4, w, 18);
         l->setAlignment(Qt::AlignCenter);
-        l->setFont(skinFont(11, true));
+        l->setFont(SkinFont(11, true));
         return l;
     };
     auto column = [this](QList<TSelectLabel*>& group, std::initializer_list<std::pair<const char*, const char*>> items,
@@ -315,16 +273,11 @@ void TLX190Frm::PaintFormImage(QImage& picture)
 
 void TLX190Frm::buildMenu()
 {
-    auto make = [this](const char* name, const QString& text) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    NoLimits1 = make("NoLimits1", QStringLiteral("No Limits"));
-    N48kHzLimit1 = make("N48kHzLimit1", QStringLiteral("48kHz Limit"));
-    N96kHzLimit1 = make("N96kHzLimit1", QStringLiteral("96kHz Limit"));
+    NoLimits1 = MakeAction("NoLimits1", QStringLiteral("No Limits"));
+    N48kHzLimit1 = MakeAction("N48kHzLimit1", QStringLiteral("48kHz Limit"));
+    N96kHzLimit1 = MakeAction("N96kHzLimit1", QStringLiteral("96kHz Limit"));
     for (QAction* a : {NoLimits1, N48kHzLimit1, N96kHzLimit1}) a->setCheckable(true);
-    Controls1 = make("Controls1", QStringLiteral("Controls"));
+    Controls1 = MakeAction("Controls1", QStringLiteral("Controls"));
     // The check marks show what the unit reports, not what was clicked.
     const auto limitItem = [this](QAction* item, const QString& command) {
         connect(item, &QAction::triggered, this, [this, item, command](bool checked) {
@@ -337,18 +290,12 @@ void TLX190Frm::buildMenu()
     limitItem(N96kHzLimit1, QStringLiteral("MFQ:2"));
     connect(Controls1, &QAction::triggered, this, [this] { ShowView(1); });
 
-    QMenu* connection = PopupMenu1->addMenu(QStringLiteral("Connection"));
-    connection->addActions({Connect1, Disconnect1, Properties1});
+    AddConnectionMenu();
     QMenu* mode = PopupMenu1->addMenu(QStringLiteral("Mode"));
     mode->addMenu(QStringLiteral("Advanced"))->addActions({UploadFirmware1, SetSerialNumber1});
     mode->addMenu(QStringLiteral("Front Panel"))->addActions({LockFrontPanel1, UnlockFrontPanel1});
     mode->addMenu(QStringLiteral("Frequency Selection"))->addActions({NoLimits1, N48kHzLimit1, N96kHzLimit1});
-    QMenu* view = PopupMenu1->addMenu(QStringLiteral("View"));
-    view->addActions({Controls1, DeviceInformation1});
-    view->addSeparator();
-    view->addActions({Debug1, Launcher1});
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(UploadChanges1);
+    AddViewMenu({Controls1, DeviceInformation1});
 }
 
 bool TLX190Frm::LampLit(const QLabel* lamp) { return lamp->property("lit").toBool(); }
@@ -478,10 +425,7 @@ void TLX190Frm::UploadChanges1Click()
     QueueCommand(QStringLiteral("SS1:") + HexOf(groupValue(Input1Types), 2));
     QueueCommand(QStringLiteral("SS2:") + HexOf(groupValue(Input2Types), 2));
     QueueCommand(QStringLiteral("MOD:") + HexOf(groupValue(SyncModes) + groupValue(SyncSources), 2));
-    // Only a number actually entered is written: an empty edit (no serial
-    // number read, or a reset panel) must not send a bare "WSN:".
-    const QString serial = edtSerialNumber->text();
-    if (!serial.isEmpty() && serial != lblSerial->text()) QueueCommand(QStringLiteral("WSN:") + serial);
+    QueueSerialNumberChange();
 }
 
 void TLX190Frm::ShowView(int view)

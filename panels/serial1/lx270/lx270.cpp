@@ -8,7 +8,6 @@
 #include "panels/serial1/controls/tzchairline.h"
 #include "panels/serial1/controls/tzled.h"
 #include "platform/serial/commport.h"
-#include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
 
 #include <QAction>
@@ -25,14 +24,6 @@
 namespace {
 
 const char* const kPanelVersion = "V1.002 30th Apr 2013";
-QFont skinFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 const char* const kSampleRates[] = {"32 kHz", "44.1 kHz", "48 kHz", "88.2 kHz", "96 kHz", "176.4 kHz", "192 kHz"};
 const char* const kSampleWidths[] = {"16 bit", "24 bit"};
@@ -89,20 +80,7 @@ void TClickLabel::mousePressEvent(QMouseEvent* event)
 
 EnginePolicy TLX270Frm::Policy()
 {
-    EnginePolicy p;
-    p.StatusTick = 200;
-    p.IndicatorTick = 100;
-    p.ReplyTimeout = 4000;
-    p.ModelId = {QStringLiteral("LX-270")};
-    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:")};
-    p.PollWords = {QStringLiteral("SRQ:")};
-    p.PollEvery = 1;
-    p.PollLogWords = {QStringLiteral("SRQ:")};
-    p.StatusPrefixes = {QStringLiteral("STA:"), QStringLiteral("SRQ:")};
-    p.MissWords = {QStringLiteral("SRQ:")};
-    p.MissLimit = 2;
-    p.RebootNotice = QStringLiteral("INIT");
-    p.LineEnd = QByteArrayLiteral("\r\n");
+    EnginePolicy p = StandardPolicy(QStringLiteral("LX-270"), 200);
     // The serial-number write has its own message on this panel.
     p.BuiltInSerialWrite = false;
     return p;
@@ -118,7 +96,6 @@ TLX270Frm::TLX270Frm(QWidget* owner, bool factory, EngineClock* clock)
     : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX270"), QLatin1String(kPanelVersion), 362, clock})
 {
     setObjectName(QStringLiteral("LX270Frm"));
-    m_comDlg = new TCommSettingsDlg(this);
     buildForm();
     buildMenu();
     installRows();
@@ -174,16 +151,7 @@ void TLX270Frm::buildForm()
 {
     setFixedSize(600, 476);
     setWindowTitle(QStringLiteral("LX-270"));
-    setFont(skinFont(11));
-
-    // Title: caption in the band; Menu, the traffic lamps, Minimise and Close
-    // each in a pod hanging from the band.
-    CaptionLabel->setGeometry(18, 5, 330, 18);
-    MenuBtn->setGeometry(362, 18, 54, 17);
-    RxIndicator->move(481, 21);
-    TxIndicator->move(498, 21);
-    MinimiseBtn->setGeometry(548, 18, 17, 17);
-    CloseBtn->setGeometry(566, 18, 17, 17);
+    setFont(SkinFont(11));
 
     // Device information, outside the pages.
     const struct { const char* caption; QLabel* value; int x; int y; } rows[] = {
@@ -213,13 +181,7 @@ void TLX270Frm::buildForm()
     UserSeqTab->setObjectName(QStringLiteral("UserSeqTab"));
     MiscSheet = new QWidget;
     MiscSheet->setObjectName(QStringLiteral("MiscSheet"));
-    for (QWidget* page : {ControlTab, UserSeqTab, MiscSheet}) {
-        page->setAutoFillBackground(true);
-        QPalette pp = page->palette();
-        pp.setColor(QPalette::Window, SkinArt::BodyColor());
-        pp.setColor(QPalette::WindowText, SkinArt::LabelColor());
-        page->setPalette(pp);
-    }
+    for (QWidget* page : {ControlTab, UserSeqTab, MiscSheet}) PaintAsBody(page);
     // Tabs in the skin's colours: the chosen one merges with its page.
     PageControl1->setStyleSheet(
         QStringLiteral("QTabWidget::pane { border: 1px solid #0c1020; top: -1px; }"
@@ -386,8 +348,7 @@ void TLX270Frm::buildMiscPage()
 
 void TLX270Frm::buildMenu()
 {
-    QMenu* connection = PopupMenu1->addMenu(QStringLiteral("Connection"));
-    connection->addActions({Connect1, Disconnect1, Properties1});
+    AddConnectionMenu();
     QMenu* view = PopupMenu1->addMenu(QStringLiteral("View"));
     view->addActions({Debug1, Launcher1});
     PopupMenu1->addSeparator();
@@ -405,7 +366,7 @@ TzcFancyButton* TLX270Frm::MakeButton(QWidget* parent, const char* name, const Q
 {
     auto* b = new TzcFancyButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setFont(skinFont(11, true));
+    b->setFont(SkinFont(11, true));
     b->setGeometry(place);
     SkinArt::Dress(b);
     b->SetCaption(caption);
@@ -545,17 +506,13 @@ void TLX270Frm::SaveCommSettings()
 
 void TLX270Frm::Properties1Click()
 {
+    if (!ExecCommSettings()) return;
     TCommPortDriver* port = CommPortDrv();
-    m_comDlg->cbBaudRate->setCurrentIndex(int(port->BaudRate()) - 1);
-    m_comDlg->cbDataBits->setCurrentIndex(int(port->DataBits()));
-    m_comDlg->cbParity->setCurrentIndex(int(port->Parity()));
-    m_comDlg->cbStopBits->setCurrentIndex(port->StopBits() == sb2BITS ? 1 : 0);
-    m_comDlg->cbComPort->setCurrentIndex(m_comDlg->cbComPort->findText(port->PortName().mid(4)));
-    if (m_comDlg->exec() != 1) return;
+    TCommSettingsDlg* dlg = commSettingsDialog();
 
     bool ok = false;
-    const int number = m_comDlg->cbComPort->currentText().mid(3).toInt(&ok);
-    const int baudIndex = m_comDlg->cbBaudRate->currentIndex();
+    const int number = dlg->cbComPort->currentText().mid(3).toInt(&ok);
+    const int baudIndex = dlg->cbBaudRate->currentIndex();
     const TBaudRate chosen = TBaudRate(baudIndex + 1);
     QString baudWord;
     if (ok && number != port->Port()) {
@@ -573,9 +530,9 @@ void TLX270Frm::Properties1Click()
         }
     }
     if (ok) port->SetPort(number);
-    port->SetDataBits(TDataBits(m_comDlg->cbDataBits->currentIndex()));
-    port->SetParity(TParity(m_comDlg->cbParity->currentIndex()));
-    port->SetStopBits(m_comDlg->cbStopBits->currentIndex() == 1 ? sb2BITS : sb1BITS);
+    port->SetDataBits(TDataBits(dlg->cbDataBits->currentIndex()));
+    port->SetParity(TParity(dlg->cbParity->currentIndex()));
+    port->SetStopBits(dlg->cbStopBits->currentIndex() == 1 ? sb2BITS : sb1BITS);
     if (baudWord.isEmpty()) {
         port->SetBaudRate(chosen);
         SaveCommSettings();
@@ -587,19 +544,9 @@ void TLX270Frm::Properties1Click()
 
 void TLX270Frm::UploadFirmware1Click()
 {
-    TOpenDialog dlg;
-    dlg.Title = QStringLiteral("Open File");
-    dlg.Filter = QStringLiteral("Firmware Files|*.dwn;*.ldr");
-    dlg.DefaultExt = QStringLiteral("dwn");
-    dlg.FilterIndex = 1;
-    dlg.FileName = settings().LoadLastFirmwarePath();
-    if (!dlg.Execute(this)) return;
-    const QString path = dlg.FileName;
-
-    const QString nameQuestion = FirmwareLineUpload::nameWarning(path, Upload());
-    if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
-    const QString extQuestion = FirmwareLineUpload::extensionWarning(path, Upload());
-    if (!extQuestion.isEmpty() && MessageDlg(extQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
+    // This unit takes both of its firmware file types.
+    const QString path = ChooseFirmwareFile(QStringLiteral("Firmware Files|*.dwn;*.ldr"), QStringLiteral("dwn"));
+    if (path.isEmpty()) return;
 
     ShowCommState(3);
     C_DButton->setEnabled(false);

@@ -221,7 +221,6 @@ private:
     void setFieldColour(QLineEdit* edit, bool red);
     void setSpin(QSpinBox* spin, int min, int max, int value);
 
-    TCommSettingsDlg* m_comDlg = nullptr;
     UserSequence m_seq;
     int m_loadRecords[UserSequence::kChannels] = {};
     bool m_programming = false;

@@ -6,7 +6,6 @@
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,10 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -26,24 +22,6 @@
 namespace {
 
 const QString kSog = QStringLiteral("SOG:");
-
-bool decimal(const QString& field, int& value)
-{
-    bool ok = false;
-    const int v = field.trimmed().toInt(&ok, 10);
-    if (ok) value = v;
-    return ok;
-}
-
-bool listDroppedDown(const QComboBox* combo) { return combo->view() && combo->view()->isVisible(); }
-
-// Sets a list's index from a status field, unless the user has it open.
-void setList(QComboBox* combo, const QString& field)
-{
-    int index = 0;
-    if (!listDroppedDown(combo) && decimal(field, index) && index >= 0 && index < combo->count())
-        combo->setCurrentIndex(index);
-}
 
 QLabel* makeText(QWidget* parent, const QString& text, int x, int y, int w, int h = 18)
 {
@@ -54,50 +32,16 @@ QLabel* makeText(QWidget* parent, const QString& text, int x, int y, int w, int 
 
 } // namespace
 
-TLX280ClickLabel::TLX280ClickLabel(const QString& text, const char* name, QWidget* parent) : QLabel(text, parent)
-{
-    setObjectName(QLatin1String(name));
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TLX280ClickLabel::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) emit clicked();
-}
-
 EnginePolicy TLX280Frm::Policy()
 {
-    EnginePolicy p;
-    p.StatusTick = 100;
-    p.IndicatorTick = 250;
-    p.ReplyTimeout = 6000;
-    p.ModelId = {QStringLiteral("LX-280")};
-    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:")};
-    // The basecode query is answered "BOOT:" only; an "ERR:" to it is no answer.
-    p.IdentAlternates = {
-        {QStringLiteral("VER:"), QStringLiteral("BOOT:"), IdentAlternate::Bootstrap},
-        {QStringLiteral("SER:"), QStringLiteral("ERR:"), IdentAlternate::Next},
-        {QStringLiteral("BSV:"), QStringLiteral("BOOT:"), IdentAlternate::Next},
-    };
-    p.PollWords = {QStringLiteral("SRQ:")};
+    EnginePolicy p = StandardPolicy(QStringLiteral("LX-280"), 100, 6000, 250);
+    p.IdentAlternates = BootOnlyBasecodeAlternates();
     p.PollEvery = 6;
-    p.PollLogWords = {QStringLiteral("SRQ:")};
-    p.StatusPrefixes = {QStringLiteral("STA:"), QStringLiteral("SRQ:")};
-    p.MissWords = {QStringLiteral("SRQ:")};
-    p.MissLimit = 2;
-    p.RebootNotice = QStringLiteral("INIT");
-    p.LineEnd = QByteArrayLiteral("\r\n");
     p.BuiltInSerialWrite = false;
     return p;
 }
 
 UploadParams TLX280Frm::Upload() { return {QStringLiteral("X280FW"), QStringLiteral("DWN"), 100, 0}; }
-
-QString TLX280Frm::ReplyField(const QString& text, int n)
-{
-    const QStringList fields = text.split(QLatin1Char('_'));
-    return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
-}
 
 qint32 TLX280Frm::HexFieldToInt(const QString& text)
 {
@@ -190,8 +134,10 @@ double TLX280Frm::DelayLimit(const QString& sampleRate, const QString& sampleWid
     return 0;
 }
 
+// The delay controls (view 2) come up once the unit is identified; an upload
+// from the menu starts from the device information.
 TLX280Frm::TLX280Frm(QWidget* owner, bool factory, EngineClock* clock)
-    : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX280"), QString(), 362, clock})
+    : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX280"), QString(), 362, clock, 2, true})
 {
     setObjectName(QStringLiteral("LX280Frm"));
     // The launcher keeps its data files in "ini" beside itself.
@@ -203,15 +149,6 @@ TLX280Frm::TLX280Frm(QWidget* owner, bool factory, EngineClock* clock)
     m_fileTimer = engine()->clock()->createTimer(2000, false, [this] { FileTimerTimer(); });
     m_fileTimer->start();
 
-    // The chain ends with the basecode; the delay controls come up then.
-    disconnect(engine(), &DeviceEngine::identificationComplete, this, nullptr);
-    connect(engine(), &DeviceEngine::identificationComplete, this, [this] { ShowView(2); });
-    // An upload starts from the device information, where its progress shows.
-    disconnect(UploadFirmware1, &QAction::triggered, this, nullptr);
-    connect(UploadFirmware1, &QAction::triggered, this, [this] {
-        ShowView(0);
-        UploadFirmware1Click();
-    });
     connect(engine(), &DeviceEngine::identityReply, this, [this](const QString& unitId) {
         if (unitId != QLatin1String("LX-280") || !DebugForm) return;
         // This unit sends no lock traffic worth filtering.
@@ -219,34 +156,17 @@ TLX280Frm::TLX280Frm(QWidget* owner, bool factory, EngineClock* clock)
             if (auto* w = DebugForm->findChild<QWidget*>(QLatin1String(name))) w->hide();
     });
 
-    const auto serialRow = [this](const QString& line, const QString&) {
-        if (line.startsWith(QLatin1String("ACK:"))) return Verdict::Accept;
-        if (line.startsWith(QLatin1String("NAK:"))) {
-            engine()->acceptHead();   // settled before the box runs its own loop
-            MessageForm->Execute(QStringLiteral("You have attempted to set the device serial number."),
-                                 QStringLiteral("The device serial number has already been set."), 20);
-            return Verdict::Keep;
-        }
-        return Verdict::Reject;
-    };
     const auto delayRow = [this](const QString& line, const QString& head) {
         if (line.startsWith(QLatin1String("ACK:"))) return Verdict::Accept;
-        if (line.startsWith(QLatin1String("NAK:"))) {
-            // The refused delay goes with its exact copies; a different value
-            // that merely starts with the same digits stays.
-            engine()->stopReplyTimeout();
-            DropQueuedCommands(head);
-            return Verdict::Keep;
-        }
+        if (line.startsWith(QLatin1String("NAK:"))) return DropRefused(head);
         return Verdict::Reject;
     };
     engine()->setPanelRows({
-        DispatchRow::beginsWith({QStringLiteral("WSN:")}, serialRow),
+        DispatchRow::beginsWith({QStringLiteral("WSN:")}, SerialNumberRow()),
         DispatchRow::is({QStringLiteral("SRQ:")}, [this](const QString& line, const QString&) {
             if (line.startsWith(QLatin1String("SRQ:"))) {
                 // The boot code echoes the poll: the unit waits for firmware.
-                lblStatusDesc->setText(QStringLiteral("BOOTSTRAP MODE"));
-                lblStatusDesc->setStyleSheet(QStringLiteral("background-color: #6666CC; color: white;"));
+                ShowBootstrapMode();
                 return Verdict::Reject;
             }
             return line.startsWith(QLatin1String("STA:")) ? parseStatus(line) : Verdict::Reject;
@@ -273,30 +193,10 @@ void TLX280Frm::buildForm()
 {
     setFixedSize(435, 249);
     setWindowTitle(QStringLiteral("LX-280"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(SkinFont(11));
 
-    CaptionLabel->setGeometry(18, 5, 230, 18);
-    MenuBtn->setGeometry(262, 18, 54, 17);
-    RxIndicator->move(330, 21);
-    TxIndicator->move(347, 21);
-    MinimiseBtn->setGeometry(383, 18, 17, 17);
-    CloseBtn->setGeometry(401, 18, 17, 17);
-
-    const struct { const char* caption; QLabel* value; } rows[] = {
-        {"Product:", lblProduct}, {"Basecode:", lblBasecode}, {"Firmware:", lblFirmware},
-        {"Serial No.:", lblSerial}, {"Status:", lblStatus}, {"RS-232:", lblCom},
-    };
-    int y = 58;
-    for (const auto& r : rows) {
-        makeText(this, QLatin1String(r.caption), 30, y, 90, 20);
-        r.value->setGeometry(124, y, 180, 20);
-        y += 22;
-    }
-    FileLabel->setGeometry(30, y, 90, 20);
-    lblFile->setGeometry(124, y, 180, 20);
+    PlaceTitleParts(230, 262, 330, 383);
+    PlaceDeviceInfoRows(58, 22, 30, 90, 124, 180);
     lblStatusDesc->setGeometry(280, 146, 130, 20);
     edtSerialNumber->setGeometry(124, 124, 70, 20);
     pbProgress->setGeometry(30, 206, 375, 14);
@@ -306,11 +206,7 @@ void TLX280Frm::buildForm()
     auto makeView = [this](const char* name) {
         auto* w = new QWidget(this);
         w->setObjectName(QLatin1String(name));
-        w->setAutoFillBackground(true);
-        QPalette mp = w->palette();
-        mp.setColor(QPalette::Window, SkinArt::BodyColor());
-        mp.setColor(QPalette::WindowText, SkinArt::LabelColor());
-        w->setPalette(mp);
+        PaintAsBody(w);
         // Out of sight until ShowView places it.
         w->setGeometry(14, 300, 408, 183);
         w->hide();
@@ -398,20 +294,10 @@ void TLX280Frm::buildBasicControls()
     // Output gain: 0 to 30 on the fader, shown as -6dB to +24dB, so the
     // quick-set marks 0, 6 and 30 all lie within it.
     makeText(v, QStringLiteral("Output Gain"), 320, 2, 86);
-    sbOutputGain = new TzSlideBar(v);
-    sbOutputGain->setObjectName(QStringLiteral("sbOutputGain"));
-    sbOutputGain->setGeometry(360, 22, 25, 117);
-    sbOutputGain->SetColor(SkinArt::BodyColor());
-    sbOutputGain->SetMax(30);
-    sbOutputGain->SetMin(0);
-    sbOutputGain->SetStepPerTick(3);
+    sbOutputGain = MakeOutputGainFader(v, QRect(360, 22, 25, 117));
     sbOutputGain->SetTickSpace(8);
     sbOutputGain->SetTickStyle(TzSlideBar::tsOwnerDraw);
-    sbOutputGain->SetValue(6);
-    lblVolume = new QLabel(QStringLiteral("0dB"), v);
-    lblVolume->setObjectName(QStringLiteral("lblVolume"));
-    lblVolume->setGeometry(340, 142, 64, 18);
-    lblVolume->setAlignment(Qt::AlignCenter);
+    lblVolume = MakeGainReadout(v, QRect(340, 142, 64, 18));
     lblVol30 = new TLX280ClickLabel(QStringLiteral(">"), "lblVol30", v);
     lbl6 = new TLX280ClickLabel(QStringLiteral(">"), "lbl6", v);
     lbl0 = new TLX280ClickLabel(QStringLiteral(">"), "lbl0", v);
@@ -419,9 +305,7 @@ void TLX280Frm::buildBasicControls()
     lbl6->setGeometry(346, 104, 10, 14);
     lbl0->setGeometry(346, 124, 10, 14);
     connect(sbOutputGain, &TzSlideBar::OnChange, this, &TLX280Frm::sbOutputGainChange);
-    connect(lblVol30, &TLX280ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(30); });
-    connect(lbl6, &TLX280ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(6); });
-    connect(lbl0, &TLX280ClickLabel::clicked, this, [this] { sbOutputGain->SetValue(0); });
+    ConnectQuickSet(sbOutputGain, {{lblVol30, 30}, {lbl6, 6}, {lbl0, 0}});
     // Level-meter ticks: green going lime, yellow and red as the gain rises.
     connect(sbOutputGain, &TzSlideBar::OnOwnerDraw, this, [this](QPainter* p, int x, int y, bool left, int tick) {
         const int steps = std::max(1, sbOutputGain->Max() / sbOutputGain->StepPerTick());
@@ -440,16 +324,11 @@ void TLX280Frm::buildBasicControls()
 
 void TLX280Frm::buildMenu()
 {
-    auto make = [this](const char* name, const QString& text) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    Controls1 = make("Controls1", QStringLiteral("Basic Controls"));
-    DelayControls1 = make("DelayControls1", QStringLiteral("Delay Controls"));
-    ResettoDefaults1 = make("ResettoDefaults1", QStringLiteral("Reset to Defaults"));
-    StartPlayFile1 = make("StartPlayFile1", QStringLiteral("Start Play-File"));
-    DumpPlayFile1 = make("DumpPlayFile1", QStringLiteral("Dump Play-File"));
+    Controls1 = MakeAction("Controls1", QStringLiteral("Basic Controls"));
+    DelayControls1 = MakeAction("DelayControls1", QStringLiteral("Delay Controls"));
+    ResettoDefaults1 = MakeAction("ResettoDefaults1", QStringLiteral("Reset to Defaults"));
+    StartPlayFile1 = MakeAction("StartPlayFile1", QStringLiteral("Start Play-File"));
+    DumpPlayFile1 = MakeAction("DumpPlayFile1", QStringLiteral("Dump Play-File"));
     LockFrontPanel1->setText(QStringLiteral("Lock Front Panel"));
     UnlockFrontPanel1->setText(QStringLiteral("Unlock Front Panel"));
     connect(Controls1, &QAction::triggered, this, [this] { ShowView(1); });
@@ -458,9 +337,8 @@ void TLX280Frm::buildMenu()
     connect(StartPlayFile1, &QAction::triggered, this, &TLX280Frm::StartPlayFile1Click);
     connect(DumpPlayFile1, &QAction::triggered, this, &TLX280Frm::DumpPlayFile1Click);
 
-    QMenu* connection = PopupMenu1->addMenu(QStringLiteral("Connection"));
+    QMenu* connection = AddConnectionMenu();
     connection->setObjectName(QStringLiteral("Connection1"));
-    connection->addActions({Connect1, Disconnect1, Properties1});
     QMenu* mode = PopupMenu1->addMenu(QStringLiteral("Mode"));
     mode->setObjectName(QStringLiteral("Mode1"));
     QMenu* advanced = mode->addMenu(QStringLiteral("Advanced"));
@@ -502,44 +380,15 @@ void TLX280Frm::ShowView(int view)
     }
 }
 
-void TLX280Frm::DropQueuedCommands(const QString& command)
-{
-    engine()->removeQueued([&command](int, const QString& queued) { return queued == command; });
-}
-
-void TLX280Frm::DropWaitingCommands(const QString& word)
-{
-    const bool outstanding = engine()->replyOutstanding();
-    engine()->removeQueued([&word, outstanding](int index, const QString& queued) {
-        return !(index == 0 && outstanding) && queued.startsWith(word);
-    });
-}
-
 void TLX280Frm::sbOutputGainChange()
 {
-    const int db = sbOutputGain->Value() - 6;
-    lblVolume->setText((db > 0 ? QStringLiteral("+") : QString()) + QString::number(db) + QStringLiteral("dB"));
-    // Dragging leaves one gain command waiting: the newest. One already on the
-    // wire stays, so its answer does not settle the newer one.
-    DropWaitingCommands(kSog);
-    QueueCommand(kSog + QString::number(sbOutputGain->Value()));
+    lblVolume->setText(OutputGainText(sbOutputGain->Value()));
+    QueueNewest(kSog, QString::number(sbOutputGain->Value()));
 }
 
-void TLX280Frm::ResettoDefaults1Click()
-{
-    QMessageBox box(QMessageBox::Question, QStringLiteral("LX-280"), QStringLiteral("Reset settings to factory defaults?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("MessageDlg"));
-    box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("Yes"));
-    box.button(QMessageBox::No)->setObjectName(QStringLiteral("No"));
-    if (box.exec() == QMessageBox::Yes) QueueCommand(QStringLiteral("RES:"));
-}
+void TLX280Frm::ResettoDefaults1Click() { AskResetToDefaults(QStringLiteral("LX-280")); }
 
-void TLX280Frm::UploadChanges1Click()
-{
-    const QString serial = edtSerialNumber->text();
-    if (!serial.isEmpty() && serial != lblSerial->text()) QueueCommand(QStringLiteral("WSN:") + serial);
-}
+void TLX280Frm::UploadChanges1Click() { QueueSerialNumberChange(); }
 
 Verdict TLX280Frm::parseStatus(const QString& line)
 {
@@ -550,16 +399,13 @@ Verdict TLX280Frm::parseStatus(const QString& line)
     auto field = [&text](int n) { return ReplyField(text, n); };
     int v = 0;
 
-    if (decimal(field(20), v)) {
+    if (DecimalField(field(20), v)) {
         zBypass->setProperty("on", v != 0);
         setGlyph(zBypass, v != 0 ? buttonRed : buttonWhite, v != 0 ? "red" : "white");
     }
-    if (decimal(field(21), v)) {
-        LockFrontPanel1->setChecked(v != 0);
-        UnlockFrontPanel1->setChecked(v == 0);
-    }
-    if (decimal(field(18), v)) cbAnaMute->SetChecked(v != 0);
-    if (decimal(field(19), v)) cbDigMute->SetChecked(v != 0);
+    if (DecimalField(field(21), v)) ShowFrontPanelLock(v != 0);
+    if (DecimalField(field(18), v)) cbAnaMute->SetChecked(v != 0);
+    if (DecimalField(field(19), v)) cbDigMute->SetChecked(v != 0);
     // File names also go into the settings file: no control characters.
     const auto clean = [](QString s) {
         s.removeIf([](QChar c) { return c.unicode() < ' ' || c.unicode() == 0x7f; });
@@ -569,14 +415,14 @@ Verdict TLX280Frm::parseStatus(const QString& line)
     UnitDumpFile = clean(field(9));
     const bool oldFirmware = FirmwareCheckPending && firmwareCheck(field(22));
     applyDelayStatus(text);
-    setList(cbPeak, field(16));
+    SetListFromField(cbPeak, field(16));
     // A new gain moves the fader, whose change sends it back once.
-    if (decimal(field(17), v)) sbOutputGain->SetValue(v);
-    setList(cbSource, field(10));
-    setList(cbSample, field(11));
-    setList(cbWidth, field(12));
-    setList(StartModeCombo, field(4));
-    setList(DumpModeCombo, field(7));
+    if (DecimalField(field(17), v)) sbOutputGain->SetValue(v);
+    SetListFromField(cbSource, field(10));
+    SetListFromField(cbSample, field(11));
+    SetListFromField(cbWidth, field(12));
+    SetListFromField(StartModeCombo, field(4));
+    SetListFromField(DumpModeCombo, field(7));
     if (!oldFirmware) return Verdict::Accept;
     // The poll is settled before the box runs its own loop, so a reply
     // time-out meanwhile cannot take the next command instead.
@@ -605,7 +451,7 @@ bool TLX280Frm::firmwareCheck(const QString& playFiles)
     FirmwareCheckPending = false;
     if (version >= 1.023 - 1e-9) {
         int available = 0;
-        const bool on = decimal(playFiles, available) && available != 0;
+        const bool on = DecimalField(playFiles, available) && available != 0;
         StartPlayFile1->setEnabled(on);
         DumpPlayFile1->setEnabled(on);
         return false;

@@ -22,16 +22,10 @@ class TzSlideBar;
 class TzcFancyButton;
 
 // A label that acts on a click (quick-set marks, check-box captions).
-class TLX280ClickLabel : public QLabel {
+class TLX280ClickLabel : public TPanelClickLabel {
     Q_OBJECT
 public:
-    TLX280ClickLabel(const QString& text, const char* name, QWidget* parent);
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    using TPanelClickLabel::TPanelClickLabel;
 };
 
 class TLX280Frm : public TSerialPanel {
@@ -45,8 +39,7 @@ public:
     static EnginePolicy Policy();
     static UploadParams Upload();
 
-    // Helpers of the status reply.
-    static QString ReplyField(const QString& text, int n);
+    // Helpers of the status reply (fields: ReplyField).
     static qint32 HexFieldToInt(const QString& text);
     static double RoundToDecimals(int n, double x);
     // Milliseconds (hexadecimal text) as seconds with at most one decimal,
@@ -119,11 +112,6 @@ public:
     QString CurrentDelayText, SetDelayText, SafePeriodText, BufferLengthText;
     QString UnitStartFile, UnitDumpFile;
     QString StartFilePath, DumpFilePath;
-
-    // Deletes the queued commands that equal command, the head included.
-    void DropQueuedCommands(const QString& command);
-    // Deletes the queued commands that begin with word, except one already on the wire.
-    void DropWaitingCommands(const QString& word);
 
 public slots:
     void UploadChanges1Click() override;
