@@ -45,40 +45,17 @@ namespace {
 
 constexpr int kVkDelete = Qt::Key_Delete;
 
-QFont TahomaFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 TzBigLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
 {
     auto* l = new TzBigLabel(parent);
     l->setObjectName(QLatin1String(name));
-    l->setFont(TahomaFont(11));
+    l->setFont(SkinArt::Font(11));
     l->SetTransparent(true);
     l->SetCaption(text);
     l->move(x, y);
     l->AdjustBounds();
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, SkinArt::LabelColor());
-    l->setPalette(pal);
+    SkinArt::SetTextColor(l, SkinArt::LabelColor());
     return l;
-}
-
-TzcFancyButton* MakeButton(QWidget* parent, const char* name, const QString& hint, const QRect& geometry,
-                           SkinArt::Glyph glyph)
-{
-    auto* b = new TzcFancyButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    SkinArt::Dress(b, glyph);
-    return b;
 }
 
 void SetLamp(QFrame* lamp, const QColor& colour)
@@ -125,7 +102,7 @@ TDeviceDlg::TDeviceDlg(TVokLauncherFrm* launcher, QWidget* owner)
     setObjectName(QStringLiteral("DeviceDlg"));
     setWindowTitle(QStringLiteral("Vok Device List"));
     setFixedSize(435, 249);
-    setFont(TahomaFont(11));
+    setFont(SkinArt::Font(11));
     BuildForm();
 
     PortListSource = [](QList<QPair<QString, QString>>& values) {
@@ -172,13 +149,11 @@ TDeviceDlg::~TDeviceDlg()
 
 void TDeviceDlg::BuildForm()
 {
-    QImage picture = SkinArt::FormBackground({435, 249});
-    SkinArt::DrawPod(picture, {379, 14, 45, 25});
-    FormImage = SkinnedWindow::MakeFormImage(this, picture);
+    FormImage = SkinnedWindow::MakeFormImage(this, SkinArt::DialogPicture({435, 249}, {}, {{379, 14, 45, 25}}));
 
     CaptionLabel = new TzBigLabel(this);
     CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
-    CaptionLabel->setFont(TahomaFont(12, true));
+    CaptionLabel->setFont(SkinArt::Font(12, true));
     CaptionLabel->SetTransparent(true);
     CaptionLabel->SetCaption(QStringLiteral("Vok Device List"));
     CaptionLabel->move(18, 7);
@@ -198,8 +173,10 @@ void TDeviceDlg::BuildForm()
         SetLamp(lamp, Qt::black);
     }
 
-    CloseBtn = MakeButton(this, "CloseBtn", QStringLiteral("Close"), {402, 18, 17, 17}, SkinArt::Glyph::Close);
-    MenuBtn = MakeButton(this, "MenuBtn", QStringLiteral("Menu"), {384, 18, 17, 17}, SkinArt::Glyph::Menu);
+    CloseBtn = SkinnedWindow::MakeFocuslessButton(this, "CloseBtn", QStringLiteral("Close"), {402, 18, 17, 17},
+                                                  SkinArt::Glyph::Close);
+    MenuBtn = SkinnedWindow::MakeFocuslessButton(this, "MenuBtn", QStringLiteral("Menu"), {384, 18, 17, 17},
+                                                 SkinArt::Glyph::Menu);
     connect(CloseBtn, &TzcFancyButton::clicked, this, &TDeviceDlg::CloseBtnClick);
     connect(MenuBtn, &TzcFancyButton::clicked, this, &TDeviceDlg::MenuBtnClick);
 
@@ -235,7 +212,7 @@ void TDeviceDlg::BuildForm()
     const int widths[] = {25, 100, 55, 55, 150};
     for (int c = 0; c < 5; ++c)
         ListView1->setColumnWidth(c, widths[c]);
-    ListView1->setFont(TahomaFont(10));
+    ListView1->setFont(SkinArt::Font(10));
     {
         QPalette pal = ListView1->palette();
         pal.setColor(QPalette::Base, SkinArt::InsetColor());
@@ -259,13 +236,9 @@ void TDeviceDlg::BuildForm()
     DevicePanel->setGeometry(14, 53, 408, 183);
     DevicePanel->hide();
     lblTaskDesc = MakeLabel(DevicePanel, "lblTaskDesc", QStringLiteral("Device Information"), 20, 14);
-    lblTaskDesc->setFont(TahomaFont(12, true));
+    lblTaskDesc->setFont(SkinArt::Font(12, true));
     lblTaskDesc->AdjustBounds();
-    {
-        QPalette pal = lblTaskDesc->palette();
-        pal.setColor(QPalette::WindowText, SkinArt::InkColor());
-        lblTaskDesc->setPalette(pal);
-    }
+    SkinArt::SetTextColor(lblTaskDesc, SkinArt::InkColor());
     const char* labelNames[] = {"Label1", "Label2", "Label3", "Label4"};
     const QString labelTexts[] = {"Product:", "Serial No.:", "Description:", "Port:"};
     for (int i = 0; i < 4; ++i) {
@@ -273,9 +246,7 @@ void TDeviceDlg::BuildForm()
         l->SetAutoSize(false);
         l->setGeometry(20, 42 + 26 * i, 90, 21);
         l->SetAlignment(Qt::AlignRight);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, SkinArt::InkColor());
-        l->setPalette(pal);
+        SkinArt::SetTextColor(l, SkinArt::InkColor());
     }
     cbProduct = new QComboBox(DevicePanel);
     cbProduct->setObjectName(QStringLiteral("cbProduct"));
@@ -301,9 +272,10 @@ void TDeviceDlg::BuildForm()
     edtPortBtn->setGeometry(170 - 18, 2, 16, 17);
     edtPortBtn->setCursor(Qt::ArrowCursor);
     connect(edtPortBtn, &QToolButton::clicked, this, &TDeviceDlg::edtPortClickBtn);
-    OKBtn = MakeButton(DevicePanel, "OKBtn", QStringLiteral("OK"), {330, 157, 23, 23}, SkinArt::Glyph::Ok);
-    CancelBtn = MakeButton(DevicePanel, "CancelBtn", QStringLiteral("Cancel"), {362, 157, 23, 23},
-                           SkinArt::Glyph::Cancel);
+    OKBtn = SkinnedWindow::MakeFocuslessButton(DevicePanel, "OKBtn", QStringLiteral("OK"), {330, 157, 23, 23},
+                                               SkinArt::Glyph::Ok);
+    CancelBtn = SkinnedWindow::MakeFocuslessButton(DevicePanel, "CancelBtn", QStringLiteral("Cancel"),
+                                                   {362, 157, 23, 23}, SkinArt::Glyph::Cancel);
     connect(OKBtn, &TzcFancyButton::clicked, this, &TDeviceDlg::OKBtnClick);
     connect(CancelBtn, &TzcFancyButton::clicked, this, &TDeviceDlg::CancelBtnClick);
 

@@ -29,28 +29,6 @@ const QString kPluginExtension = QStringLiteral(".vok");
 const QString kExtraExtension = QStringLiteral(".ini");
 const QString kDeviceListName = QStringLiteral("vok.ini");
 
-QFont TahomaFont(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-TzcFancyButton* DialogButton(QWidget* form, const char* name, const QString& text, int x, int y,
-                             SkinArt::Glyph glyph, int modalResult)
-{
-    auto* b = new TzcFancyButton(form);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, 23, 23);
-    b->setToolTip(text);
-    b->setAccessibleName(text);
-    SkinArt::Dress(b, glyph);
-    b->SetModalResult(modalResult);
-    return b;
-}
-
 // The name with its extension replaced by ".TMP".
 QString TempNameOf(const QString& name)
 {
@@ -76,18 +54,11 @@ TDownloadDlg::TDownloadDlg(TVokDLLList* modules, QWidget* owner)
     setObjectName(QStringLiteral("DownloadDlg"));
     setWindowTitle(QStringLiteral("Software Update"));
     setFixedSize(472, 222);
-    setFont(TahomaFont(11, false));
+    setFont(SkinArt::Font(11, false));
 
-    QImage picture = SkinArt::FormBackground({435, 164});
-    SkinArt::DrawInset(picture, {14, 30, 407, 91});
-    FormImage = SkinnedWindow::MakeFormImage(this, picture);
+    FormImage = SkinnedWindow::MakeFormImage(this, SkinArt::DialogPicture({435, 164}, {{14, 30, 407, 91}}));
 
-    CaptionLabel = new QLabel(QStringLiteral("Software Update"), this);
-    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
-    CaptionLabel->setFont(TahomaFont(12, true));
-    CaptionLabel->move(18, 7);
-    CaptionLabel->adjustSize();
-    CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    CaptionLabel = SkinnedWindow::MakeCaptionLabel(this, QStringLiteral("Software Update"));
 
     LabelMsg = new QLabel(this);
     LabelMsg->setObjectName(QStringLiteral("LabelMsg"));
@@ -106,14 +77,13 @@ TDownloadDlg::TDownloadDlg(TVokDLLList* modules, QWidget* owner)
     LabelSpeed->setGeometry(67, 106, 200, 14);
     LabelSpeed->setTextFormat(Qt::PlainText);
     LabelSpeed->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (QLabel* l : {LabelMsg, LabelSpeed}) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, SkinArt::InkColor());
-        l->setPalette(pal);
-    }
+    for (QLabel* l : {LabelMsg, LabelSpeed})
+        SkinArt::SetTextColor(l, SkinArt::InkColor());
 
-    OKBtn = DialogButton(this, "OKBtn", QStringLiteral("OK"), 20, 124, SkinArt::Glyph::Ok, 1);
-    CancelBtn = DialogButton(this, "CancelBtn", QStringLiteral("Cancel"), 392, 124, SkinArt::Glyph::Cancel, 0);
+    OKBtn = SkinnedWindow::MakeDialogButton(this, "OKBtn", QStringLiteral("OK"), {20, 124, 23, 23},
+                                            SkinArt::Glyph::Ok, 1);
+    CancelBtn = SkinnedWindow::MakeDialogButton(this, "CancelBtn", QStringLiteral("Cancel"), {392, 124, 23, 23},
+                                                SkinArt::Glyph::Cancel, 0);
     // Cancel first cleans up, then ends the dialog.
     connect(CancelBtn, &SkinButtonBase::clicked, this, [this] {
         CancelBtnClick();

@@ -128,12 +128,7 @@ TVokLauncherFrm::TVokLauncherFrm(QWidget* parent)
     for (TDeviceRow& row : FRows) {
         row.DeviceImage->setPixmap(DeviceImage->pixmap());
         row.DeviceArrow->setPixmap(LeftArrowImage->pixmap());
-        row.Tag = 0;
-        row.lblDesc->clear();
-        row.lblDevice->clear();
-        row.Panel = nullptr;
-        row.DeviceArrow->hide();
-        SetRowCursor(row, Qt::ArrowCursor);
+        ClearRow(row);
     }
 
     const QString appDir = QCoreApplication::applicationDirPath();
@@ -188,9 +183,7 @@ void TVokLauncherFrm::BuildWindow()
     CaptionLabel->move(18, 7);
     CaptionLabel->AdjustBounds();
     CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette cp = CaptionLabel->palette();
-    cp.setColor(QPalette::WindowText, Qt::white);
-    CaptionLabel->setPalette(cp);
+    SkinArt::SetTextColor(CaptionLabel, Qt::white);
 
     MenuBtn = MakeFancyButton(this, "MenuBtn", QStringLiteral("Menu"), QString(), {105, 19, 17, 17},
                               SkinArt::Glyph::Menu);
@@ -216,21 +209,17 @@ void TVokLauncherFrm::BuildWindow()
     btnDown->hide();
 
     // Templates: the pictures the rows copy; never shown where they are.
-    DeviceImage = new QLabel(this);
-    DeviceImage->setObjectName(QStringLiteral("DeviceImage"));
-    DeviceImage->setPixmap(LauncherArt::DeviceImage());
-    DeviceImage->setGeometry(180, 70, 150, 39);
-    DeviceImage->hide();
-    LeftArrowImage = new QLabel(this);
-    LeftArrowImage->setObjectName(QStringLiteral("LeftArrowImage"));
-    LeftArrowImage->setPixmap(LauncherArt::LeftArrowImage());
-    LeftArrowImage->setGeometry(180, 20, 9, 9);
-    LeftArrowImage->hide();
-    DownArrowImage = new QLabel(this);
-    DownArrowImage->setObjectName(QStringLiteral("DownArrowImage"));
-    DownArrowImage->setPixmap(LauncherArt::DownArrowImage());
-    DownArrowImage->setGeometry(195, 20, 9, 9);
-    DownArrowImage->hide();
+    auto templateImage = [this](const char* name, const QPixmap& picture, const QRect& place) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setPixmap(picture);
+        label->setGeometry(place);
+        label->hide();
+        return label;
+    };
+    DeviceImage = templateImage("DeviceImage", LauncherArt::DeviceImage(), {180, 70, 150, 39});
+    LeftArrowImage = templateImage("LeftArrowImage", LauncherArt::LeftArrowImage(), {180, 20, 9, 9});
+    DownArrowImage = templateImage("DownArrowImage", LauncherArt::DownArrowImage(), {195, 20, 9, 9});
     for (QLabel* t : {DeviceImage, LeftArrowImage, DownArrowImage})
         t->installEventFilter(this);
 
@@ -311,12 +300,20 @@ void TVokLauncherFrm::SetRowCursor(TDeviceRow& row, Qt::CursorShape shape)
         w->setCursor(shape);
 }
 
+void TVokLauncherFrm::ClearRow(TDeviceRow& row)
+{
+    row.Tag = 0;
+    row.lblDesc->clear();
+    row.lblDevice->clear();
+    row.Panel = nullptr;
+    row.DeviceArrow->hide();
+    SetRowCursor(row, Qt::ArrowCursor);
+}
+
 void TVokLauncherFrm::SetFactoryMode()
 {
     FFactoryMode = true;
-    QPalette cp = CaptionLabel->palette();
-    cp.setColor(QPalette::WindowText, Qt::red);
-    CaptionLabel->setPalette(cp);
+    SkinArt::SetTextColor(CaptionLabel, Qt::red);
     FDeviceDlg->IgnoreCOMPorts1->setVisible(true);
 }
 
@@ -368,12 +365,7 @@ void TVokLauncherFrm::ShowDeviceRows(int start)
                 row.DeviceArrow->hide();
             SetRowCursor(row, Qt::PointingHandCursor);
         } else {
-            row.Tag = 0;
-            row.lblDesc->clear();
-            row.lblDevice->clear();
-            row.Panel = nullptr;
-            row.DeviceArrow->hide();
-            SetRowCursor(row, Qt::ArrowCursor);
+            ClearRow(row);
         }
     }
 }
@@ -609,12 +601,10 @@ void TVokLauncherFrm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
-    QPalette cp = CaptionLabel->palette();
     if (isActiveWindow())
-        cp.setColor(QPalette::WindowText, FFactoryMode ? Qt::red : Qt::white);
+        SkinArt::SetTextColor(CaptionLabel, FFactoryMode ? Qt::red : Qt::white);
     else
-        cp.setColor(QPalette::WindowText, Qt::black);   // FormDeactivate
-    CaptionLabel->setPalette(cp);
+        SkinArt::SetTextColor(CaptionLabel, Qt::black);   // FormDeactivate
 }
 
 // ---------------------------------------------------------------------------

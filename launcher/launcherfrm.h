@@ -113,6 +113,8 @@ private:
 
     void BuildWindow();
     void SetRowCursor(TDeviceRow& row, Qt::CursorShape shape);
+    // Shows the row as an empty slot: no device, no panel, no arrow.
+    void ClearRow(TDeviceRow& row);
     TDeviceRow* RowOfControl(QObject* control);
     TDeviceRow* RowOfPanel(const void* panel);
     void OpenDevice(TDeviceRow& row);

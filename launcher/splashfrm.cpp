@@ -20,14 +20,10 @@ TSplashFrm::TSplashFrm(QWidget* parent)
     setFixedSize(288, 197);
 
     // The skin's body, cut to its rounded outline; the splash is not moved.
-    QImage picture = SkinArt::FormBackground({288, 197});
-    SkinArt::DrawInset(picture, {4, 183, 280, 11});
-    QLabel* image = SkinnedWindow::MakeFormImage(this, picture);
+    QLabel* image = SkinnedWindow::MakeFormImage(this, SkinArt::DialogPicture({288, 197}, {{4, 183, 280, 11}}));
     auto* skin = new SkinnedWindow(this, image, nullptr);
     skin->TitleBar()->SetAllowMoveWhitoutTitle(false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, SkinArt::LabelColor());
-    setPalette(pal);
+    SkinArt::SetTextColor(this, SkinArt::LabelColor());
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));

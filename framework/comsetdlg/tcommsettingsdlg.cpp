@@ -10,15 +10,6 @@
 
 namespace {
 
-QFont TahomaFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 // A label on the light inset: dark ink.
 QLabel* InsetLabel(QWidget* form, const char* name, const QString& text, int x, int y)
 {
@@ -27,9 +18,7 @@ QLabel* InsetLabel(QWidget* form, const char* name, const QString& text, int x, 
     l->adjustSize();
     // one pixel up: the text's baseline level with the lists' text
     l->move(x, y - 1);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, SkinArt::InkColor());
-    l->setPalette(pal);
+    SkinArt::SetTextColor(l, SkinArt::InkColor());
     return l;
 }
 
@@ -44,20 +33,6 @@ QComboBox* PickList(QWidget* form, const char* name, const QStringList& items, i
     return c;
 }
 
-TzcFancyButton* DialogButton(QWidget* form, const char* name, const QString& text, const QRect& place,
-                             SkinArt::Glyph glyph, int modalResult)
-{
-    auto* b = new TzcFancyButton(form);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(place);
-    b->setToolTip(text);
-    b->setAccessibleName(text);
-    SkinArt::Dress(b, glyph);
-    // The click ends the dialog with this result.
-    b->SetModalResult(modalResult);
-    return b;
-}
-
 }  // namespace
 
 TCommSettingsDlg::TCommSettingsDlg(QWidget* owner, TCommSettingsBuild build)
@@ -66,23 +41,16 @@ TCommSettingsDlg::TCommSettingsDlg(QWidget* owner, TCommSettingsBuild build)
     setObjectName(QStringLiteral("CommSettingsDlg"));
     setWindowTitle(QStringLiteral("CommSettingsDlg"));
     setFixedSize(288, 280);
-    setFont(TahomaFont(11));
+    setFont(SkinArt::Font(11));
 
     // The background picture: body with caption band, a pod holding the
     // close button and the sunken panel the labels and lists sit on. The
     // window is only as tall as the picture; the rest of the client area is
     // cut away with the outline.
-    QImage picture = SkinArt::FormBackground({288, 248});
-    SkinArt::DrawPod(picture, {251, 16, 27, 25});
-    SkinArt::DrawInset(picture, {14, 52, 260, 140});
-    FormImage = SkinnedWindow::MakeFormImage(this, picture);
+    FormImage = SkinnedWindow::MakeFormImage(
+        this, SkinArt::DialogPicture({288, 248}, {{14, 52, 260, 140}}, {{251, 16, 27, 25}}));
 
-    CaptionLabel = new QLabel(QStringLiteral("Vok Comms"), this);
-    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
-    CaptionLabel->setFont(TahomaFont(12, true));
-    CaptionLabel->move(18, 7);
-    CaptionLabel->adjustSize();
-    CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    CaptionLabel = SkinnedWindow::MakeCaptionLabel(this, QStringLiteral("Vok Comms"));
 
     Label6 = InsetLabel(this, "Label6", QStringLiteral("Com Port:"), 24, 68);
     Label1 = InsetLabel(this, "Label1", QStringLiteral("Baud Rate:"), 24, 92);
@@ -100,13 +68,14 @@ TCommSettingsDlg::TCommSettingsDlg(QWidget* owner, TCommSettingsBuild build)
     cbParity = PickList(this, "cbParity", {"None", "Odd", "Even", "Mark", "Space"}, 96, 136);
     cbStopBits = PickList(this, "cbStopBits", {"1", "2"}, 96, 160);
 
-    CloseBtn = DialogButton(this, "CloseBtn", QStringLiteral("Close"), {256, 20, 17, 17},
-                            SkinArt::Glyph::Close, 2);
+    CloseBtn = SkinnedWindow::MakeDialogButton(this, "CloseBtn", QStringLiteral("Close"), {256, 20, 17, 17},
+                                               SkinArt::Glyph::Close, 2);
     // A title button: a click on it leaves the focus where it was.
     CloseBtn->setFocusPolicy(Qt::NoFocus);
-    OKBtn = DialogButton(this, "OKBtn", QStringLiteral("OK"), {20, 206, 23, 23}, SkinArt::Glyph::Ok, 1);
-    CancelBtn = DialogButton(this, "CancelBtn", QStringLiteral("Cancel"), {240, 206, 23, 23},
-                             SkinArt::Glyph::Cancel, 2);
+    OKBtn = SkinnedWindow::MakeDialogButton(this, "OKBtn", QStringLiteral("OK"), {20, 206, 23, 23},
+                                            SkinArt::Glyph::Ok, 1);
+    CancelBtn = SkinnedWindow::MakeDialogButton(this, "CancelBtn", QStringLiteral("Cancel"), {240, 206, 23, 23},
+                                                SkinArt::Glyph::Cancel, 2);
     // The skin swallows the Escape no button wants; this dialog has always
     // taken Escape as Cancel.
     CancelBtn->SetCancel(true);

@@ -35,29 +35,6 @@ const QRegularExpression kLoginPassword(
     QStringLiteral("\\b(?:RWC|WAL):[^,\\r\\n]*,([^\\r\\n]*)"),
     QRegularExpression::CaseInsensitiveOption);
 
-QFont TahomaFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-// A small title button (close, menu) in the skin's look. Title buttons take
-// no focus, so a click on them leaves the command line focused.
-TzcFancyButton* CaptionButton(QWidget* form, const char* name, const QString& hint, int x, int y,
-                              SkinArt::Glyph glyph)
-{
-    auto* b = new TzcFancyButton(form);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, 17, 17);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    SkinArt::Dress(b, glyph);
-    return b;
-}
-
 // The filter boxes' pictures: the unchecked and checked frames of one style
 // of the shared check-box strip (light rounded box, blue tick), which reads
 // well on the dark body.
@@ -80,7 +57,7 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     setObjectName(QStringLiteral("DebugFrm"));
     setWindowTitle(QStringLiteral("Debug"));
     setFixedSize(435, 298);
-    setFont(TahomaFont(11));
+    setFont(SkinArt::Font(11));
 
     // Snap fields: only ever snaps while active and not suppressed, and a
     // panel never clears SnapSuppressed, so panel debug windows move freely.
@@ -94,20 +71,17 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
 
     // The background picture: body with caption band, a pod holding the two
     // title buttons, and the sunken panel the log sits in.
-    QImage picture = SkinArt::FormBackground({435, 249});
-    SkinArt::DrawPod(picture, {379, 14, 45, 25});
-    SkinArt::DrawInset(picture, {16, 63, 403, 147});
-    FormImage = SkinnedWindow::MakeFormImage(this, picture);
+    FormImage = SkinnedWindow::MakeFormImage(
+        this, SkinArt::DialogPicture({435, 249}, {{16, 63, 403, 147}}, {{379, 14, 45, 25}}));
 
-    CaptionLabel = new QLabel(QStringLiteral("Vok Debug"), this);
-    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
-    CaptionLabel->setFont(TahomaFont(12, true));
-    CaptionLabel->move(18, 7);
-    CaptionLabel->adjustSize();
-    CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    CaptionLabel = SkinnedWindow::MakeCaptionLabel(this, QStringLiteral("Vok Debug"));
 
-    CloseBtn = CaptionButton(this, "CloseBtn", QStringLiteral("Close"), 402, 18, SkinArt::Glyph::Close);
-    MenuBtn = CaptionButton(this, "MenuBtn", QStringLiteral("Menu"), 384, 18, SkinArt::Glyph::Menu);
+    // Title buttons take no focus, so a click on them leaves the command
+    // line focused.
+    CloseBtn = SkinnedWindow::MakeFocuslessButton(this, "CloseBtn", QStringLiteral("Close"), {402, 18, 17, 17},
+                                                  SkinArt::Glyph::Close);
+    MenuBtn = SkinnedWindow::MakeFocuslessButton(this, "MenuBtn", QStringLiteral("Menu"), {384, 18, 17, 17},
+                                                 SkinArt::Glyph::Menu);
     connect(CloseBtn, &TzcFancyButton::clicked, this, &TDebugFrm::CloseBtnClick);
     connect(MenuBtn, &TzcFancyButton::clicked, this, &TDebugFrm::MenuBtnClick);
 
@@ -149,7 +123,7 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
         pal.setColor(QPalette::Text, Qt::black);
         Memo1->setPalette(pal);
     }
-    Memo1->setFont(TahomaFont(11));
+    Memo1->setFont(SkinArt::Font(11));
     panelLayout->addWidget(Memo1);
 
     CommandLabel = new QLabel(QStringLiteral("Command:"), this);
@@ -157,11 +131,7 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     // Right-aligned so that "Command:" ends before the edit in any font.
     CommandLabel->setGeometry(120, 213, 86, 15);
     CommandLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    {
-        QPalette pal = CommandLabel->palette();
-        pal.setColor(QPalette::WindowText, SkinArt::LabelColor());
-        CommandLabel->setPalette(pal);
-    }
+    SkinArt::SetTextColor(CommandLabel, SkinArt::LabelColor());
     CommandEdit = new QLineEdit(this);
     CommandEdit->setObjectName(QStringLiteral("CommandEdit"));
     CommandEdit->setGeometry(211, 210, 126, 21);
@@ -211,10 +181,8 @@ TdxfCheckBox* TDebugFrm::AddFilter(QLabel*& label, const char* labelName, const 
     label->setObjectName(QLatin1String(labelName));
     label->setGeometry(boxX - 40, 33, 36, 15);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFont(TahomaFont(11));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, SkinArt::LabelColor());
-    label->setPalette(pal);
+    label->setFont(SkinArt::Font(11));
+    SkinArt::SetTextColor(label, SkinArt::LabelColor());
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* box = new TdxfCheckBox(this);

@@ -25,15 +25,6 @@ public:
     }
 };
 
-QFont TahomaFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 // A label on the dark body: light text, dimmed while disabled (the user name
 // and password labels follow their edits).
 QLabel* BodyLabel(QWidget* form, const char* name, const QString& text, int x, int y)
@@ -79,19 +70,6 @@ QCheckBox* Box(QWidget* form, const char* name, int x, int y)
     return b;
 }
 
-TzcFancyButton* DialogButton(QWidget* form, const char* name, const QString& text, int x, int y,
-                             SkinArt::Glyph glyph, int modalResult)
-{
-    auto* b = new TzcFancyButton(form);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, 23, 23);
-    b->setToolTip(text);
-    b->setAccessibleName(text);
-    SkinArt::Dress(b, glyph);
-    b->SetModalResult(modalResult);
-    return b;
-}
-
 }  // namespace
 
 TLoginFrm::TLoginFrm(QWidget* owner, TLoginFrmBuild build)
@@ -100,16 +78,11 @@ TLoginFrm::TLoginFrm(QWidget* owner, TLoginFrmBuild build)
     setObjectName(QStringLiteral("LoginFrm"));
     setWindowTitle(QStringLiteral("LoginFrm"));
     setFixedSize(288, 248);
-    setFont(TahomaFont(11));
+    setFont(SkinArt::Font(11));
 
     FormImage = SkinnedWindow::MakeFormImage(this, SkinArt::FormBackground({288, 248}));
 
-    CaptionLabel = new QLabel(QStringLiteral("Login"), this);
-    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
-    CaptionLabel->setFont(TahomaFont(12, true));
-    CaptionLabel->move(18, 7);
-    CaptionLabel->adjustSize();
-    CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    CaptionLabel = SkinnedWindow::MakeCaptionLabel(this, QStringLiteral("Login"));
 
     LabelUsername = BodyLabel(this, "LabelUsername", QStringLiteral("Username:"), 48, 88);
     UsernameEdit = Edit(this, "UsernameEdit", 104, 84, false);
@@ -133,8 +106,10 @@ TLoginFrm::TLoginFrm(QWidget* owner, TLoginFrmBuild build)
         if (l)
             l->move(l->x(), l->y() - 1);   // text level with its box
 
-    OKBtn = DialogButton(this, "OKBtn", QStringLiteral("OK"), 28, 206, SkinArt::Glyph::Ok, 1);
-    CancelBtn = DialogButton(this, "CancelBtn", QStringLiteral("Cancel"), 237, 206, SkinArt::Glyph::Cancel, 2);
+    OKBtn = SkinnedWindow::MakeDialogButton(this, "OKBtn", QStringLiteral("OK"), {28, 206, 23, 23},
+                                            SkinArt::Glyph::Ok, 1);
+    CancelBtn = SkinnedWindow::MakeDialogButton(this, "CancelBtn", QStringLiteral("Cancel"), {237, 206, 23, 23},
+                                                SkinArt::Glyph::Cancel, 2);
     // The skin swallows the Escape no button wants; this dialog has always
     // taken Escape as Cancel.
     CancelBtn->SetCancel(true);

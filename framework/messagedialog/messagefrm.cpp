@@ -9,30 +9,6 @@
 
 namespace {
 
-QFont TahomaFont(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-TzcFancyButton* DialogButton(QWidget* form, const char* name, const QString& text, int x, int y,
-                             SkinArt::Glyph glyph, int modalResult)
-{
-    auto* b = new TzcFancyButton(form);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, 23, 23);
-    b->setToolTip(text);
-    b->setAccessibleName(text);
-    SkinArt::Dress(b, glyph);
-    // The click ends the box with this result. Neither button is Default nor
-    // Cancel: Enter only clicks the focused one, Escape none.
-    b->SetModalResult(modalResult);
-    return b;
-}
-
 QLabel* IconPicture(QWidget* form, const char* name, SkinArt::Icon which, int slot)
 {
     auto* label = new QLabel(form);
@@ -52,42 +28,32 @@ TMessageFrm::TMessageFrm(QWidget* owner, TMessageBuild build)
     setObjectName(QStringLiteral("MessageFrm"));
     setWindowTitle(QStringLiteral("MessageFrm"));
     setFixedSize(435, 164);
-    setFont(TahomaFont(11, false));
+    setFont(SkinArt::Font(11));
 
     // The background picture: body with caption band and the sunken panel
     // that holds heading, icon and message.
-    QImage picture = SkinArt::FormBackground({435, 164});
-    SkinArt::DrawInset(picture, {14, 30, 407, 88});
-    FormImage = SkinnedWindow::MakeFormImage(this, picture);
+    FormImage = SkinnedWindow::MakeFormImage(this, SkinArt::DialogPicture({435, 164}, {{14, 30, 407, 88}}));
 
-    CaptionLabel = new QLabel(QStringLiteral("Vok Message"), this);
-    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
-    CaptionLabel->setFont(TahomaFont(12, true));
-    CaptionLabel->move(18, 7);
-    CaptionLabel->adjustSize();
-    CaptionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    CaptionLabel = SkinnedWindow::MakeCaptionLabel(this, QStringLiteral("Vok Message"));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(72, 32, 305, 16);
-    Label1->setFont(TahomaFont(13, true));
+    Label1->setFont(SkinArt::Font(13, true));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(20, 70, 397, 51);
-    Label2->setFont(TahomaFont(11, false));
+    Label2->setFont(SkinArt::Font(11, false));
     // Texts come from units and files too: never read them as markup.
     Label2->setTextFormat(Qt::PlainText);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (QLabel* l : {Label1, Label2}) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, SkinArt::InkColor());
-        l->setPalette(pal);
-    }
+    for (QLabel* l : {Label1, Label2})
+        SkinArt::SetTextColor(l, SkinArt::InkColor());
 
     IconImage = new QLabel(this);
     IconImage->setObjectName(QStringLiteral("IconImage"));
@@ -101,9 +67,12 @@ TMessageFrm::TMessageFrm(QWidget* owner, TMessageBuild build)
         QuestionImage = IconPicture(this, "QuestionImage", SkinArt::Icon::Question, 3);
     }
 
-    OKBtn = DialogButton(this, "OKBtn", QStringLiteral("OK"), 20, 124, SkinArt::Glyph::Ok, 1);
-    CancelBtn = DialogButton(this, "CancelBtn", QStringLiteral("Cancel"), 392, 124,
-                             SkinArt::Glyph::Cancel, 2);
+    // A click ends the box with the button's result. Neither button is
+    // Default nor Cancel: Enter only clicks the focused one, Escape none.
+    OKBtn = SkinnedWindow::MakeDialogButton(this, "OKBtn", QStringLiteral("OK"), {20, 124, 23, 23},
+                                            SkinArt::Glyph::Ok, 1);
+    CancelBtn = SkinnedWindow::MakeDialogButton(this, "CancelBtn", QStringLiteral("Cancel"), {392, 124, 23, 23},
+                                                SkinArt::Glyph::Cancel, 2);
 
     if (build_ == TMessageBuild::WithProgressBar) {
         ProgressBar1 = new QProgressBar(this);

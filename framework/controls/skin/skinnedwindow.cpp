@@ -1,6 +1,7 @@
 #include "framework/controls/skin/skinnedwindow.h"
 
 #include "framework/controls/skin/skinbutton.h"
+#include "framework/controls/skin/zcfancybutton.h"
 #include "framework/controls/skin/zcfancyform.h"
 #include "framework/controls/skin/ztitlebar.h"
 
@@ -37,6 +38,42 @@ QLabel* SkinnedWindow::MakeFormImage(QWidget* form, const QImage& picture)
     return label;
 }
 
+QLabel* SkinnedWindow::MakeCaptionLabel(QWidget* form, const QString& text)
+{
+    auto* label = new QLabel(text, form);
+    label->setObjectName(QStringLiteral("CaptionLabel"));
+    label->setFont(SkinArt::Font(12, true));
+    label->move(18, 7);
+    label->adjustSize();
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+TzcFancyButton* SkinnedWindow::MakeDialogButton(QWidget* parent, const char* name, const QString& text,
+                                                const QRect& place, SkinArt::Glyph glyph, int modalResult)
+{
+    auto* b = new TzcFancyButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(place);
+    b->setToolTip(text);
+    b->setAccessibleName(text);
+    SkinArt::Dress(b, glyph);
+    b->SetModalResult(modalResult);
+    return b;
+}
+
+TzcFancyButton* SkinnedWindow::MakeFocuslessButton(QWidget* parent, const char* name, const QString& hint,
+                                                   const QRect& place, SkinArt::Glyph glyph)
+{
+    auto* b = new TzcFancyButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(place);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    SkinArt::Dress(b, glyph);
+    return b;
+}
+
 void SkinnedWindow::Reshape()
 {
     QImage picture;
@@ -49,9 +86,7 @@ void SkinnedWindow::UpdateCaptionColour()
 {
     if (!m_captionLabel || !m_colourCaption)
         return;
-    QPalette pal = m_captionLabel->palette();
-    pal.setColor(QPalette::WindowText, m_form->isActiveWindow() ? Qt::white : Qt::black);
-    m_captionLabel->setPalette(pal);
+    SkinArt::SetTextColor(m_captionLabel, m_form->isActiveWindow() ? Qt::white : Qt::black);
 }
 
 bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event)

@@ -7,13 +7,17 @@
 //
 //   auto* image = SkinnedWindow::MakeFormImage(this, SkinArt::FormBackground({435, 164}));
 //   new SkinnedWindow(this, image, CaptionLabel);
+#include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/colorref.h"
 
 #include <QObject>
 
 class QImage;
 class QLabel;
+class QRect;
+class QString;
 class QWidget;
+class TzcFancyButton;
 class TzcFancyForm;
 class TzTitleBar;
 
@@ -26,6 +30,20 @@ public:
 
     // A label "FormImage" at (0, 0) showing picture, below every other child.
     static QLabel* MakeFormImage(QWidget* form, const QImage& picture);
+
+    // The bold caption "CaptionLabel" at the left of the caption band; it
+    // lets the mouse through so the band still drags the window.
+    static QLabel* MakeCaptionLabel(QWidget* form, const QString& text);
+
+    // A dressed dialog button at place whose click ends the dialog with
+    // modalResult; text is its tool tip and accessible name.
+    static TzcFancyButton* MakeDialogButton(QWidget* parent, const char* name, const QString& text,
+                                            const QRect& place, SkinArt::Glyph glyph, int modalResult);
+
+    // A dressed button that takes no focus (title buttons and the like), so a
+    // click on it leaves the focus where it was; hint is its tool tip.
+    static TzcFancyButton* MakeFocuslessButton(QWidget* parent, const char* name, const QString& hint,
+                                               const QRect& place, SkinArt::Glyph glyph);
 
     TzcFancyForm* FormShape() const { return m_shape; }
     TzTitleBar* TitleBar() const { return m_titleBar; }

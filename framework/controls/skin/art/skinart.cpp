@@ -4,6 +4,8 @@
 #include "framework/controls/skin/zcrgn.h"
 
 #include <QLinearGradient>
+#include <QPalette>
+#include <QWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -91,6 +93,22 @@ QColor InsetColor() { return kInset; }
 QColor InkColor() { return kInk; }
 QColor LabelColor() { return QColor(225, 232, 248); }
 QColor ButtonTextColor() { return Qt::white; }
+
+QFont Font(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, color);
+    widget->setPalette(pal);
+}
 
 QImage FormBackground(QSize size, int bandHeight)
 {
@@ -180,6 +198,16 @@ void DrawGroove(QImage& picture, int y, int left, int right)
     p.drawLine(left, y, right, y);
     p.setPen(QColor(86, 102, 142));
     p.drawLine(left, y + 1, right, y + 1);
+}
+
+QImage DialogPicture(QSize size, std::initializer_list<QRect> insets, std::initializer_list<QRect> pods)
+{
+    QImage picture = FormBackground(size);
+    for (const QRect& pod : pods)
+        DrawPod(picture, pod);
+    for (const QRect& inset : insets)
+        DrawInset(picture, inset);
+    return picture;
 }
 
 QImage ButtonFace(QSize size, Look look, Glyph glyph)

@@ -7,9 +7,12 @@
 #include "framework/controls/skin/colorref.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QSize>
+
+#include <initializer_list>
 
 class TzcFancyButton;
 class QLabel;
@@ -25,6 +28,12 @@ QColor InkColor();        // text on the light panels
 QColor LabelColor();      // text on the body
 QColor ButtonTextColor(); // text on the skinned buttons
 
+// The look's type face at a size in pixels (pixel sizes keep the fixed
+// window layouts the same on every screen density).
+QFont Font(int pixelSize, bool bold = false);
+// Sets the text colour of a label or other widget (its WindowText role).
+void SetTextColor(QWidget* widget, const QColor& color);
+
 // Caption band height of the standard window picture.
 constexpr int kBandHeight = 27;
 
@@ -37,6 +46,9 @@ void DrawInset(QImage& picture, const QRect& area);
 void DrawPod(QImage& picture, const QRect& area);
 // A thin engraved separator line across the body.
 void DrawGroove(QImage& picture, int y, int left, int right);
+// The standard dialog picture: FormBackground of the size with the pods
+// drawn first, then the insets.
+QImage DialogPicture(QSize size, std::initializer_list<QRect> insets, std::initializer_list<QRect> pods = {});
 
 enum class Glyph { None, Close, Menu, Ok, Cancel };
 enum class Look { Up, Down, Focused, Disabled };
