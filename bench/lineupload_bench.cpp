@@ -6,9 +6,9 @@
 // itself costs (event-loop round trips, one timer step per line).
 //
 //   bench_lineupload [--lines N] [--usb] [--baud CODE]
-#include "panels/serial1/engine/deviceengine.h"
-#include "panels/serial1/engine/lineupload.h"
-#include "panels/serial1/engine/serialtransport.h"
+#include "link/deviceengine.h"
+#include "link/lineupload.h"
+#include "link/serialtransport.h"
 #include "platform/serial/commport.h"
 #include "sim/models/lx190.h"
 #include "sim/ptyport.h"

@@ -5,7 +5,7 @@
 // keeps configurations in ".k1c" files, writes the serial number in factory
 // mode and uploads firmware in raw 512-byte blocks that the unit asks for.
 // The panel shows its own operation state (1..7) in a state line.
-#include "panels/serial1/engine/serialpanel.h"
+#include "panels/shell/serialpanel.h"
 #include "panels/serial1/k1/blockupload.h"
 #include "panels/serial1/k1/k1fields.h"
 

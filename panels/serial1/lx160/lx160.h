@@ -4,7 +4,7 @@
 // units, channels, input peak, video format, sample rate and width on the
 // setup view; front-panel lock, factory reset and firmware upload. Every
 // change goes to the unit at once as its own command.
-#include "panels/serial1/engine/serialpanel.h"
+#include "panels/shell/serialpanel.h"
 
 #include <QLabel>
 

@@ -3,7 +3,7 @@
 // groups (sync mode and source, output frequency, output mode, input types)
 // sent with Upload Changes, front-panel lock, frequency limit and firmware
 // upload, on the shared serial command engine.
-#include "panels/serial1/engine/serialpanel.h"
+#include "panels/shell/serialpanel.h"
 
 #include <QLabel>
 

@@ -4,7 +4,7 @@
 // transfers to and from the unit on the User Sequence page, and the link,
 // firmware upload, factory serial number and the unit's baud rate on the
 // Misc page, on the shared serial command engine.
-#include "panels/serial1/engine/serialpanel.h"
+#include "panels/shell/serialpanel.h"
 #include "panels/serial1/lx270/userseq.h"
 
 #include <QLabel>

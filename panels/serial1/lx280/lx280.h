@@ -6,7 +6,7 @@
 // by walking the unit's folders, front-panel lock, factory reset and firmware
 // upload. Everything a panel keeps (the folder walk, the firmware check, the
 // refresh flags) is its own: two LX-280 panels never share it.
-#include "panels/serial1/engine/serialpanel.h"
+#include "panels/shell/serialpanel.h"
 
 #include <QImage>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // string between the unit and the controls, the ".k1c" configuration file,
 // the rules of what may be written to the unit, and the block arithmetic of
 // the firmware upload.
-#include "panels/serial1/engine/manualclock.h"
+#include "link/manualclock.h"
 #include "panels/serial1/k1/k1.h"
 #include "platform/store/inifile.h"
 #include "common/modal.h"

@@ -5,7 +5,7 @@
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
 #include "panels/serial1/common/serialpanelharness.h"
-#include "panels/serial1/engine/lineupload.h"
+#include "link/lineupload.h"
 #include "panels/serial1/lx280/lx280.h"
 #include "platform/store/inifile.h"
 #include "sim/models/lx280.h"

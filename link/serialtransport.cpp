@@ -1,4 +1,4 @@
-#include "panels/serial1/engine/serialtransport.h"
+#include "link/serialtransport.h"
 
 #include "platform/serial/commport.h"
 

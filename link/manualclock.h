@@ -1,7 +1,7 @@
 #pragma once
 // A clock that moves only when told to: advance(ms) fires every timer that
 // falls due on the way, in time order. For engine and panel tests.
-#include "panels/serial1/engine/engineclock.h"
+#include "link/engineclock.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One row of a panel's reply dispatch table: which heads it serves and the
 // parser that judges a reply line for such a head.
-#include "panels/serial1/engine/enginepolicy.h"
+#include "link/enginepolicy.h"
 
 #include <functional>
 

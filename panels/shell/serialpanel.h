@@ -21,9 +21,9 @@
 // PaintFormImage; the picture is built when the panel is first shown (its
 // size and the parts' places are final by then) and again when it is resized.
 #include "framework/tdevice/tdevice.h"
-#include "panels/serial1/engine/deviceengine.h"
-#include "panels/serial1/engine/lineupload.h"
-#include "panels/serial1/engine/panelsettings.h"
+#include "link/deviceengine.h"
+#include "link/lineupload.h"
+#include "link/panelsettings.h"
 
 #include <QLabel>
 

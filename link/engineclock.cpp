@@ -1,4 +1,4 @@
-#include "panels/serial1/engine/engineclock.h"
+#include "link/engineclock.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -6,10 +6,10 @@
 // limit, the reboot notice and the traffic lamps. Numbers, words and rules
 // come from an EnginePolicy; the link is an EngineTransport; the timers come
 // from an EngineClock. The engine owns no widget: it reports through signals.
-#include "panels/serial1/engine/dispatchrow.h"
-#include "panels/serial1/engine/engineclock.h"
-#include "panels/serial1/engine/enginepolicy.h"
-#include "panels/serial1/engine/enginetransport.h"
+#include "link/dispatchrow.h"
+#include "link/engineclock.h"
+#include "link/enginepolicy.h"
+#include "link/enginetransport.h"
 
 #include <QObject>
 #include <QStringList>

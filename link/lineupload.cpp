@@ -1,4 +1,4 @@
-#include "panels/serial1/engine/lineupload.h"
+#include "link/lineupload.h"
 
 #include <QFile>
 #include <QFileInfo>

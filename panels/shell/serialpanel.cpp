@@ -1,4 +1,4 @@
-#include "panels/serial1/engine/serialpanel.h"
+#include "panels/shell/serialpanel.h"
 
 #include "framework/comsetdlg/tcommsettingsdlg.h"
 #include "framework/controls/basic/tzgauge.h"
@@ -8,7 +8,7 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/controls/skin/zcrgn.h"
 #include "framework/tdevice/vokmessages.h"
-#include "panels/serial1/engine/serialtransport.h"
+#include "link/serialtransport.h"
 #include "platform/serial/commport.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"

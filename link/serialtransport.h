@@ -2,7 +2,7 @@
 // The engine's link over the serial-port component, with the port setup every
 // serial panel starts from: COM1, 19200 baud, 8 data bits, even parity, one
 // stop bit, XON/XOFF both ways, RTS and DTR held on, 5 s send time-out.
-#include "panels/serial1/engine/enginetransport.h"
+#include "link/enginetransport.h"
 
 class TCommPortDriver;
 

@@ -2,10 +2,10 @@
 // cutting, dispatch, identification chain, polling, reply time-out, poll-miss
 // limit, reboot notice, the firmware line stream and the registry settings.
 #include "faketransport.h"
-#include "panels/serial1/engine/deviceengine.h"
-#include "panels/serial1/engine/lineupload.h"
-#include "panels/serial1/engine/manualclock.h"
-#include "panels/serial1/engine/panelsettings.h"
+#include "link/deviceengine.h"
+#include "link/lineupload.h"
+#include "link/manualclock.h"
+#include "link/panelsettings.h"
 #include "platform/serial/commport.h"
 #include "platform/store/registry.h"
 

@@ -4,7 +4,7 @@
 // "ACK:". The stream is driven by a timer, one line per step with the line
 // pause between steps, so the window, the lamps and the receive path keep
 // running; the status tick is stopped meanwhile so nothing else goes out.
-#include "panels/serial1/engine/deviceengine.h"
+#include "link/deviceengine.h"
 
 #include <QByteArrayList>
 #include <QObject>

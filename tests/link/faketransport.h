@@ -1,7 +1,7 @@
 #pragma once
 // A link for engine tests: records every write, can refuse to open or to send,
 // and hands the engine whatever the test feeds it.
-#include "panels/serial1/engine/enginetransport.h"
+#include "link/enginetransport.h"
 
 #include <QByteArrayList>
 

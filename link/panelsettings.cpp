@@ -1,4 +1,4 @@
-#include "panels/serial1/engine/panelsettings.h"
+#include "link/panelsettings.h"
 
 #include "platform/serial/commport.h"
 #include "platform/store/registry.h"

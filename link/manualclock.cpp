@@ -1,4 +1,4 @@
-#include "panels/serial1/engine/manualclock.h"
+#include "link/manualclock.h"
 
 #include <algorithm>
 

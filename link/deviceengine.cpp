@@ -1,4 +1,4 @@
-#include "panels/serial1/engine/deviceengine.h"
+#include "link/deviceengine.h"
 
 namespace {
 const QString kUid = QStringLiteral("UID:");
