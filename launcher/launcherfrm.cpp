@@ -24,6 +24,7 @@
 #include "launcher/devicedlg.h"
 #include "launcher/launcherart.h"
 #include "launcher/update.h"
+#include "link/linkchecks.h"
 #include "platform/windows/fileversion.h"
 #include "platform/windows/winmsg.h"
 
@@ -737,8 +738,9 @@ void TVokLauncherFrm::SerialNumberMessage(const QString& text, const void* panel
     const int i = RecordOfPanel(panel);
     if (i < 0)
         return;
-    // The serial number comes from the unit and becomes part of a section name.
-    const QString serialNo = CleanDeviceText(text);
+    // The serial number comes from the unit and becomes part of a section
+    // name; panels clean it before they send it, and so does the receiver.
+    const QString serialNo = SanitiseSerialNumber(text);
     VOKDEVICE& d = FDevices[i];
     const QString oldSerialNo = d.SerialNo;
     d.SerialNo = serialNo;

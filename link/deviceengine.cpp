@@ -4,10 +4,9 @@ namespace {
 const QString kUid = QStringLiteral("UID:");
 const QString kWsn = QStringLiteral("WSN:");
 
-bool isLetter(QChar c)
+bool holdsLineBreak(const QString& text)
 {
-    const ushort u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
 }
 } // namespace
 
@@ -31,15 +30,69 @@ bool wordFits(const QString& text, const QStringList& words, WordMatch rule)
 
 DeviceEngine::DeviceEngine(const EnginePolicy& policy, EngineTransport* transport,
                            EngineClock* clock, QObject* parent)
-    : QObject(parent), m_policy(policy), m_transport(transport),
+    : QObject(parent), m_policy(policy), m_transport(nullptr),
       m_clock(clock ? clock : QtEngineClock::instance())
 {
+    m_framer.setRules({m_policy.FlowMarks, m_policy.MaxLineLength});
     m_statusTimer = m_clock->createTimer(m_policy.StatusTick, false, [this] { StatusTimerTimer(); });
     m_timeoutTimer = m_clock->createTimer(m_policy.ReplyTimeout, true, [this] { TimeoutTimerTimer(); });
     m_indicatorTimer = m_clock->createTimer(m_policy.IndicatorTick, false, [this] { IndicatorTimerTimer(); });
-    connect(m_transport, &EngineTransport::received, this, &DeviceEngine::ReceiveData);
+    setTransport(transport);
     m_statusTimer->start();
     m_indicatorTimer->start();
+}
+
+void DeviceEngine::setTransport(EngineTransport* transport)
+{
+    if (transport == m_transport) return;
+    for (const auto& c : m_linkConnections) disconnect(c);
+    m_linkConnections.clear();
+    if (m_transport) m_transport->close();
+    m_transport = transport;
+    m_framer.clear();
+    if (!m_transport) return;
+    m_linkConnections << connect(m_transport, &EngineTransport::received, this, &DeviceEngine::ReceiveData)
+                      << connect(m_transport, &EngineTransport::connected, this, &DeviceEngine::onLinkOpened)
+                      << connect(m_transport, &EngineTransport::disconnected, this, &DeviceEngine::onLinkClosed)
+                      << connect(m_transport, &EngineTransport::errorOccurred, this,
+                                 [this](int code, const QString& text) {
+                                     LogDebug(text.isEmpty() ? QStringLiteral("Link error %1").arg(code) : text,
+                                              LogEvent);
+                                     emit linkError(code, text);
+                                 });
+}
+
+void DeviceEngine::setStatusTick(int ms)
+{
+    m_policy.StatusTick = ms;
+    m_statusTimer->setInterval(ms);
+}
+
+void DeviceEngine::holdLink()
+{
+    if (m_held++ == 0) m_timeoutTimer->stop();
+}
+
+void DeviceEngine::releaseLink()
+{
+    if (m_held > 0) --m_held;
+}
+
+void DeviceEngine::onLinkOpened()
+{
+    // A fresh link starts with a clean miss count; otherwise the misses that
+    // closed the last link would close this one at its first time-out.
+    m_missCount = 0;
+    m_idleTicks = 0;
+    m_busy = false;
+    emit linkOpened();
+}
+
+void DeviceEngine::onLinkClosed()
+{
+    m_framer.clear();
+    m_busy = false;
+    emit linkClosed();
 }
 
 DeviceEngine::~DeviceEngine()
@@ -50,7 +103,27 @@ DeviceEngine::~DeviceEngine()
     m_indicatorTimer.reset();
 }
 
-void DeviceEngine::QueueCommand(const QString& text) { m_queue.append(text); }
+bool DeviceEngine::QueueCommand(const QString& text)
+{
+    if (holdsLineBreak(text)) {
+        QString shown = text;
+        shown.replace(QLatin1Char('\r'), QStringLiteral("<CR>")).replace(QLatin1Char('\n'), QStringLiteral("<LF>"));
+        shown.replace(QChar(0), QStringLiteral("<NUL>"));
+        LogDebug(QStringLiteral("Command refused, it holds a line break: ") + shown, LogEvent);
+        return false;
+    }
+    m_queue.append(text);
+    return true;
+}
+
+bool DeviceEngine::QueueBatch(const QStringList& queries)
+{
+    if (queries.isEmpty()) return false;
+    for (const QString& q : queries)
+        if (holdsLineBreak(q) || q.isEmpty()) return false;
+    m_queue.append(queries.join(QLatin1Char('\r')));
+    return true;
+}
 
 int DeviceEngine::removeQueued(const std::function<bool(int, const QString&)>& drop)
 {
@@ -66,19 +139,15 @@ int DeviceEngine::removeQueued(const std::function<bool(int, const QString&)>& d
 
 bool DeviceEngine::Connect()
 {
-    if (m_transport->isOpen()) return true;
-    if (!m_transport->open()) return false;
-    // A fresh link starts with a clean miss count; otherwise the misses that
-    // closed the last link would close this one at its first time-out.
-    m_missCount = 0;
-    m_idleTicks = 0;
-    return true;
+    if (!m_transport) return false;
+    if (m_transport->state() != EngineTransport::State::Closed) return true;
+    return m_transport->open();
 }
 
 void DeviceEngine::Disconnect()
 {
-    m_transport->close();
-    m_rxBuffer.clear();
+    if (m_transport) m_transport->close();
+    m_framer.clear();
 }
 
 void DeviceEngine::setLinkLabel(LinkLabel label)
@@ -93,6 +162,7 @@ void DeviceEngine::startStatusTimer() { m_statusTimer->start(); }
 
 void DeviceEngine::StatusTimerTimer()
 {
+    if (!m_transport) return;
     const QString portText = m_transport->linkText();
     if (portText != m_portLabel) {
         m_portLabel = portText;
@@ -103,16 +173,17 @@ void DeviceEngine::StatusTimerTimer()
     if (open) {
         if (!m_identified) {
             setLinkLabel(LinkLabel::Connecting);
-            if (m_queue.isEmpty()) QueueCommand(kUid);
+            if (m_queue.isEmpty()) m_queue.append(kUid);
         }
-        if (!m_rxMark) {
-            if (m_queue.isEmpty() && !m_policy.PollWords.isEmpty()
-                && (m_policy.PollInBootstrap || !m_bootstrap)) {
+        if (!m_rxMark && !m_held) {
+            const bool pollsAllowed = m_policy.PollInBootstrap || !m_bootstrap;
+            if (m_queue.isEmpty() && pollsAllowed && (m_policy.PollSupplier || !m_policy.PollWords.isEmpty())) {
                 const bool quiet = m_policy.PollQuietMs <= 0 || m_lastRx < 0
                                    || m_clock->now() - m_lastRx >= m_policy.PollQuietMs;
                 if (quiet && ++m_idleTicks >= std::max(1, m_policy.PollEvery)) {
                     m_idleTicks = 0;
-                    for (const QString& w : m_policy.PollWords) QueueCommand(w);
+                    const QStringList polls = m_policy.PollSupplier ? m_policy.PollSupplier() : m_policy.PollWords;
+                    for (const QString& w : polls) QueueCommand(w);
                 }
             }
             if (!m_queue.isEmpty() && !m_timeoutTimer->isActive()) sendHead();
@@ -121,8 +192,11 @@ void DeviceEngine::StatusTimerTimer()
         m_identified = false;
         m_bootstrap = false;
         ResetDeviceInfo();
+    } else if (m_transport->state() == EngineTransport::State::Connecting) {
+        setLinkLabel(LinkLabel::Connecting);
     } else {
         setLinkLabel(LinkLabel::Disconnected);
+        if (m_policy.ReopenOnTick) m_transport->open();
     }
     emit ticked(open);
 }
@@ -134,26 +208,53 @@ void DeviceEngine::sendHead()
     LogDebug(QStringLiteral("Tx: ") + head,
              wordFits(head, m_policy.PollLogWords, m_policy.PollLogRule) ? LogPolling : LogSent);
     m_timeoutTimer->start();
+    sendLine(head);
+}
+
+void DeviceEngine::sendLine(const QString& line)
+{
     // Commands and their arguments are ASCII; numbers are formatted with "."
     // by the panels whatever the desktop's locale.
-    if (!m_transport->send(head.toLatin1() + m_policy.LineEnd))
+    if (!m_transport->send(line.toLatin1() + m_policy.LineEnd))
         LogDebug(QStringLiteral("Tx Fail"), LogSent);
+}
+
+void DeviceEngine::removeHead()
+{
+    if (m_queue.isEmpty()) return;
+    m_queue.removeFirst();
+    if (m_queue.isEmpty()) emit queueDrained();
 }
 
 void DeviceEngine::TimeoutTimerTimer()
 {
     m_timeoutTimer->stop();
-    if (m_queue.isEmpty()) return;
+    if (m_queue.isEmpty() || m_held) return;
+    if (m_busy) {
+        // A busy unit is still working on the head: wait another period.
+        m_timeoutTimer->start();
+        return;
+    }
     const QString head = m_queue.first();
     LogDebug(QStringLiteral("Tx Timeout : ") + head, LogSent);
     if (wordFits(head, m_policy.MissWords, WordMatch::Is)) ++m_missCount;
     emit headTimedOut(head);
+    if (m_queue.isEmpty() || m_queue.first() != head) return;   // a handler settled it
     if (m_policy.OnTimeout == TimeoutRule::Resend
         && (m_policy.MaxResends < 0 || m_resends < m_policy.MaxResends)) {
-        ++m_resends;   // the next idle tick sends the same head again
+        ++m_resends;
+        if (m_policy.Resend == ResendWhen::AtOnce && m_transport->isOpen()) {
+            m_timeoutTimer->start();
+            sendLine(head);
+        }
+        // NextTick: the next idle tick sends the same head again.
     } else {
         m_resends = 0;
-        m_queue.removeFirst();
+        removeHead();
+        if (m_policy.OnTimeout == TimeoutRule::Reopen) {
+            Disconnect();
+            return;
+        }
     }
     if (m_policy.MissLimit >= 0 && m_missCount > m_policy.MissLimit) Disconnect();
 }
@@ -168,9 +269,14 @@ void DeviceEngine::IndicatorTimerTimer()
 
 void DeviceEngine::ReceiveData(const QByteArray& bytes)
 {
-    // The unit's text ends at a NUL byte, as the receive event always took it.
-    const int nul = bytes.indexOf('\0');
-    m_rxBuffer += QString::fromLatin1(nul < 0 ? bytes : bytes.left(nul));
+    m_framer.feed(bytes, [this](bool busy) {
+        m_rxMark = true;
+        if (busy == m_busy) return;
+        m_busy = busy;
+        emit unitBusyChanged(busy);
+    });
+    if (const int lost = m_framer.takeOverflow())
+        LogDebug(QStringLiteral("Rx overflow: %1 bytes without a line end dropped").arg(lost), LogEvent);
     ProcessRxBuffer();
 }
 
@@ -180,21 +286,18 @@ void DeviceEngine::ProcessRxBuffer()
     // outer loop picks that up, so lines are never cut twice or out of order.
     if (m_processing) return;
     m_processing = true;
-    while (!m_rxBuffer.isEmpty()) {
-        m_rxMark = true;
-        if (m_policy.AnyByteClearsMisses) m_missCount = 0;
-        if (!isLetter(m_rxBuffer.at(0))) {
-            m_rxBuffer.remove(0, 1);
-            continue;
+    for (;;) {
+        bool sawText = false;
+        const std::optional<QString> line = m_framer.next(&sawText);
+        if (sawText) {
+            m_rxMark = true;
+            if (m_policy.AnyByteClearsMisses) m_missCount = 0;
         }
-        const int cr = m_rxBuffer.indexOf(QLatin1Char('\r'));
-        if (cr < 0) break;
-        const QString line = m_rxBuffer.left(cr);
-        m_rxBuffer.remove(0, cr + 1);
+        if (!line) break;
         m_lastRx = m_clock->now();
-        LogDebug(QStringLiteral("Rx: ") + line,
-                 wordFits(line, m_policy.StatusPrefixes, m_policy.StatusRule) ? LogPolling : LogReceived);
-        DispatchReply(m_policy.UpperCaseReplies ? line.toUpper() : line);
+        LogDebug(QStringLiteral("Rx: ") + *line,
+                 wordFits(*line, m_policy.StatusPrefixes, m_policy.StatusRule) ? LogPolling : LogReceived);
+        DispatchReply(m_policy.UpperCaseReplies ? line->toUpper() : *line);
     }
     m_processing = false;
 }
@@ -203,13 +306,13 @@ void DeviceEngine::acceptHead()
 {
     m_timeoutTimer->stop();
     m_resends = 0;
-    if (!m_queue.isEmpty()) m_queue.removeFirst();
+    removeHead();
 }
 
 void DeviceEngine::ResetDeviceInfo()
 {
     m_queue.clear();
-    m_rxBuffer.clear();
+    m_framer.clear();
     // A reply awaited for a command that no longer exists would hold back the
     // next "UID:" for up to a whole time-out.
     m_timeoutTimer->stop();
@@ -232,7 +335,7 @@ bool DeviceEngine::modelMatches(const QString& unitId) const
 void DeviceEngine::queueChainAfter(int index)
 {
     if (m_policy.IdentChainAtOnce) return;
-    if (index + 1 < m_policy.IdentChain.size()) QueueCommand(m_policy.IdentChain.at(index + 1));
+    if (index + 1 < m_policy.IdentChain.size()) m_queue.append(m_policy.IdentChain.at(index + 1));
     else m_chainComplete = true;
 }
 
@@ -249,11 +352,8 @@ Verdict DeviceEngine::dispatchIdentity(const QString& line)
         emit wrongDevice(unitId);
         return Verdict::Keep;
     }
-    if (m_policy.IdentChainAtOnce) {
-        for (const QString& q : m_policy.IdentChain) QueueCommand(q);
-    } else if (!m_policy.IdentChain.isEmpty()) {
-        QueueCommand(m_policy.IdentChain.first());
-    }
+    if (m_policy.IdentChainAtOnce) m_queue.append(m_policy.IdentChain);
+    else if (!m_policy.IdentChain.isEmpty()) m_queue.append(m_policy.IdentChain.first());
     if (m_policy.IdentChain.isEmpty()) m_chainComplete = true;
     return Verdict::Accept;
 }
@@ -264,6 +364,15 @@ Verdict DeviceEngine::dispatchChain(int index, const QString& line)
     if (line.startsWith(query)) {
         queueChainAfter(index);
         emit chainReply(query, line);
+        if (!m_policy.LoginAfter.isEmpty() && query == m_policy.LoginAfter) {
+            // The answer is settled before the login runs, so a modal login
+            // dialog cannot see the query time out behind it.
+            acceptHead();
+            holdLink();
+            emit loginStep();
+            releaseLink();
+            return Verdict::Keep;
+        }
         return Verdict::Accept;
     }
     for (const IdentAlternate& alt : m_policy.IdentAlternates) {
@@ -285,7 +394,7 @@ Verdict DeviceEngine::dispatchSerialWrite(const QString& line)
 {
     if (line.startsWith(QLatin1String("ACK:"))) {
         // Identify again, so the new number reaches the launcher through the chain.
-        QueueCommand(kUid);
+        m_queue.append(kUid);
     } else if (!line.startsWith(QLatin1String("NAK:")) && !line.startsWith(QLatin1String("ERR:"))) {
         return Verdict::Reject;
     }
@@ -341,6 +450,10 @@ void DeviceEngine::DispatchReply(const QString& line)
     }
     if (!matched && wordFits(line, m_policy.AckReplies, WordMatch::BeginsWith)) verdict = Verdict::Accept;
 
+    // A batch of joined queries is settled by its last answer, not its first.
+    if (verdict == Verdict::Accept && m_policy.BatchComplete && head.contains(QLatin1Char('\r'))
+        && !m_policy.BatchComplete(head))
+        verdict = Verdict::Keep;
     if (verdict == Verdict::Accept) acceptHead();
     if (m_chainComplete) {
         m_chainComplete = false;

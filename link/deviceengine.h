@@ -10,6 +10,7 @@
 #include "link/engineclock.h"
 #include "link/enginepolicy.h"
 #include "link/enginetransport.h"
+#include "link/lineframer.h"
 
 #include <QObject>
 #include <QStringList>
@@ -33,7 +34,13 @@ public:
     const EnginePolicy& policy() const { return m_policy; }
     // Polls may change at run time (a page shown, a mode entered).
     void setPollWords(const QStringList& words) { m_policy.PollWords = words; }
+    void setPollSupplier(std::function<QStringList()> supplier) { m_policy.PollSupplier = std::move(supplier); }
+    // A unit that is slow to start is polled at a slower pace for a while.
+    void setStatusTick(int ms);
     EngineTransport* transport() const { return m_transport; }
+    // Moves the engine to another link (the port text chose serial or TCP);
+    // the old one is closed and stays its owner's.
+    void setTransport(EngineTransport* transport);
     EngineClock* clock() const { return m_clock; }
 
     // The panel's rows, tried after the identification rows and before the
@@ -47,8 +54,14 @@ public:
     using LineInterceptor = std::function<bool(const QString& line)>;
     void setLineInterceptor(LineInterceptor interceptor) { m_interceptor = std::move(interceptor); }
 
-    // Command queue.
-    void QueueCommand(const QString& text);
+    // Command queue. Text from outside the engine (the panel's handlers, the
+    // launcher, the debug window's command line) is one line: a text holding
+    // CR, LF or NUL would put a second command on the wire behind the
+    // queue's back, so it is refused (false, logged) and nothing is queued.
+    bool QueueCommand(const QString& text);
+    // Several queries sent as one entry, joined by CR: the unit sees separate
+    // lines, the queue one entry settled as a whole (see BatchComplete).
+    bool QueueBatch(const QStringList& queries);
     const QStringList& queue() const { return m_queue; }
     void clearQueue() { m_queue.clear(); }
     // Deletes every queued command for which drop(index, command) is true
@@ -65,7 +78,15 @@ public:
     bool bootstrap() const { return m_bootstrap; }
     int missCount() const { return m_missCount; }
     LinkLabel linkLabel() const { return m_label; }
-    QString rxBuffer() const { return m_rxBuffer; }
+    QString rxBuffer() const { return m_framer.buffer(); }
+    // The unit marked itself busy (XOFF) and has not yet sent XON.
+    bool unitBusy() const { return m_busy; }
+    // Sending held for a login (or by the panel around a modal step).
+    bool held() const { return m_held; }
+    // Holds sending (no head goes out, the reply time-out is stopped) until
+    // releaseLink(); nests.
+    void holdLink();
+    void releaseLink();
     bool replyOutstanding() const { return m_timeoutTimer->isActive(); }
     bool rxMark() const { return m_rxMark; }
     bool txMark() const { return m_txMark; }
@@ -128,10 +149,28 @@ signals:
     // The unit's answer to a serial-number write ("ACK:", "NAK:" or "ERR:...").
     void serialWriteAnswered(const QString& reply);
     void headTimedOut(const QString& head);
+    // The chain reached its login query (EnginePolicy::LoginAfter). Sending
+    // is held while this runs; a panel that logs in later (not inside this
+    // signal) calls holdLink() here and releaseLink() when done.
+    void loginStep();
+    // The last command left the queue (answered or dropped).
+    void queueDrained();
+    // The link reported a failure (refused connect, lost connection, a port
+    // that will not open).
+    void linkError(int code, const QString& text);
+    // The link opened (a TCP connect completed, a port opened).
+    void linkOpened();
+    void linkClosed();
+    // Busy marks from the unit: true at XOFF, false at XON.
+    void unitBusyChanged(bool busy);
 
 private:
     void setLinkLabel(LinkLabel label);
     void sendHead();
+    void sendLine(const QString& line);
+    void removeHead();
+    void onLinkOpened();
+    void onLinkClosed();
     bool modelMatches(const QString& unitId) const;
     Verdict dispatchIdentity(const QString& line);
     Verdict dispatchChain(int index, const QString& line);
@@ -148,7 +187,8 @@ private:
     LineInterceptor m_interceptor;
 
     QStringList m_queue;
-    QString m_rxBuffer;
+    LineFramer m_framer;
+    QList<QMetaObject::Connection> m_linkConnections;
     bool m_identified = false;
     bool m_bootstrap = false;
     quint16 m_missCount = 0;
@@ -159,6 +199,8 @@ private:
     bool m_txMark = false;
     bool m_processing = false;
     bool m_chainComplete = false;
+    bool m_busy = false;
+    int m_held = 0;
     LinkLabel m_label = LinkLabel::Disconnected;
     QString m_portLabel;
 };

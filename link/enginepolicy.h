@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // How a word is compared with a head or a line.
 enum class WordMatch { Is, BeginsWith, Contains };
 
@@ -25,7 +27,14 @@ enum class ModelMatch {
 // What an unanswered head leads to.
 enum class TimeoutRule {
     Drop,    // logged and deleted
-    Resend   // logged and sent again, MaxResends times (-1: for ever), then deleted
+    Resend,  // logged and sent again, MaxResends times (-1: for ever), then deleted
+    Reopen   // logged and deleted, and the link is closed; the next tick opens it again
+};
+
+// When a head that timed out goes out again (TimeoutRule::Resend).
+enum class ResendWhen {
+    NextTick,  // the next idle tick sends it as it sends any head
+    AtOnce     // the time-out sends it again itself (no "Tx: " line, no Tx lamp)
 };
 
 // A reply other than the query's own word that still answers a query of the
@@ -60,6 +69,10 @@ struct EnginePolicy {
 
     // Polling.
     QStringList PollWords;
+    // When set, asked for the polls on an idle tick with an empty queue
+    // instead of PollWords (polls that follow the page on show, a start-up
+    // sequence); an empty answer queues nothing.
+    std::function<QStringList()> PollSupplier;
     int PollEvery = 1;                   // idle ticks with an empty queue per poll cycle
     int PollQuietMs = 0;                 // polls wait this long after the last received line
     bool PollInBootstrap = true;
@@ -75,6 +88,11 @@ struct EnginePolicy {
     int MissLimit = 2;                   // the port closes when the count exceeds it; -1: never
     TimeoutRule OnTimeout = TimeoutRule::Drop;
     int MaxResends = 0;
+    ResendWhen Resend = ResendWhen::NextTick;
+    // A closed link is opened again by the status tick (units that are
+    // reconnected after every unanswered command, or whose port may appear
+    // later); false: it stays closed until Connect.
+    bool ReopenOnTick = false;
 
     // Reboot notice; empty: the unit sends none.
     QString RebootNotice;
@@ -83,11 +101,25 @@ struct EnginePolicy {
     // Framing.
     QByteArray LineEnd = QByteArrayLiteral("\r\n");
     bool UpperCaseReplies = true;
+    // XON/XOFF bytes in the received text are the unit's busy marks: they
+    // never reach a line, and while the unit is busy an unanswered head waits
+    // on for whole time-outs instead of timing out.
+    bool FlowMarks = false;
+    int MaxLineLength = 8192;
+
+    // The identification chain holds at this query: once its reply is
+    // accepted the engine asks for the login (loginStep) and sends nothing
+    // until the login is done. Empty: no login.
+    QString LoginAfter;
 
     // Replies that settle any head no row claims ("ACK:" done, "NAK:" refused).
     QStringList AckReplies = {QStringLiteral("ACK:"), QStringLiteral("NAK:")};
     // Offer a line to every row whose head fits, not only the first one.
     bool DispatchEveryRow = false;
+    // A head that joins several queries with CR is settled only when this
+    // says its batch is complete (every query answered); null: the first
+    // accepted reply settles it.
+    std::function<bool(const QString& head)> BatchComplete;
     // The engine settles "WSN:" heads itself (an "ACK:" identifies the unit
     // again); false: they go to the panel's rows like any other head.
     bool BuiltInSerialWrite = true;

@@ -66,7 +66,50 @@ bool FirmwareLineUpload::loadLines(const QString& path, QString* error)
         if (error) *error = QStringLiteral("Cannot open file %1. %2").arg(path, f.errorString());
         return false;
     }
-    m_lines = splitLines(f.readAll());
+    // Checked while it is read, so that a wrong choice (an image, an archive)
+    // is refused at its first bytes instead of after reading all of it.
+    const QString name = QFileInfo(path).fileName();
+    const auto refuse = [&](const QString& why) {
+        if (error) *error = name + QStringLiteral(" is not a firmware file: ") + why;
+        return false;
+    };
+    const QString tooMany = QStringLiteral("it has more than %1 lines.").arg(kMaxLines);
+    QByteArray text;
+    qint64 lineCount = 0;   // lines ended so far
+    qint64 lineLength = 0;  // characters of the line being read
+    bool afterCr = false;
+    for (;;) {
+        const QByteArray chunk = f.read(64 * 1024);
+        if (chunk.isEmpty()) {
+            if (f.error() != QFileDevice::NoError) {
+                if (error) *error = QStringLiteral("Cannot read file %1. %2").arg(path, f.errorString());
+                return false;
+            }
+            break;
+        }
+        for (const char ch : chunk) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c == '\r' || c == '\n') {
+                // CR LF ends one line, not two.
+                if (!(c == '\n' && afterCr) && ++lineCount > kMaxLines) return refuse(tooMany);
+                afterCr = c == '\r';
+                lineLength = 0;
+            } else {
+                afterCr = false;
+                if (c != '\t' && (c < 0x20 || c > 0x7e))
+                    return refuse(QStringLiteral("line %1 holds a byte that is not plain text (0x%2).")
+                                      .arg(lineCount + 1)
+                                      .arg(c, 2, 16, QLatin1Char('0')));
+                if (++lineLength > kMaxLineLength)
+                    return refuse(QStringLiteral("line %1 is longer than %2 characters.")
+                                      .arg(lineCount + 1)
+                                      .arg(kMaxLineLength));
+                if (lineLength == 1 && lineCount == kMaxLines) return refuse(tooMany);
+            }
+        }
+        text += chunk;
+    }
+    m_lines = splitLines(text);
     return true;
 }
 

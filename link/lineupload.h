@@ -30,7 +30,14 @@ public:
     static QString nameWarning(const QString& path, const UploadParams& params);
     static QString extensionWarning(const QString& path, const UploadParams& params);
 
-    // Reads the file's lines (split at CR LF, CR or LF; ends not kept).
+    // A firmware file is text: printable ASCII, TAB, CR and LF, at most
+    // kMaxLineLength characters a line and at most kMaxLines lines.
+    static constexpr int kMaxLineLength = 1024;
+    static constexpr int kMaxLines = 1000000;
+
+    // Reads the file's lines (split at CR LF, CR or LF; ends not kept). A file
+    // that cannot be read or is no firmware text gives false and the reason;
+    // the lines held stay as they were.
     bool loadLines(const QString& path, QString* error = nullptr);
     static QByteArrayList splitLines(const QByteArray& text);
     void setLines(const QByteArrayList& lines) { m_lines = lines; }

@@ -21,11 +21,25 @@ SerialTransport::SerialTransport(QObject* parent)
 
 SerialTransport::~SerialTransport() = default;
 
-bool SerialTransport::isOpen() const { return m_port->Connected(); }
+EngineTransport::State SerialTransport::state() const { return m_port->Connected() ? State::Open : State::Closed; }
 
-bool SerialTransport::open() { return m_port->Connected() || m_port->Connect(); }
+bool SerialTransport::open()
+{
+    if (m_port->Connected()) return true;
+    if (!m_port->Connect()) {
+        reportError(-1, m_port->LastError());
+        return false;
+    }
+    emit connected();
+    return true;
+}
 
-void SerialTransport::close() { m_port->Disconnect(); }
+void SerialTransport::close()
+{
+    if (!m_port->Connected()) return;
+    m_port->Disconnect();
+    emit disconnected();
+}
 
 bool SerialTransport::send(const QByteArray& bytes) { return m_port->SendString(bytes); }
 

@@ -14,7 +14,7 @@ public:
 
     TCommPortDriver* port() const { return m_port; }
 
-    bool isOpen() const override;
+    State state() const override;
     bool open() override;
     void close() override;
     bool send(const QByteArray& bytes) override;

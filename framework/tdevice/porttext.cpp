@@ -1,5 +1,6 @@
 #include "framework/tdevice/porttext.h"
 
+#include "link/replyfields.h"
 #include "platform/serial/commport.h"
 
 #include <iterator>
@@ -11,25 +12,14 @@ const char* const kRateTexts[] = {"110",   "300",   "600",   "1200",   "2400",
                                   "4800",  "9600",  "14400", "19200",  "38400",
                                   "56000", "57600", "115200", "128000", "256000"};
 
-// Strict decimal reading for the port number: optional "+", digits only, and
-// a value a 16-bit port number can hold. Anything else is "not a number".
+// A port number is a plain decimal number (a "+" allowed) that a 16-bit
+// port number can hold; anything else is "not a number".
 bool ReadPortNumber(const QString& digits, qint16& out)
 {
-    int i = 0;
-    if (i < digits.size() && digits[i] == u'+')
-        ++i;
-    if (i >= digits.size())
+    const std::optional<int> value = ReplyFields::Decimal(digits, ReplyFields::Sign::Plus);
+    if (!value || *value > 32767)
         return false;
-    int value = 0;
-    for (; i < digits.size(); ++i) {
-        const QChar c = digits[i];
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > 32767)
-            return false;
-    }
-    out = static_cast<qint16>(value);
+    out = static_cast<qint16>(*value);
     return true;
 }
 
@@ -140,16 +130,5 @@ QString HexOf(qint32 value, qint16 width)
 
 qint32 HexToInt(const QString& text)
 {
-    // Horner's rule over every place; unsigned so that long texts wrap
-    // instead of overflowing.
-    quint32 value = 0;
-    for (const QChar c : text) {
-        quint32 digit = 0;
-        if (c >= u'0' && c <= u'9')
-            digit = c.unicode() - u'0';
-        else if (c >= u'A' && c <= u'F')
-            digit = c.unicode() - u'A' + 10;
-        value = value * 16 + digit;
-    }
-    return static_cast<qint32>(value);
+    return ReplyFields::PlacedHex(text);
 }

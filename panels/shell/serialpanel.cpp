@@ -8,8 +8,8 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/controls/skin/zcrgn.h"
 #include "framework/tdevice/vokmessages.h"
-#include "link/serialtransport.h"
-#include "platform/serial/commport.h"
+#include "link/linkchecks.h"
+#include "link/replyfields.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
 
@@ -195,8 +195,10 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     LauncherWnd = FindLauncherWindow();
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_transport = new SerialTransport(this);
-    m_engine = new DeviceEngine(setup.policy, m_transport, setup.clock, this);
+    m_serial = new SerialLinkControl(setup.modelKey, setup.serial, this);
+    m_engine = new DeviceEngine(setup.policy, m_serial->transport(), setup.clock, this);
+    connect(m_serial, &LinkControl::portSettingsChanged, this,
+            [this](const QString& text) { SendPortSettings(LauncherWnd, this, text); });
     m_upload = new FirmwareLineUpload(setup.upload, m_engine, this);
     m_commDlg = new TCommSettingsDlg(this);
 
@@ -328,7 +330,11 @@ TSerialPanel::~TSerialPanel()
     m_engine = nullptr;
 }
 
-TCommPortDriver* TSerialPanel::CommPortDrv() const { return m_transport->port(); }
+LinkControl* TSerialPanel::link() const
+{
+    if (m_network && m_engine && m_engine->transport() == m_network->transport()) return m_network;
+    return m_serial;
+}
 
 void TSerialPanel::LogDebug(const QString& text, int category)
 {
@@ -422,7 +428,8 @@ void TSerialPanel::onChainReply(const QString& query, const QString& line)
         if (line.startsWith(query)) {
             lblSerial->setText(line.mid(4));
             edtSerialNumber->setText(line.mid(4));
-            SendSerialNumber(LauncherWnd, this, line.mid(4));
+            // The launcher makes it part of its device list's section names.
+            SendSerialNumber(LauncherWnd, this, SanitiseSerialNumber(line.mid(4)));
         }
     } else if (query == QLatin1String("BSV:")) {
         if (line.startsWith(QLatin1String("BOOT:"))) lblBasecode->setText(line.mid(5));
@@ -460,13 +467,21 @@ void TSerialPanel::SetDeviceName(const QString& name)
 
 void TSerialPanel::SetAddressAndConnect(const QString& portText)
 {
-    if (!portText.startsWith(QLatin1String("COM"))) return;
-    TCommPortDriver* port = CommPortDrv();
-    port->SetPort(PortNumberOf(portText));
-    port->SetBaudRate(BaudRateOf(portText));
-    port->SetDataBits(DataBitsOf(portText));
-    port->SetParity(ParityOf(portText));
-    port->SetStopBits(StopBitsOf(portText));
+    if (portText.startsWith(QLatin1String("COM"))) {
+        m_engine->setTransport(m_serial->transport());
+        m_serial->apply({PortNumberOf(portText), BaudRateOf(portText), DataBitsOf(portText), ParityOf(portText),
+                         StopBitsOf(portText)});
+    } else if (portText.startsWith(QLatin1String("LAN")) && m_setup.network) {
+        if (!m_network) m_network = new NetworkLinkControl(this);
+        if (!m_network->setPortText(portText)) {
+            LogDebug(QStringLiteral("Not a network address: ") + portText, DeviceEngine::LogEvent);
+            return;
+        }
+        m_engine->setTransport(m_network->transport());
+    } else {
+        LogDebug(QStringLiteral("This unit cannot be reached at ") + portText, DeviceEngine::LogEvent);
+        return;
+    }
     Connect1Click();
 }
 
@@ -477,35 +492,42 @@ void TSerialPanel::QueueCommand(const QString& command)
 
 void TSerialPanel::Connect1Click()
 {
-    if (!m_engine->Connect() && !CommPortDrv()->LastError().isEmpty())
-        LogDebug(CommPortDrv()->LastError(), DeviceEngine::LogEvent);
+    // A link that will not open says why in the debug window (the engine
+    // logs its error); the label stays "DISCONNECTED".
+    m_engine->Connect();
 }
 
 void TSerialPanel::Disconnect1Click() { m_engine->Disconnect(); }
 
 bool TSerialPanel::ExecCommSettings()
 {
-    TCommPortDriver* port = CommPortDrv();
-    m_commDlg->cbBaudRate->setCurrentIndex(int(port->BaudRate()) - 1);
-    m_commDlg->cbDataBits->setCurrentIndex(int(port->DataBits()));
-    m_commDlg->cbParity->setCurrentIndex(int(port->Parity()));
-    m_commDlg->cbStopBits->setCurrentIndex(port->StopBits() == sb2BITS ? 1 : 0);
-    m_commDlg->cbComPort->setCurrentIndex(m_commDlg->cbComPort->findText(port->PortName().mid(4)));
+    const SerialSettings s = m_serial->settings();
+    m_commDlg->cbBaudRate->setCurrentIndex(int(s.baud) - 1);
+    m_commDlg->cbDataBits->setCurrentIndex(int(s.dataBits));
+    m_commDlg->cbParity->setCurrentIndex(int(s.parity));
+    m_commDlg->cbStopBits->setCurrentIndex(s.stopBits == sb2BITS ? 1 : 0);
+    m_commDlg->cbComPort->setCurrentIndex(m_commDlg->cbComPort->findText(QStringLiteral("COM%1").arg(s.port)));
     return m_commDlg->exec() == 1;
+}
+
+SerialSettings TSerialPanel::ChosenCommSettings() const
+{
+    SerialSettings s = m_serial->settings();
+    bool ok = false;
+    const int number = m_commDlg->cbComPort->currentText().mid(3).toInt(&ok);
+    if (ok) s.port = number;
+    s.baud = TBaudRate(m_commDlg->cbBaudRate->currentIndex() + 1);
+    s.dataBits = TDataBits(m_commDlg->cbDataBits->currentIndex());
+    s.parity = TParity(m_commDlg->cbParity->currentIndex());
+    s.stopBits = m_commDlg->cbStopBits->currentIndex() == 1 ? sb2BITS : sb1BITS;
+    return s;
 }
 
 void TSerialPanel::Properties1Click()
 {
     if (!ExecCommSettings()) return;
-    TCommPortDriver* port = CommPortDrv();
-    bool ok = false;
-    const int number = m_commDlg->cbComPort->currentText().mid(3).toInt(&ok);
-    if (ok) port->SetPort(number);
-    port->SetBaudRate(TBaudRate(m_commDlg->cbBaudRate->currentIndex() + 1));
-    port->SetDataBits(TDataBits(m_commDlg->cbDataBits->currentIndex()));
-    port->SetParity(TParity(m_commDlg->cbParity->currentIndex()));
-    port->SetStopBits(m_commDlg->cbStopBits->currentIndex() == 1 ? sb2BITS : sb1BITS);
-    m_settings.SaveCommSettings(*port);
+    m_serial->apply(ChosenCommSettings());
+    m_serial->save();
 }
 
 void TSerialPanel::Debug1Click()
@@ -715,16 +737,14 @@ QFont TSerialPanel::SkinFont(int pixelSize, bool bold)
 
 QString TSerialPanel::ReplyField(const QString& text, int n)
 {
-    const QStringList fields = text.split(QLatin1Char('_'));
-    return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
+    return ReplyFields(text).Field(n, u'_');
 }
 
 bool TSerialPanel::DecimalField(const QString& field, int& value)
 {
-    bool ok = false;
-    const int v = field.trimmed().toInt(&ok, 10);
-    if (ok) value = v;
-    return ok;
+    const std::optional<int> v = ReplyFields::Decimal(field.trimmed(), ReplyFields::Sign::Any);
+    if (v) value = *v;
+    return v.has_value();
 }
 
 void TSerialPanel::SetListFromField(QComboBox* combo, const QString& field)

@@ -23,6 +23,7 @@
 #include "framework/tdevice/tdevice.h"
 #include "link/deviceengine.h"
 #include "link/lineupload.h"
+#include "link/linkcontrol.h"
 #include "link/panelsettings.h"
 
 #include <QLabel>
@@ -31,9 +32,7 @@ class QAction;
 class QComboBox;
 class QLineEdit;
 class QMenu;
-class SerialTransport;
 class SkinnedWindow;
-class TCommPortDriver;
 class TCommSettingsDlg;
 class TzGauge;
 class TzSlideBar;
@@ -66,6 +65,10 @@ public:
         // Upload Firmware from the menu shows the device information first,
         // where the upload's progress shows.
         bool uploadFromDeviceInfo = false;
+        // What the unit needs of its serial line (flow control, baud words).
+        SerialRules serial;
+        // The unit may also be reached over TCP ("LAN" port texts).
+        bool network = false;
     };
 
     // What every serial panel's engine starts from: the unit ID, the
@@ -83,7 +86,8 @@ public:
     static QFont SkinFont(int pixelSize, bool bold = false);
     // The n-th ("_"-separated) field of a status text, from 1; empty beyond the last.
     static QString ReplyField(const QString& text, int n);
-    // A status field as a decimal number; false (value untouched) when it is none.
+    // A status field as a decimal number (blanks around it and a sign allowed);
+    // false (value untouched) when it is none.
     static bool DecimalField(const QString& field, int& value);
     // Sets a list's index from a status field, unless the user has it open or
     // the field is no index of it.
@@ -105,7 +109,13 @@ public:
     DeviceEngine* engine() const { return m_engine; }
     FirmwareLineUpload* upload() const { return m_upload; }
     const PanelSettings& settings() const { return m_settings; }
-    TCommPortDriver* CommPortDrv() const;
+    // The serial link's settings, flow control and baud words; the network
+    // link's address (null until a "LAN" port text came, or for serial-only
+    // units).
+    SerialLinkControl* serialLink() const { return m_serial; }
+    NetworkLinkControl* networkLink() const { return m_network; }
+    // The controller of the link the engine runs on now.
+    LinkControl* link() const;
     bool factoryMode() const { return m_factory; }
     bool uploadChosen() const { return m_uploadChosen; }
 
@@ -233,6 +243,8 @@ protected:
     QString ChooseFirmwareFile(const QString& filter, const QString& defaultExt);
     // The serial settings dialog, filled from the port; true when confirmed.
     bool ExecCommSettings();
+    // What the confirmed dialog says (the COM number kept when it names none).
+    SerialSettings ChosenCommSettings() const;
     TCommSettingsDlg* commSettingsDialog() const { return m_commDlg; }
     // Whether View > Device Information may be chosen while the port is open.
     virtual bool deviceInformationAllowed() const { return true; }
@@ -256,7 +268,8 @@ private:
 
     bool m_factory;
     Setup m_setup;
-    SerialTransport* m_transport;
+    SerialLinkControl* m_serial;
+    NetworkLinkControl* m_network = nullptr;
     DeviceEngine* m_engine;
     FirmwareLineUpload* m_upload;
     PanelSettings m_settings;

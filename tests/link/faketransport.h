@@ -9,14 +9,20 @@ class FakeTransport : public EngineTransport {
     Q_OBJECT
 public:
     using EngineTransport::EngineTransport;
-    bool isOpen() const override { return m_open; }
+    State state() const override { return m_open ? State::Open : State::Closed; }
     bool open() override
     {
         ++opens;
         m_open = canOpen;
+        if (m_open) emit connected();
         return m_open;
     }
-    void close() override { m_open = false; }
+    void close() override
+    {
+        if (!m_open) return;
+        m_open = false;
+        emit disconnected();
+    }
     bool send(const QByteArray& bytes) override
     {
         if (!m_open || failSends) return false;

@@ -1,7 +1,24 @@
 #include "sim/tcpunitport.h"
 
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+namespace {
+
+// VOK_LANPORTS without the entry for address.
+QStringList lanEntriesWithout(const QString& address)
+{
+    QStringList entries;
+    const QStringList old = qEnvironmentVariable("VOK_LANPORTS").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& e : old) {
+        if (e.section(QLatin1Char('='), 0, 0).trimmed() != address.trimmed())
+            entries.append(e);
+    }
+    return entries;
+}
+
+}
 
 TcpUnitPort::TcpUnitPort(quint16 port, QObject* parent) : UnitPort(parent), m_port(port)
 {
@@ -22,6 +39,25 @@ QString TcpUnitPort::errorString() const { return m_error; }
 bool TcpUnitPort::isLinked() const { return m_client && m_client->state() == QAbstractSocket::ConnectedState; }
 bool TcpUnitPort::isReading() const { return m_reading; }
 
+void TcpUnitPort::setLanPortEnvironment(const QString& address, quint16 port)
+{
+    QStringList entries = lanEntriesWithout(address);
+    entries.append(address.trimmed() + QStringLiteral("=127.0.0.1:") + QString::number(port));
+    qputenv("VOK_LANPORTS", entries.join(QLatin1Char(';')).toLocal8Bit());
+}
+
+void TcpUnitPort::removeLanPortEnvironment(const QString& address)
+{
+    qputenv("VOK_LANPORTS", lanEntriesWithout(address).join(QLatin1Char(';')).toLocal8Bit());
+}
+
+void TcpUnitPort::registerAsLan(const QString& address)
+{
+    m_lanAddress = address;
+    if (m_server->isListening())
+        setLanPortEnvironment(address, m_server->serverPort());
+}
+
 bool TcpUnitPort::reopen()
 {
     if (m_server->isListening())
@@ -32,6 +68,8 @@ bool TcpUnitPort::reopen()
     }
     // Keep the same port across drop()/reopen() when it was picked freely.
     m_port = m_server->serverPort();
+    if (!m_lanAddress.isEmpty())
+        setLanPortEnvironment(m_lanAddress, m_port);
     return true;
 }
 

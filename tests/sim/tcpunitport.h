@@ -1,6 +1,8 @@
 #pragma once
 // A unit on the network: listens on 127.0.0.1 and serves one client at a
-// time (a second client is turned away, as the units do).
+// time (a second client is turned away, as the units do). registerAsLan()
+// makes a unit address such as 10.1.2.3 lead here for this process
+// (VOK_LANPORTS), so a panel given "LAN1:10.1.2.3" reaches this unit.
 #include "sim/unitport.h"
 
 #include <QHostAddress>
@@ -21,6 +23,14 @@ public:
     quint16 serverPort() const;
     QString errorString() const;
 
+    // Makes connects to address (dotted IPv4) come to this port, for this
+    // process and the programs it starts.
+    void registerAsLan(const QString& address);
+    QString lanAddress() const { return m_lanAddress; }
+    // Sets or replaces "<address>=127.0.0.1:<port>" in VOK_LANPORTS.
+    static void setLanPortEnvironment(const QString& address, quint16 port);
+    static void removeLanPortEnvironment(const QString& address);
+
     bool isLinked() const override;
     void write(const QByteArray& bytes) override;
     void setReading(bool on) override;
@@ -39,4 +49,5 @@ private:
     quint16 m_port = 0;
     bool m_reading = true;
     QString m_error;
+    QString m_lanAddress;
 };

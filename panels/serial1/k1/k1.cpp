@@ -5,7 +5,6 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/controls/xibutton/xibutton.h"
 #include "framework/tdevice/vokmessages.h"
-#include "platform/serial/commport.h"
 #include "platform/store/inifile.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
@@ -89,16 +88,21 @@ QString TK1Frm::CommStateText(int state)
     return QString();
 }
 
-TK1Frm::TK1Frm(QWidget* owner, bool factory, EngineClock* clock)
-    : TSerialPanel(owner, factory, {Policy(), UploadParams{QStringLiteral("K1-")}, QStringLiteral("K1"), QString(), kMenuX, clock})
+namespace {
+TSerialPanel::Setup k1Setup(EngineClock* clock)
+{
+    TSerialPanel::Setup setup{TK1Frm::Policy(), UploadParams{QStringLiteral("K1-")}, QStringLiteral("K1"), QString(),
+                              kMenuX, clock};
+    // RTS/CTS on top of the XON/XOFF every serial panel starts with.
+    setup.serial.rtsCts = true;
+    setup.serial.xonXoff = true;
+    return setup;
+}
+} // namespace
+
+TK1Frm::TK1Frm(QWidget* owner, bool factory, EngineClock* clock) : TSerialPanel(owner, factory, k1Setup(clock))
 {
     setObjectName(QStringLiteral("K1Frm"));
-    TCommPortDriver* port = CommPortDrv();
-    port->setObjectName(QStringLiteral("K1CommPort"));
-    // RTS/CTS on top of the XON/XOFF every serial panel starts with.
-    port->SetHwFlowControl(true);
-    port->SetSwFlowControl(true);
-    port->SetOutputTimeout(5000);
 
     // The product label shows "K1-Mixer" from the version reply, not the raw identity.
     disconnect(engine(), &DeviceEngine::identityReply, lblProduct, nullptr);

@@ -3,6 +3,7 @@
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
+#include "link/replyfields.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -13,21 +14,21 @@ namespace {
 
 const char* const kPanelVersion = "V1.001 14th Aug 2007";
 
-// Two characters that are both decimal digits; anything else is no number.
+// Every status and settings field is two characters; one that is not two
+// digits of its kind (upper-case hexadecimal or decimal) is no number.
 bool decimalField(const QString& field, int& value)
 {
-    if (field.size() != 2 || !field.at(0).isDigit() || !field.at(1).isDigit()) return false;
-    value = field.toInt();
-    return true;
+    const std::optional<int> v = field.size() == 2 ? ReplyFields::Decimal(field) : std::nullopt;
+    if (v) value = *v;
+    return v.has_value();
 }
 
 bool hexField(const QString& field, int& value)
 {
-    if (field.size() != 2) return false;
-    for (QChar c : field)
-        if (!c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('F'))) return false;
-    value = HexToInt(field);
-    return true;
+    const std::optional<int> v =
+        field.size() == 2 ? ReplyFields::Hex(field, ReplyFields::Letters::Upper) : std::nullopt;
+    if (v) value = *v;
+    return v.has_value();
 }
 
 // Where the controls view sits in the form, and its rows.
@@ -337,10 +338,11 @@ void TLX190Frm::Freq32Click(TSelectLabel* label) { selectOnly(Frequencies, label
 
 Verdict TLX190Frm::parseStatus(const QString& line)
 {
-    lblStatus->setText(line.mid(4, 8));
+    const ReplyFields status(line);
+    lblStatus->setText(status.Column(5, 8));
     int b1 = 0, b2 = 0, b3 = 0;
     // A garbled status leaves the lamps as they are; polling goes on.
-    if (hexField(line.mid(4, 2), b1) && hexField(line.mid(7, 2), b2) && hexField(line.mid(10, 2), b3)) {
+    if (hexField(status.Column(5, 2), b1) && hexField(status.Column(8, 2), b2) && hexField(status.Column(11, 2), b3)) {
         setLamp(lblInput1, b1 & 0x20, "red");
         setLamp(lblInput2, b2 & 0x20, "red");
         setLamp(StatALock, b3 & 0x02, "lime");
@@ -355,7 +357,8 @@ Verdict TLX190Frm::parseStatus(const QString& line)
 
 Verdict TLX190Frm::parseSettings(const QString& line)
 {
-    for (int i = 0; i < 6; ++i) m_fields[i] = line.mid(4 + 3 * i, 2);
+    const ReplyFields settings(line);
+    for (int i = 0; i < 6; ++i) m_fields[i] = settings.Column(5 + 3 * i, 2);
     for (int i = 0; i < 6; ++i)
         if (m_fields[i] != m_applied[i]) applyField(i, m_fields[i]);
     return Verdict::Accept;

@@ -7,7 +7,6 @@
 #include "framework/tdevice/vokmessages.h"
 #include "panels/serial1/controls/tzchairline.h"
 #include "panels/serial1/controls/tzled.h"
-#include "platform/serial/commport.h"
 #include "platform/windows/msgdlg.h"
 
 #include <QAction>
@@ -92,8 +91,21 @@ UploadParams TLX270Frm::Upload()
     return {QStringLiteral("X270"), QStringLiteral("DWN"), 1, 1};
 }
 
+namespace {
+TSerialPanel::Setup lx270Setup(EngineClock* clock)
+{
+    TSerialPanel::Setup setup{TLX270Frm::Policy(), TLX270Frm::Upload(), QStringLiteral("LX270"),
+                              QLatin1String(kPanelVersion), 362, clock};
+    // Rates the unit can be told to change to, with the word it takes.
+    setup.serial.baudWords = {{br9600, QStringLiteral("B96:")},  {br19200, QStringLiteral("B19:")},
+                              {br38400, QStringLiteral("B38:")}, {br57600, QStringLiteral("B57:")},
+                              {br115200, QStringLiteral("B11:")}};
+    return setup;
+}
+} // namespace
+
 TLX270Frm::TLX270Frm(QWidget* owner, bool factory, EngineClock* clock)
-    : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX270"), QLatin1String(kPanelVersion), 362, clock})
+    : TSerialPanel(owner, factory, lx270Setup(clock))
 {
     setObjectName(QStringLiteral("LX270Frm"));
     buildForm();
@@ -495,51 +507,33 @@ void TLX270Frm::LoadCommSettings()
 {
     // A value missing from the key keeps the port's own setting; the panel
     // opens either way.
-    settings().LoadCommSettings(*CommPortDrv());
+    serialLink()->loadSaved();
 }
 
 void TLX270Frm::SaveCommSettings()
 {
-    settings().SaveCommSettings(*CommPortDrv());
-    SendPortSettings(LauncherWnd, this, PortStringOf(*CommPortDrv()));
+    serialLink()->save();
+    SendPortSettings(LauncherWnd, this, serialLink()->portText());
 }
 
 void TLX270Frm::Properties1Click()
 {
     if (!ExecCommSettings()) return;
-    TCommPortDriver* port = CommPortDrv();
-    TCommSettingsDlg* dlg = commSettingsDialog();
-
-    bool ok = false;
-    const int number = dlg->cbComPort->currentText().mid(3).toInt(&ok);
-    const int baudIndex = dlg->cbBaudRate->currentIndex();
-    const TBaudRate chosen = TBaudRate(baudIndex + 1);
-    QString baudWord;
-    if (ok && number != port->Port()) {
+    const SerialSettings now = serialLink()->settings();
+    SerialSettings chosen = ChosenCommSettings();
+    if (chosen.port != now.port) {
         m_portChange = true;
         Disconnect1Click();
-    } else if (engine()->identified() && chosen != port->BaudRate()) {
-        // The unit changes its speed first; the word goes out at the old one.
-        switch (baudIndex) {
-        case 6: baudWord = QStringLiteral("B96:"); break;
-        case 8: baudWord = QStringLiteral("B19:"); break;
-        case 9: baudWord = QStringLiteral("B38:"); break;
-        case 11: baudWord = QStringLiteral("B57:"); break;
-        case 12: baudWord = QStringLiteral("B11:"); break;
-        default: break;
-        }
     }
-    if (ok) port->SetPort(number);
-    port->SetDataBits(TDataBits(dlg->cbDataBits->currentIndex()));
-    port->SetParity(TParity(dlg->cbParity->currentIndex()));
-    port->SetStopBits(dlg->cbStopBits->currentIndex() == 1 ? sb2BITS : sb1BITS);
-    if (baudWord.isEmpty()) {
-        port->SetBaudRate(chosen);
-        SaveCommSettings();
-    } else {
-        m_pendingBaud = int(chosen);
-        QueueCommand(baudWord);
-    }
+    // The unit changes its speed first: the word goes out at the old rate and
+    // the port follows its acknowledgement. Everything else applies at once.
+    const TBaudRate rate = chosen.baud;
+    chosen.baud = now.baud;
+    serialLink()->apply(chosen);
+    const bool unitListening = !m_portChange && engine()->identified();
+    const QString baudWord = serialLink()->requestBaudRate(rate, unitListening);
+    if (baudWord.isEmpty()) SaveCommSettings();
+    else QueueCommand(baudWord);
 }
 
 void TLX270Frm::UploadFirmware1Click()
@@ -721,18 +715,8 @@ void TLX270Frm::installRows()
         return Verdict::Accept;
     });
 
-    rows << DispatchRow::is({QStringLiteral("B96:"), QStringLiteral("B19:"), QStringLiteral("B38:"),
-                             QStringLiteral("B57:"), QStringLiteral("B11:")},
-                            [this, begins](const QString& line, const QString&) {
-                                if (!begins(line, "ACK:")) return Verdict::Reject;
-                                // The unit answered at the old speed; now both switch.
-                                engine()->acceptHead();
-                                if (m_pendingBaud >= br110 && m_pendingBaud <= br256000)
-                                    CommPortDrv()->SetBaudRate(TBaudRate(m_pendingBaud));
-                                m_pendingBaud = 0;
-                                SaveCommSettings();
-                                return Verdict::Keep;
-                            });
+    // The unit answers a baud word at its old rate; then the port follows.
+    rows << serialLink()->baudWordRow(engine());
 
     rows << DispatchRow::is({QStringLiteral("SRQ:")}, [this, begins](const QString& line, const QString&) {
         return begins(line, "STA:") || begins(line, "SRQ:") ? parseStatus(line) : Verdict::Reject;

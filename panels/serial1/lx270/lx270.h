@@ -228,7 +228,6 @@ private:
     bool m_portChange = false;
     bool m_identUnit = false;
     bool m_copyPending = false;
-    int m_pendingBaud = 0;
     quint16 m_busy = 0;
     int m_updating = 0;   // > 0 while the panel itself writes the editor's fields
 };

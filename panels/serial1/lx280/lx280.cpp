@@ -5,11 +5,12 @@
 #include "framework/controls/basic/tzslidebar.h"
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
+#include "link/datafolder.h"
+#include "link/replyfields.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -45,24 +46,7 @@ UploadParams TLX280Frm::Upload() { return {QStringLiteral("X280FW"), QStringLite
 
 qint32 TLX280Frm::HexFieldToInt(const QString& text)
 {
-    int i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    quint32 value = 0;
-    for (; i < text.size(); ++i) {
-        const ushort c = text.at(i).unicode();
-        quint32 digit = 0;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else break;
-        value = value * 16u + digit;   // wraps like the unit's 32-bit arithmetic
-    }
-    return negative ? qint32(0u - value) : qint32(value);
+    return ReplyFields::LeadingHex(text);
 }
 
 double TLX280Frm::RoundToDecimals(int n, double x)
@@ -140,8 +124,9 @@ TLX280Frm::TLX280Frm(QWidget* owner, bool factory, EngineClock* clock)
     : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX280"), QString(), 362, clock, 2, true})
 {
     setObjectName(QStringLiteral("LX280Frm"));
-    // The launcher keeps its data files in "ini" beside itself.
-    m_iniPath = QCoreApplication::applicationDirPath() + QStringLiteral("/ini/X280.Ini");
+    // The play-file choices are written as the user works: the user's own
+    // copy, not the installed one.
+    m_iniPath = DataFilePath(QStringLiteral("X280.Ini"));
     buildForm();
     buildMenu();
 
@@ -396,7 +381,8 @@ Verdict TLX280Frm::parseStatus(const QString& line)
     // that change on screen.
     if (engine()->queue().size() != 1) return Verdict::Accept;
     const QString text = line.mid(4);
-    auto field = [&text](int n) { return ReplyField(text, n); };
+    const ReplyFields status(text);
+    auto field = [&status](int n) { return status.Field(n, u'_'); };
     int v = 0;
 
     if (DecimalField(field(20), v)) {

@@ -30,7 +30,7 @@ public:
 
 class TLX280Frm : public TSerialPanel {
     Q_OBJECT
-    // Where the play-file choices are kept: "ini/X280.Ini" in the launcher's folder.
+    // Where the play-file choices are kept: the user's "X280.Ini" (DataFilePath).
     Q_PROPERTY(QString SettingsFileName READ SettingsFileName WRITE SetSettingsFileName)
 public:
     TLX280Frm(QWidget* owner, bool factory, EngineClock* clock = nullptr);

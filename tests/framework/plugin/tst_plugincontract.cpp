@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <climits>
 
+#include "framework/plugin/launcherstandin.h"
 #include "framework/tdevice/vokmessages.h"
 #include "framework/tdevice/vokplugin.h"
 #include "platform/windows/fileversion.h"
@@ -14,33 +15,6 @@
 
 static_assert(WM_PANELSTATE == 0x8258 && WM_REDISCOVER == 0x8259 && WM_SERIALNUMBER == 0x825A
               && WM_PORTSETTINGS == 0x825B);
-
-// Stand-in for the launcher's main window: found by its class name, records
-// every message with its text copied during the call.
-class TVokLauncherFrm : public QWidget
-{
-    Q_OBJECT
-public:
-    struct Received {
-        uint msg;
-        qulonglong wParam;
-        QString text;
-        const void* panel;
-        bool panelAlive; // the sender still existed while the message was handled
-    };
-    QList<Received> received;
-
-    Q_INVOKABLE qlonglong WndMessage(uint msg, qulonglong wParam, qlonglong lParam)
-    {
-        const bool hasText = msg == WM_SERIALNUMBER || msg == WM_PORTSETTINGS;
-        const void* panel = MessagePanel(lParam);
-        bool alive = false;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            alive = alive || w == panel;
-        received.append({msg, hasText ? 0 : wParam, hasText ? MessageText(wParam) : QString(), panel, alive});
-        return 1;
-    }
-};
 
 class TestPluginContract : public QObject
 {
