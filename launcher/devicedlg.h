@@ -19,6 +19,7 @@
 
 #include "framework/controls/basic/snap.h"
 #include "launcher/devicelist.h"
+#include "link/lineframer.h"
 #include "platform/net/netinterfaces.h"
 
 class QAction;
@@ -94,7 +95,7 @@ public:
 
     // ---- run state
     TDeviceTable DeviceTable;
-    QString RxBuffer;
+    LineFramer RxBuffer;   // the received text, cut into lines as the panels cut theirs
     QStringList CommandQueue;
     qint16 sDevice = -1;
     qint16 sDeviceIndex = 0;

@@ -246,28 +246,18 @@ void TDeviceDlg::TimeoutTimerTimer()
 
 void TDeviceDlg::CommPortDrvReceiveData(const QByteArray& data)
 {
-    const int nul = data.indexOf('\0');
-    RxBuffer += QString::fromLatin1(nul >= 0 ? data.left(nul) : data);
+    RxBuffer.feed(data);
     ProcessReceiveBuffer();
 }
 
 void TDeviceDlg::ProcessReceiveBuffer()
 {
-    while (!RxBuffer.isEmpty()) {
-        FRxMark = true;
-        const QChar first = RxBuffer.at(0);
-        const bool letter = (first >= QLatin1Char('A') && first <= QLatin1Char('Z'))
-                            || (first >= QLatin1Char('a') && first <= QLatin1Char('z'));
-        if (!letter) {
-            RxBuffer.remove(0, 1);
-            continue;
-        }
-        const int cr = RxBuffer.indexOf(QLatin1Char('\r'));
-        if (cr < 0)
-            return;
-        const QString line = RxBuffer.left(cr);
-        RxBuffer.remove(0, cr + 1);
-        HandleDiscoveryReply(line);
+    for (;;) {
+        bool sawText = false;
+        const std::optional<QString> line = RxBuffer.next(&sawText);
+        if (sawText) FRxMark = true;
+        if (!line) return;
+        HandleDiscoveryReply(*line);
     }
 }
 

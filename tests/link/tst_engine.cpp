@@ -102,6 +102,19 @@ private slots:
     void uploadRefusedAndSecondAck();
     void uploadSendFailure();
     void registrySettings();
+
+    // Variant points later panels set.
+    void flowMarks();
+    void overlongLineDropped();
+    void outsideCommandsAreOneLine();
+    void resendAtOnce_data();
+    void resendAtOnce();
+    void reopenOnTimeOut();
+    void loginHoldsTheChain();
+    void pollSupplier();
+    void batchSettledByItsLastAnswer();
+    void queueDrained();
+    void asynchronousLink();
 };
 
 void TestEngine::lineCutting_data()
@@ -666,6 +679,276 @@ void TestEngine::registrySettings()
     QCOMPARE(back.BaudRate(), br115200);
     QCOMPARE(back.StopBits(), sb2BITS);
     QVERIFY(!PanelSettings("LX160").LoadCommSettings(back));
+}
+
+void TestEngine::flowMarks()
+{
+    // A busy unit cuts its reply with XOFF, finishes with XON; the marks never
+    // reach a line, and while busy the head waits on for whole time-outs.
+    EnginePolicy p = lx190Like();
+    p.FlowMarks = true;
+    Rig r(p);
+    QSignalSpy busy(&r.engine, &DeviceEngine::unitBusyChanged);
+    r.engine.Connect();
+    r.tick();
+    r.link.feed("UI\x13");
+    QVERIFY(r.engine.unitBusy());
+    r.clock.advance(4000 * 3);   // three whole time-outs: still waiting for the reply
+    QVERIFY(!r.log.contains("0|Tx Timeout : UID:"));
+    QCOMPARE(r.engine.queue().first(), QString("UID:"));
+    r.link.feed("D:LX\x11-190\r");
+    QVERIFY(!r.engine.unitBusy());
+    QCOMPARE(busy.count(), 2);
+    QVERIFY(r.engine.identified());
+    QVERIFY(r.log.contains("1|Rx: UID:LX-190"));
+
+    // Without the rule the same bytes are text (and not letters: dropped).
+    Rig plain;
+    plain.engine.Connect();
+    plain.link.feed("\x13UID:LX-190\r");
+    QVERIFY(!plain.engine.unitBusy());
+    QVERIFY(plain.log.contains("1|Rx: UID:LX-190"));
+}
+
+void TestEngine::overlongLineDropped()
+{
+    EnginePolicy p = lx190Like();
+    p.MaxLineLength = 64;
+    Rig r(p);
+    r.engine.Connect();
+    r.link.feed(QByteArray("STA:") + QByteArray(100, 'A'));
+    QVERIFY(r.engine.rxBuffer().isEmpty());
+    QVERIFY(r.log.filter("Rx overflow").size() == 1);
+    // The next line is cut as usual.
+    r.link.feed("ACK:\r");
+    QVERIFY(r.log.contains("1|Rx: ACK:"));
+}
+
+void TestEngine::outsideCommandsAreOneLine()
+{
+    Rig r;
+    QVERIFY(!r.engine.QueueCommand("MFQ:1\rRES:"));
+    QVERIFY(!r.engine.QueueCommand("MFQ:1\n"));
+    QVERIFY(!r.engine.QueueCommand(QString("MFQ:") + QChar(0) + "1"));
+    QVERIFY(r.engine.queue().isEmpty());
+    QCOMPARE(r.log.filter("Command refused").size(), 3);
+    QVERIFY(r.engine.QueueCommand("MFQ:1"));
+    // A batch of queries is one entry, sent as one write.
+    QVERIFY(r.engine.QueueBatch({"CHS:1?", "PFL:1?"}));
+    QVERIFY(!r.engine.QueueBatch({"CHS:1?", "PFL:1?\n"}));
+    QCOMPARE(r.engine.queue(), (QStringList{"MFQ:1", "CHS:1?\rPFL:1?"}));
+}
+
+void TestEngine::resendAtOnce_data()
+{
+    QTest::addColumn<int>("maxResends");
+    QTest::addColumn<int>("sends");       // sends of the head before it is dropped
+    QTest::newRow("sent twice, then dropped") << 1 << 2;
+    QTest::newRow("for ever") << -1 << 6;
+}
+
+void TestEngine::resendAtOnce()
+{
+    // The network links send an unanswered head again at its time-out, with a
+    // "Tx Timeout" line each time but no new "Tx:" line.
+    QFETCH(int, maxResends);
+    QFETCH(int, sends);
+    EnginePolicy p = lx190Like();
+    p.ReplyTimeout = 2000;
+    p.OnTimeout = TimeoutRule::Resend;
+    p.Resend = ResendWhen::AtOnce;
+    p.MaxResends = maxResends;
+    p.MissLimit = -1;
+    Rig r(p);
+    r.engine.Connect();
+    r.engine.StatusTimerTimer();
+    QCOMPARE(r.link.writes.size(), 1);
+    for (int t = 1; t < sends; ++t) {
+        r.clock.advance(2000);
+        QCOMPARE(r.link.writes.size(), t + 1);
+    }
+    QCOMPARE(r.link.wire(), QByteArray("UID:\r\n").repeated(sends));
+    QCOMPARE(r.log.filter("Tx: UID:").size(), 1);
+    QCOMPARE(r.log.filter("Tx Timeout : UID:").size(), sends - 1);
+    if (maxResends >= 0) {
+        r.clock.advance(2000);
+        QCOMPARE(r.log.filter("Tx Timeout : UID:").size(), sends);
+        QVERIFY(r.engine.queue().isEmpty() || r.engine.queue() == QStringList{"UID:"});
+        QVERIFY(!r.engine.replyOutstanding() || r.link.writes.size() > sends);
+    }
+    // An answer settles it whenever it comes.
+    r.link.feed("UID:LX-190\r");
+    QVERIFY(r.engine.identified());
+}
+
+void TestEngine::reopenOnTimeOut()
+{
+    // One unanswered command closes the link; the next tick opens it again,
+    // the rest of the queue waits.
+    EnginePolicy p = lx190Like();
+    p.OnTimeout = TimeoutRule::Reopen;
+    p.ReopenOnTick = true;
+    p.MissLimit = -1;
+    Rig r(p);
+    QSignalSpy closed(&r.engine, &DeviceEngine::linkClosed);
+    r.engine.Connect();
+    r.engine.QueueCommand("DES:?");
+    r.engine.QueueCommand("POD:?");
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("DES:?\r\n"));
+    r.clock.advance(4000);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(r.log.contains("0|Tx Timeout : DES:?"));
+    r.tick();
+    QVERIFY(r.link.isOpen());
+    QCOMPARE(r.link.opens, 2);
+    QCOMPARE(r.link.takeWire(), QByteArray("POD:?\r\n"));
+}
+
+void TestEngine::loginHoldsTheChain()
+{
+    // The chain stops at its login query: nothing goes out while the login
+    // runs, the query's time-out cannot fire behind it, and the chain goes on
+    // after it.
+    EnginePolicy p = lx190Like();
+    p.IdentChain = {"SER:", "VER:", "MAC:"};
+    p.IdentChainAtOnce = true;
+    p.LoginAfter = "VER:";
+    Rig r(p);
+    bool heldDuringLogin = false;
+    QObject::connect(&r.engine, &DeviceEngine::loginStep, [&] {
+        heldDuringLogin = r.engine.held() && !r.engine.replyOutstanding();
+        r.engine.holdLink();   // the login finishes later
+    });
+    r.engine.Connect();
+    r.tick();
+    r.answer("UID:LX-190\r");
+    r.answer("SER:000123\r");
+    r.link.feed("VER:1.2.3\r");
+    QVERIFY(heldDuringLogin);
+    QVERIFY(r.engine.held());
+    r.link.writes.clear();
+    for (int i = 0; i < 40; ++i) r.tick();   // ten seconds: nothing sent, nothing timed out
+    QCOMPARE(r.link.wire(), QByteArray());
+    QVERIFY(r.log.filter("Tx Timeout").isEmpty());
+    r.engine.QueueCommand("RWC:admin,secret");
+    r.engine.releaseLink();
+    r.tick();
+    r.answer("MAC:00-11\r");
+    QCOMPARE(r.link.wire(), QByteArray("MAC:\r\nRWC:admin,secret\r\n"));
+}
+
+void TestEngine::pollSupplier()
+{
+    EnginePolicy p = lx190Like();
+    int asked = 0;
+    QStringList page = {"SRQ:0"};
+    p.PollSupplier = [&] {
+        ++asked;
+        return page;
+    };
+    Rig r(p);
+    identify(r);
+    r.engine.IndicatorTimerTimer();
+    r.engine.StatusTimerTimer();
+    QCOMPARE(r.link.takeWire(), QByteArray("SRQ:0\r\n"));
+    QCOMPARE(asked, 1);
+    r.link.feed("ACK:\r");
+    page = {"SRQ:0", "SRQ:3"};
+    r.engine.IndicatorTimerTimer();
+    r.engine.StatusTimerTimer();
+    QCOMPARE(r.link.takeWire(), QByteArray("SRQ:0\r\n"));
+    QCOMPARE(r.engine.queue(), (QStringList{"SRQ:0", "SRQ:3"}));
+    // Asked only when the queue ran empty.
+    QCOMPARE(asked, 2);
+}
+
+void TestEngine::batchSettledByItsLastAnswer()
+{
+    EnginePolicy p = lx190Like();
+    int answers = 0;
+    p.BatchComplete = [&](const QString& head) { return answers >= head.count('\r') + 1; };
+    Rig r(p);
+    r.engine.setPanelRows({DispatchRow::beginsWith({"CHS:"}, [&](const QString&, const QString&) {
+        ++answers;
+        return Verdict::Accept;
+    })});
+    identify(r);
+    r.engine.QueueBatch({"CHS:1?", "PFL:1?", "CON:1?"});
+    r.engine.IndicatorTimerTimer();
+    r.engine.StatusTimerTimer();
+    QCOMPARE(r.link.takeWire(), QByteArray("CHS:1?\rPFL:1?\rCON:1?\r\n"));
+    r.link.feed("CHS:1,0\rPFL:1,0\r");
+    QVERIFY(r.engine.replyOutstanding());
+    QCOMPARE(r.engine.queue().size(), 1);
+    r.link.feed("CON:1,0\r");
+    QVERIFY(!r.engine.replyOutstanding());
+    QVERIFY(r.engine.queue().isEmpty());
+}
+
+void TestEngine::queueDrained()
+{
+    Rig r;
+    QSignalSpy drained(&r.engine, &DeviceEngine::queueDrained);
+    identify(r);
+    const int afterChain = drained.count();
+    r.engine.QueueCommand("MFQ:1");
+    r.engine.QueueCommand("MFQ:0");
+    r.engine.IndicatorTimerTimer();
+    r.engine.StatusTimerTimer();
+    r.link.feed("ACK:\r");
+    QCOMPARE(drained.count(), afterChain);
+    r.engine.IndicatorTimerTimer();
+    r.engine.StatusTimerTimer();
+    r.clock.advance(4000);   // the last one times out and is dropped
+    QCOMPARE(drained.count(), afterChain + 1);
+}
+
+namespace {
+// A link that takes its time to connect, as TCP does.
+class SlowLink : public FakeTransport {
+public:
+    State state() const override { return m_connecting ? State::Connecting : FakeTransport::state(); }
+    bool open() override
+    {
+        m_connecting = true;
+        emit connecting();
+        return true;
+    }
+    void complete(bool ok)
+    {
+        m_connecting = false;
+        if (ok) FakeTransport::open();
+        else reportError(61, "Connection refused");
+    }
+
+private:
+    bool m_connecting = false;
+};
+} // namespace
+
+void TestEngine::asynchronousLink()
+{
+    Rig r;
+    SlowLink slow;
+    QSignalSpy errors(&r.engine, &DeviceEngine::linkError);
+    r.engine.setTransport(&slow);
+    r.engine.Connect();
+    r.tick();
+    QCOMPARE(r.engine.linkLabel(), DeviceEngine::LinkLabel::Connecting);
+    QVERIFY(slow.writes.isEmpty());
+    slow.complete(false);
+    QCOMPARE(errors.count(), 1);
+    QVERIFY(r.log.contains("2|Connection refused"));
+    r.tick();
+    QCOMPARE(r.engine.linkLabel(), DeviceEngine::LinkLabel::Disconnected);
+
+    r.engine.Connect();
+    slow.complete(true);
+    r.tick();
+    QCOMPARE(slow.wire(), QByteArray("UID:\r\n"));
+    // The old link is closed and hears nothing more.
+    QVERIFY(!r.link.isOpen());
 }
 
 QTEST_MAIN(TestEngine)
