@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -78,6 +79,36 @@ bool writeFile(const QString& path, const QByteArray& data)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(data);
+    return true;
+}
+
+void PanelClock::settle()
+{
+    // A pty delivers what was written a moment ago only through the event
+    // loop; a couple of short rounds let a line travel to the unit and its
+    // answer come back.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QTest::qWait(1);
+    }
+}
+
+void PanelClock::run(int ms, int stepMs)
+{
+    for (int done = 0; done < ms; done += stepMs) {
+        m_clock.advance(qMin(stepMs, ms - done));
+        settle();
+    }
+}
+
+bool PanelClock::runUntil(const std::function<bool()>& done, int maxMs, int stepMs)
+{
+    settle();
+    for (int t = 0; !done(); t += stepMs) {
+        if (t >= maxMs) return false;
+        m_clock.advance(stepMs);
+        settle();
+    }
     return true;
 }
 

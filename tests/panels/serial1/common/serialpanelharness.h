@@ -9,6 +9,7 @@
 //   attachUnit(options); createPanel("Studio 3 SRC");
 #include "framework/tdevice/vokmessages.h"
 #include "framework/tdevice/vokplugin.h"
+#include "link/manualclock.h"
 #include "sim/ptyport.h"
 #include "sim/simmodels.h"
 #include "sim/simunit.h"
@@ -77,6 +78,28 @@ template <class T> T* partOf(QObject* root, const char* name)
 // Waits until the unit has received `more` further lines with this command
 // word.
 void waitForMore(SimUnit* unit, const QByteArray& word, int more, int timeoutMs);
+
+// A panel's timers on a hand-driven clock, with the real input and output
+// of the pseudo-terminal and the simulated unit still running between steps:
+// a four-second reply time-out costs a few milliseconds, not four seconds.
+// Give clock() to the panel's constructor.
+class PanelClock {
+public:
+    ManualEngineClock* clock() { return &m_clock; }
+    qint64 now() const { return m_clock.now(); }
+    // Moves the clock on by ms in steps, letting the link and the unit
+    // answer after every step.
+    void run(int ms, int stepMs = 25);
+    // Runs until done() holds, at most maxMs of clock time; the last word of
+    // done() (true when it held).
+    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 25);
+    // Lets pending input, output and the unit's own timers run without
+    // moving the clock.
+    static void settle();
+
+private:
+    ManualEngineClock m_clock;
+};
 
 // Writes a test file (a firmware image); false when it cannot be opened.
 bool writeFile(const QString& path, const QByteArray& data);

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -60,6 +61,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void pluginTables();
+    void choicesGoToTheUsersCopy();
     void identifiesAndShowsDelayControls();
     void statusFillsTheView_data();
     void statusFillsTheView();
@@ -135,6 +137,14 @@ void TestLX280::waitForPoll(Rig* rig, int polls)
 void TestLX280::pluginTables()
 {
     checkUnitTable("LX-280", "Profanity Delay", "LX-280");
+}
+
+void TestLX280::choicesGoToTheUsersCopy()
+{
+    // Not beside the program, where the user may have no right to write.
+    QScopedPointer<QWidget> panel(m_create(qApp, false));
+    QCOMPARE(panel->property("SettingsFileName").toString(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vok/ini/X280.Ini");
 }
 
 void TestLX280::identifiesAndShowsDelayControls()
