@@ -29,7 +29,7 @@
 #include "framework/controls/skin/ztitlebar.h"
 #include "framework/debug/debugfrm.h"
 #include "framework/messagedialog/messagefrm.h"
-#include "framework/tdevice/porttext.h"
+#include "link/porttext.h"
 #include "launcher/launcherfrm.h"
 #include "launcher/vokdlllist.h"
 #include "platform/net/nmudp.h"

@@ -6,7 +6,7 @@
 
 #include "framework/debug/debugfrm.h"
 #include "framework/messagedialog/messagefrm.h"
-#include "framework/tdevice/porttext.h"
+#include "link/porttext.h"
 #include "launcher/devicedlg.h"
 #include "platform/serial/commport.h"
 #include "platform/windows/ttimer.h"

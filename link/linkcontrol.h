@@ -8,7 +8,7 @@
 // touch a driver.
 #include "link/dispatchrow.h"
 #include "link/panelsettings.h"
-#include "platform/serial/commtypes.h"
+#include "link/porttext.h"
 
 #include <QMap>
 #include <QObject>
@@ -17,18 +17,6 @@
 class EngineTransport;
 class SerialTransport;
 class DeviceEngine;
-
-// Line settings as the port texts, the registry and the settings dialog
-// number them.
-struct SerialSettings {
-    int port = 1;
-    TBaudRate baud = br19200;
-    TDataBits dataBits = db8BITS;
-    TParity parity = ptEVEN;
-    TStopBits stopBits = sb1BITS;
-
-    bool operator==(const SerialSettings&) const = default;
-};
 
 // What a unit needs of its serial line beyond the line settings.
 struct SerialRules {

@@ -13,7 +13,7 @@
 // and message box.
 #include "framework/debug/debugfrm.h"
 #include "framework/messagedialog/messagefrm.h"
-#include "framework/tdevice/porttext.h"
+#include "link/porttext.h"
 
 #include <QPointer>
 #include <QRect>

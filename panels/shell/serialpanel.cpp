@@ -8,6 +8,7 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/controls/skin/zcrgn.h"
 #include "framework/tdevice/vokmessages.h"
+#include "link/linktransports.h"
 #include "link/linkchecks.h"
 #include "link/replyfields.h"
 #include "platform/windows/filedialog.h"
@@ -467,11 +468,11 @@ void TSerialPanel::SetDeviceName(const QString& name)
 
 void TSerialPanel::SetAddressAndConnect(const QString& portText)
 {
-    if (portText.startsWith(QLatin1String("COM"))) {
+    const TransportKind kind = kindOfPortText(portText);
+    if (kind == TransportKind::Serial) {
         m_engine->setTransport(m_serial->transport());
-        m_serial->apply({PortNumberOf(portText), BaudRateOf(portText), DataBitsOf(portText), ParityOf(portText),
-                         StopBitsOf(portText)});
-    } else if (portText.startsWith(QLatin1String("LAN")) && m_setup.network) {
+        m_serial->apply(SerialSettingsOf(portText));
+    } else if (kind == TransportKind::Network && m_setup.network) {
         if (!m_network) m_network = new NetworkLinkControl(this);
         if (!m_network->setPortText(portText)) {
             LogDebug(QStringLiteral("Not a network address: ") + portText, DeviceEngine::LogEvent);

@@ -25,6 +25,21 @@ TParity ParityOf(const QString& text);
 // The last character: "2" two stop bits, anything else one.
 TStopBits StopBitsOf(const QString& text);
 
+// Line settings as the port texts, the registry and the settings dialog
+// number them.
+struct SerialSettings {
+    int port = 1;
+    TBaudRate baud = br19200;
+    TDataBits dataBits = db8BITS;
+    TParity parity = ptEVEN;
+    TStopBits stopBits = sb1BITS;
+
+    bool operator==(const SerialSettings&) const = default;
+};
+
+// All five at once, by the readers above.
+SerialSettings SerialSettingsOf(const QString& text);
+
 // The port text of a serial component's current settings, e.g.
 // "COM4:115200,8,E,1". brCustom writes no rate; one and a half stop bits are
 // written as one.

@@ -1,4 +1,4 @@
-#include "framework/tdevice/porttext.h"
+#include "link/porttext.h"
 
 #include "link/replyfields.h"
 #include "platform/serial/commport.h"
@@ -112,6 +112,11 @@ QString PortStringOf(const QString& portName, TBaudRate rate, TDataBits dataBits
     text += u',';
     text += stopBits == sb2BITS ? u'2' : u'1';
     return text;
+}
+
+SerialSettings SerialSettingsOf(const QString& text)
+{
+    return {PortNumberOf(text), BaudRateOf(text), DataBitsOf(text), ParityOf(text), StopBitsOf(text)};
 }
 
 QString PortStringOf(const TCommPortDriver& port)
