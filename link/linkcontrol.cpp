@@ -34,9 +34,15 @@ void SerialLinkControl::apply(const SerialSettings& s)
     port->SetStopBits(s.stopBits);
 }
 
-bool SerialLinkControl::loadSaved() { return m_store.LoadCommSettings(*m_transport->port()); }
+bool SerialLinkControl::loadSaved()
+{
+    SerialSettings line = settings();
+    if (!m_store.LoadCommSettings(line)) return false;
+    apply(line);
+    return true;
+}
 
-void SerialLinkControl::save() const { m_store.SaveCommSettings(*m_transport->port()); }
+void SerialLinkControl::save() const { m_store.SaveCommSettings(settings()); }
 
 QString SerialLinkControl::requestBaudRate(TBaudRate rate, bool unitListening)
 {

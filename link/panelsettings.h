@@ -3,9 +3,9 @@
 // under "\SOFTWARE\QUARVEL\VOK\<model>\": the serial settings last confirmed in
 // Properties (subkey "com") and the firmware file last chosen (subkey
 // "firmware", value "last"). A key that cannot be opened is skipped silently.
-#include <QString>
+#include "link/porttext.h"
 
-class TCommPortDriver;
+#include <QString>
 
 class PanelSettings {
 public:
@@ -15,10 +15,10 @@ public:
     const QString& baseKey() const { return m_base; }
 
     // Writes "port", "baudrate", "databits", "parity", "stopbits".
-    void SaveCommSettings(const TCommPortDriver& port) const;
-    // Reads the five values into the port; false when the key is missing
-    // (values that are missing leave the port's setting as it is).
-    bool LoadCommSettings(TCommPortDriver& port) const;
+    void SaveCommSettings(const SerialSettings& line) const;
+    // Reads the five values into line; false when the key is missing (values
+    // that are missing or out of range leave line's setting as it is).
+    bool LoadCommSettings(SerialSettings& line) const;
 
     void SaveLastFirmwarePath(const QString& path) const;
     // Empty when the key or the value is missing.

@@ -655,13 +655,7 @@ void TestEngine::registrySettings()
     QCOMPARE(settings.baseKey(), QString("\\SOFTWARE\\QUARVEL\\VOK\\LX190\\"));
     QCOMPARE(settings.LoadLastFirmwarePath(), QString());   // first upload on a new PC
 
-    TCommPortDriver port;
-    port.SetPort(3);
-    port.SetBaudRate(br115200);
-    port.SetDataBits(db7BITS);
-    port.SetParity(ptODD);
-    port.SetStopBits(sb2BITS);
-    settings.SaveCommSettings(port);
+    settings.SaveCommSettings({3, br115200, db7BITS, ptODD, sb2BITS});
     settings.SaveLastFirmwarePath("/home/u/fw/x19_v102.dwn");
 
     TRegistry reg;
@@ -673,11 +667,16 @@ void TestEngine::registrySettings()
     QCOMPARE(reg.ReadInteger("stopbits"), 2);
     QCOMPARE(settings.LoadLastFirmwarePath(), QString("/home/u/fw/x19_v102.dwn"));
 
-    TCommPortDriver back;
+    SerialSettings back;
     QVERIFY(settings.LoadCommSettings(back));
-    QCOMPARE(back.Port(), 3);
-    QCOMPARE(back.BaudRate(), br115200);
-    QCOMPARE(back.StopBits(), sb2BITS);
+    QCOMPARE(back, (SerialSettings{3, br115200, db7BITS, ptODD, sb2BITS}));
+    // Values out of range keep what the port had.
+    QVERIFY(reg.OpenKey("\\SOFTWARE\\QUARVEL\\VOK\\LX190\\com", false));
+    reg.WriteInteger("parity", 9);
+    SerialSettings kept;
+    QVERIFY(settings.LoadCommSettings(kept));
+    QCOMPARE(kept.parity, ptEVEN);
+    QCOMPARE(kept.port, 3);
     QVERIFY(!PanelSettings("LX160").LoadCommSettings(back));
 }
 
