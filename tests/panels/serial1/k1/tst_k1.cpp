@@ -1,9 +1,15 @@
-// The K1 panel as the launcher drives it: loaded from K1Mixer.vok, created
-// through _VokDLLCreateForm, connected with a port text to a simulated K1 on
-// a pseudo-terminal. Checks the bytes on the wire (command lines and raw
-// firmware blocks) and what the panel shows, through objectNames only.
+// The K1 panel on a simulated K1 over a pseudo-terminal. Checks the bytes on
+// the wire (command lines and raw firmware blocks) and what the panel shows,
+// through objectNames only.
+//
+// Most cases make the panel here on a hand-driven clock: its status ticks and
+// reply time-outs cost no waiting and their times are exact, while the link
+// and the unit still run for real between clock steps. A few cases load
+// K1Mixer.vok and make the panel through _VokDLLCreateForm, on real time, as
+// the launcher does.
 #include "common/modal.h"
 #include "panels/serial1/common/serialpanelharness.h"
+#include "panels/serial1/k1/k1.h"
 #include "sim/models/k1.h"
 
 #include <QAction>
@@ -11,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,10 +25,21 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const int kCom = 43;
 const QString kBanner = QStringLiteral("Quarvel K1 - Serial USB Mixer");
+// The panel's status tick and reply time-out, in clock ms.
+const int kTick = 200;
+const int kReplyTimeout = 4000;
+// Clock time a wait may take before it counts as failed: far more than any
+// step needs, little real time when it does fail.
+const int kMaxWait = 15000;
+// Waits move the clock a status tick at a time; the link and the unit run
+// between two ticks, so a reply is in before the next one.
+const int kStep = kTick;
 
 using vok_test::answerModal;
 
@@ -81,6 +99,20 @@ void chooseFile(const QString& path, const QStringList& answers = {})
 
 } // namespace
 
+// Runs the panel's clock until the condition holds (at most kMaxWait), then
+// checks it, so a failure shows the values.
+#define CLOCK_COMPARE(actual, expected)                                                 \
+    do {                                                                                \
+        m_clock->runUntil([&] { return (actual) == (expected); }, kMaxWait, kStep);     \
+        QCOMPARE(actual, expected);                                                     \
+    } while (false)
+#define CLOCK_VERIFY2(condition, message)                                               \
+    do {                                                                                \
+        m_clock->runUntil([&] { return bool(condition); }, kMaxWait, kStep);            \
+        QVERIFY2(condition, message);                                                   \
+    } while (false)
+#define CLOCK_VERIFY(condition) CLOCK_VERIFY2(condition, #condition)
+
 class TestK1 : public QObject, public serial1_test::SerialPanelFixture<K1Unit> {
     Q_OBJECT
 private slots:
@@ -102,11 +134,24 @@ private slots:
     void fileNameQuestions();
 
 private:
-    QWidget* openPanel(bool factory = false, const QStringList& options = {});
+    // A line of the engine's log and the clock time it was written at.
+    struct Logged {
+        qint64 at;
+        QString text;
+    };
+
+    // The panel made here on the test's clock, shown, named and connected.
+    TK1Frm* openPanel(bool factory = false, const QStringList& options = {});
     void click(const char* button) { press(m_panel, QLatin1String(button)); }
-    // Identified, settings read, and polling.
-    bool waitForPolling(int timeoutMs = 15000);
+    // Runs the clock until the unit has been polled once more.
+    bool waitForPolling();
     QString currentPage() { return part<QTabWidget>("MainPageControl")->currentWidget()->objectName(); }
+    // The first log line from index `from` on that begins with text; -1 when none.
+    int logged(const QString& text, int from = 0) const;
+    qint64 loggedAt(int index) const { return index >= 0 ? m_log.at(index).at : -1; }
+
+    std::unique_ptr<serial1_test::PanelClock> m_clock;
+    QList<Logged> m_log;
 };
 
 void TestK1::initTestCase()
@@ -118,28 +163,46 @@ void TestK1::initTestCase()
 void TestK1::init()
 {
     vok_test::modalFailures().clear();
+    m_clock = std::make_unique<serial1_test::PanelClock>();
+    m_log.clear();
     openPort(kCom);
 }
 
 void TestK1::cleanup()
 {
     serial1_test::closeModals();
-    QVERIFY2(vok_test::modalFailures().isEmpty(), qPrintable(vok_test::modalFailures().join("; ")));
+    const QStringList failures = vok_test::modalFailures();
+    // Torn down before the check, so a failed check cannot leave this
+    // test's panel and port to the next one.
     tearDown();
+    m_clock.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
 }
 
-QWidget* TestK1::openPanel(bool factory, const QStringList& options)
+TK1Frm* TestK1::openPanel(bool factory, const QStringList& options)
 {
     SimModelOptions o;
     o.extra = options;
     attachUnit(o);
-    return createPanel("Studio 2 Mixer", factory);
+    auto* panel = new TK1Frm(nullptr, factory, m_clock->clock());
+    m_panel = panel;
+    connect(panel->engine(), &DeviceEngine::logLine, this,
+            [this](const QString& text, int) { m_log.append({m_clock->now(), text}); });
+    serial1_test::showAndConnect(panel, "Studio 2 Mixer", kCom);
+    return panel;
 }
 
-bool TestK1::waitForPolling(int timeoutMs)
+bool TestK1::waitForPolling()
 {
     const int before = m_unit->countReceived("SRQ:");
-    return QTest::qWaitFor([&] { return m_unit->countReceived("SRQ:") > before; }, timeoutMs);
+    return m_clock->runUntil([&] { return m_unit->countReceived("SRQ:") > before; }, kMaxWait, kStep);
+}
+
+int TestK1::logged(const QString& text, int from) const
+{
+    for (int i = qMax(0, from); i < m_log.size(); ++i)
+        if (m_log.at(i).text.startsWith(text)) return i;
+    return -1;
 }
 
 void TestK1::pluginTables()
@@ -150,13 +213,19 @@ void TestK1::pluginTables()
     io = 0;
     for (auto selector : {uiUnitID, uiDescription, uiProductName})
         QCOMPARE(QByteArray(m_unitId(selector, &io)), QByteArray("K1-MIXER"));
+
+    // The factory flag given to the export reaches the panel.
+    QVERIFY(createPanel("Studio 2 Mixer", true, false));
+    QVERIFY(part<QWidget>("SerialNumberPanel")->isVisibleTo(m_panel));
 }
 
 void TestK1::identifiesAndReadsTheSettings()
 {
-    QVERIFY(openPanel());
+    // Through the plug-in's export and on real time, as the launcher runs it.
+    attachUnit();
+    QVERIFY(createPanel("Studio 2 Mixer"));
     QCOMPARE(text("CurrentStateLabel"), QString("Attempting to connect..."));
-    QVERIFY(waitForPolling());
+    QVERIFY(QTest::qWaitFor([&] { return m_unit->countReceived("SRQ:") > 0; }, 15000));
     // The chain, one line at a time with CR LF, then the polls.
     QVERIFY2(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\nSER:\r\nRSU:\r\nSRQ:\r\n"),
              m_unit->receivedBytes().left(60).constData());
@@ -208,10 +277,10 @@ void TestK1::writesSettingsAndConfiguration()
     expected[16] = '2';
     m_unit->clearRecords();
     click("SaveSettingsButton");
-    QTRY_COMPARE_WITH_TIMEOUT(m_unit->settings, expected, 10000);
+    CLOCK_COMPARE(m_unit->settings, expected);
     QVERIFY(m_unit->receivedBytes().contains("\r\nWSU:" + expected + "\r\n")
             || m_unit->receivedBytes().startsWith("WSU:" + expected + "\r\n"));
-    QTRY_COMPARE(text("CurrentStateLabel"), QString("Normal communication"));
+    CLOCK_COMPARE(text("CurrentStateLabel"), QString("Normal communication"));
 
     // Save Configuration, then the unit back to factory settings
     // (Restore Defaults reads them back), then Load Configuration writes the
@@ -224,56 +293,85 @@ void TestK1::writesSettingsAndConfiguration()
         press(dlg, "OK");
     });
     click("SaveConfigButton");
-    QTRY_VERIFY(QFile::exists(path));
+    CLOCK_VERIFY(QFile::exists(path));
 
     click("RestoreDefaultsButton");
     QCOMPARE(text("CurrentStateLabel"), QString("Restoring Default Settings..."));
-    QTRY_COMPARE_WITH_TIMEOUT(part<QComboBox>("Cfg3Rec")->currentIndex(), 0, 10000);
+    CLOCK_COMPARE(part<QComboBox>("Cfg3Rec")->currentIndex(), 0);
     QCOMPARE(m_unit->settings, K1Unit::factorySettings());
-    QTRY_COMPARE(text("CurrentStateLabel"), QString("Normal communication"));
+    CLOCK_COMPARE(text("CurrentStateLabel"), QString("Normal communication"));
 
     m_unit->clearRecords();
     chooseFile(path);
     click("LoadConfigButton");
     QCOMPARE(text("CurrentStateLabel"), QString("Loading Configuration Settings..."));
-    QTRY_COMPARE_WITH_TIMEOUT(m_unit->settings, expected, 10000);
-    QTRY_COMPARE(text("CurrentStateLabel"), QString("Normal communication"));
+    CLOCK_COMPARE(m_unit->settings, expected);
+    CLOCK_COMPARE(text("CurrentStateLabel"), QString("Normal communication"));
     QCOMPARE(m_unit->countReceived("WSU:"), 1);
 }
 
 void TestK1::bootstrapUnit()
 {
     QVERIFY(openPanel(false, {"boot=1"}));
-    QTRY_COMPARE_WITH_TIMEOUT(text("CurrentStateLabel"), QString("BootStrap Mode - press Firmware Update button"), 10000);
+    CLOCK_COMPARE(text("CurrentStateLabel"), QString("BootStrap Mode - press Firmware Update button"));
+    QVERIFY(waitForPolling());
     QVERIFY(waitForPolling());
     QVERIFY2(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\nSRQ:\r\n"), m_unit->receivedBytes().left(40).constData());
     QCOMPARE(m_unit->countReceived("SER:"), 0);
     QCOMPARE(text("BasecodeLabel"), QString("B120"));
     QCOMPARE(text("FirmwareLabel"), QString("N/A"));
     QCOMPARE(currentPage(), QString("InfoTabSheet"));
-    QTRY_VERIFY(part<QWidget>("UpdateFirmwareButton")->isEnabled());
+    CLOCK_VERIFY(part<QWidget>("UpdateFirmwareButton")->isEnabled());
     QVERIFY(!part<QWidget>("LoadConfigButton")->isEnabled());
     QVERIFY(!part<QTabWidget>("MainPageControl")->isTabVisible(0));
+
+    // One line per status tick: "UID:" on the first tick after connecting,
+    // and each next line (polls too) on the first tick after the reply
+    // before it, never a time-out later.
+    const int uid = logged("Tx: UID:");
+    QCOMPARE(loggedAt(uid), qint64(kTick));
+    int at = uid;
+    for (const char* line : {"Tx: VER:", "Tx: SRQ:", "Tx: SRQ:"}) {
+        const int reply = logged("Rx: ", at + 1);
+        const int sent = logged(QLatin1String(line), at + 1);
+        QVERIFY2(reply > at && sent > reply, line);
+        const qint64 wait = loggedAt(sent) - loggedAt(reply);
+        QVERIFY2(wait > 0 && wait <= kTick, qPrintable(QStringLiteral("%1 %2 ms after the reply").arg(line).arg(wait)));
+        at = sent;
+    }
 }
 
 void TestK1::rebootBannerIdentifiesAgain()
 {
     QVERIFY(openPanel());
     QVERIFY(waitForPolling());
-    m_unit->setReplyDelay(300);   // a poll is outstanding when the unit restarts
+    // A poll is outstanding when the unit restarts: the unit lets one go
+    // unanswered.
+    m_unit->setSilent(true);
+    QVERIFY(waitForPolling());
+    m_unit->setSilent(false);
     m_unit->clearRecords();
+    const int before = m_log.size();
     m_unit->sendRaw("\r\n** ");
     m_unit->sendLine("   " + kBanner.toLatin1() + " V2.17 **");
-    QTRY_COMPARE(text("ProductLabel"), QString("N/A"));
+    CLOCK_COMPARE(text("ProductLabel"), QString("N/A"));
     QCOMPARE(currentPage(), QString("InfoTabSheet"));
     QVERIFY(!part<QWidget>("SaveSettingsButton")->isVisible());
-    m_unit->setReplyDelay(0);
-    QTRY_COMPARE_WITH_TIMEOUT(text("ProductLabel"), QString("K1-Mixer"), 10000);
+    CLOCK_COMPARE(text("ProductLabel"), QString("K1-Mixer"));
     QVERIFY(waitForPolling());
     const QStringList lines = m_unit->receivedLines();
     const int uid = lines.indexOf("UID:");
     QVERIFY(uid >= 0);
     QCOMPARE(lines.mid(uid, 4), (QStringList{"UID:", "VER:", "SER:", "RSU:"}));
+
+    // The restart drops the outstanding poll: "UID:" goes out on the next
+    // status tick, not after the poll's reply time-out.
+    const int rebooted = logged("Rebooted!", before);
+    const int sent = logged("Tx: UID:", rebooted);
+    QVERIFY(rebooted >= 0 && sent > rebooted);
+    const qint64 wait = loggedAt(sent) - loggedAt(rebooted);
+    QVERIFY2(wait > 0 && wait <= kTick, qPrintable(QString::number(wait)));
+    QCOMPARE(logged("Tx Timeout", before), -1);
 }
 
 void TestK1::factorySerialNumber()
@@ -283,15 +381,15 @@ void TestK1::factorySerialNumber()
     QVERIFY(waitForPolling());
     part<QTabWidget>("MainPageControl")->setCurrentIndex(2);   // Info && Updates
     QVERIFY(part<QWidget>("SerialNumberPanel")->isVisible());
-    QTRY_VERIFY(part<QWidget>("SetSerialNumberButton")->isEnabled());
+    CLOCK_VERIFY(part<QWidget>("SetSerialNumberButton")->isEnabled());
     auto* edit = part<QLineEdit>("SerialNumberEdit");
     QCOMPARE(edit->text(), QString("0000000"));
     m_unit->clearRecords();
     edit->setText("123");
     QTest::keyClick(edit, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(text("SerialLabel"), QString("QV0000123"), 10000);
-    QTRY_VERIFY2(m_unit->receivedBytes().contains("WSN:0000123\r\nSER:\r\nRSU:\r\n"), m_unit->receivedBytes().constData());
-    QTRY_VERIFY(!part<QWidget>("SetSerialNumberButton")->isEnabled());
+    CLOCK_COMPARE(text("SerialLabel"), QString("QV0000123"));
+    CLOCK_VERIFY2(m_unit->receivedBytes().contains("WSN:0000123\r\nSER:\r\nRSU:\r\n"), m_unit->receivedBytes().constData());
+    CLOCK_VERIFY(!part<QWidget>("SetSerialNumberButton")->isEnabled());
     QVERIFY(!edit->isEnabled());
     QCOMPARE(m_launcher->messages.last().text, QString("0000123"));
 }
@@ -326,7 +424,7 @@ void TestK1::blockUpload()
     QCOMPARE(text("CurrentStateLabel"), QString("Uploading firmware"));
     QCOMPARE(text("UploadFileName"), QFileInfo(path).fileName());
     QVERIFY(!part<QWidget>("UpdateFirmwareButton")->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
+    CLOCK_COMPARE(finished.count(), 1);
 
     const QByteArray wire = m_unit->receivedBytes();
     const int at = int(wire.indexOf(announcement));
@@ -349,12 +447,12 @@ void TestK1::blockUpload()
 
     // The banner ends the upload; the unit is identified again and the
     // normal version reply resets the upload display.
-    QTRY_COMPARE_WITH_TIMEOUT(text("UploadStatus"), QString("N/A"), 15000);
+    CLOCK_COMPARE(text("UploadStatus"), QString("N/A"));
     QVERIFY(waitForPolling());
     QVERIFY(m_unit->receivedBytes().mid(at + announcement.size() + blocks.size()).startsWith("UID:\r\nVER:\r\n"));
     QCOMPARE(text("UploadFileName"), QString("N/A"));
     QCOMPARE(text("CurrentStateLabel"), QString("Normal communication"));
-    QTRY_VERIFY(part<QWidget>("UpdateFirmwareButton")->isEnabled());
+    CLOCK_VERIFY(part<QWidget>("UpdateFirmwareButton")->isEnabled());
 }
 
 void TestK1::requestPastTheEndFails()
@@ -366,15 +464,23 @@ void TestK1::requestPastTheEndFails()
     m_unit->firmwareSize = data.size();
     m_unit->requestPlan = {0, 2};
     m_unit->clearRecords();
+    const int before = m_log.size();
     chooseFile(path);
     click("UpdateFirmwareButton");
-    QTRY_COMPARE_WITH_TIMEOUT(text("UploadStatus"), QString("Upload Failed"), 15000);
+    CLOCK_COMPARE(text("UploadStatus"), QString("Upload Failed"));
     // Block 0, then nothing for block 2: the next thing on the wire is a poll.
     QVERIFY(waitForPolling());
     const QByteArray wire = m_unit->receivedBytes();
     QVERIFY(wire.startsWith("DWN:002\r\n" + data.left(512) + "SRQ:\r\n"));
-    QTRY_VERIFY(part<QWidget>("UpdateFirmwareButton")->isEnabled());
+    CLOCK_VERIFY(part<QWidget>("UpdateFirmwareButton")->isEnabled());
     QCOMPARE(text("ProductLabel"), QString("K1-Mixer"));   // the link stays
+
+    // Polling comes back on the first status tick after the failed request.
+    const int request = logged("Rx: DWN:002", before);
+    const int poll = logged("Tx: SRQ:", request);
+    QVERIFY(request >= 0 && poll > request);
+    const qint64 wait = loggedAt(poll) - loggedAt(request);
+    QVERIFY2(wait > 0 && wait <= kTick, qPrintable(QString::number(wait)));
 }
 
 void TestK1::announcementNotTaken_data()
@@ -393,6 +499,7 @@ void TestK1::announcementNotTaken()
     const QString path = writeFile("K1-v3.dwn", firmware(600));
     QVERIFY(openPanel(false, {option}));
     QVERIFY(waitForPolling());
+    const int before = m_log.size();
     QString refusal;
     const bool refused = option == "dwn=nak";
     answerModal([path, &refusal, refused](QWidget* dlg) {
@@ -405,12 +512,27 @@ void TestK1::announcementNotTaken()
             });
     });
     click("UpdateFirmwareButton");
-    QTRY_COMPARE_WITH_TIMEOUT(text("UploadStatus"), status, 15000);
-    if (refused) QTRY_COMPARE(refusal, QString("The device has responded with 'NAK'."));
+    CLOCK_COMPARE(text("UploadStatus"), status);
+    if (refused) CLOCK_COMPARE(refusal, QString("The device has responded with 'NAK'."));
     const int polls = m_unit->countReceived("SRQ:");
-    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("SRQ:") > polls, 10000);
-    QTRY_VERIFY(part<QWidget>("UpdateFirmwareButton")->isEnabled());
+    CLOCK_VERIFY(m_unit->countReceived("SRQ:") > polls);
+    CLOCK_VERIFY(part<QWidget>("UpdateFirmwareButton")->isEnabled());
     QCOMPARE(m_unit->countReceived("DWN:"), 1);
+
+    // A refusal ends the upload when it comes; silence ends it at the reply
+    // time-out, to the millisecond. Polling resumes within a status tick.
+    const int announced = logged("Tx: DWN:002", before);
+    QVERIFY(announced >= 0);
+    const int timedOut = logged("Tx Timeout", announced);
+    const int ended = refused ? logged("Rx: NAK", announced) : timedOut;
+    QVERIFY(ended > announced);
+    if (refused) QCOMPARE(timedOut, -1);
+    else QCOMPARE(loggedAt(timedOut) - loggedAt(announced), qint64(kReplyTimeout));
+    QCOMPARE(logged("Tx: ", announced + 1), logged("Tx: SRQ:", announced + 1));   // nothing else went out
+    const int poll = logged("Tx: SRQ:", ended);
+    QVERIFY(poll > ended);
+    const qint64 wait = loggedAt(poll) - loggedAt(ended);
+    QVERIFY2(wait >= 0 && wait <= kTick, qPrintable(QString::number(wait)));
 }
 
 void TestK1::showingAgainKeepsTheUpload()
@@ -431,7 +553,7 @@ void TestK1::showingAgainKeepsTheUpload()
     QSignalSpy finished(m_unit, &K1Unit::downloadFinished);
     chooseFile(path);
     click("UpdateFirmwareButton");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
+    CLOCK_COMPARE(finished.count(), 1);
     QCOMPARE(m_unit->image(), data);
     QCOMPARE(m_launcher->messages.last().text, QString("0"));   // WM_PANELSTATE, hidden
 }
@@ -457,12 +579,12 @@ void TestK1::fileNameQuestions()
         });
     });
     click("UpdateFirmwareButton");
-    QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 2, 10000);
+    CLOCK_COMPARE(questions.size(), 2);
     QVERIFY2(questions.at(0).startsWith("mixer.bin has a non-standard file name.\n\r"
                                         "Quarvel update files for this device start with 'K1-'."),
              qPrintable(questions.at(0)));
     QVERIFY2(questions.at(1).startsWith("mixer.bin is an illegal file type.\n\r"), qPrintable(questions.at(1)));
-    waitForPolling();
+    QVERIFY(waitForPolling());
     QCOMPARE(m_unit->countReceived("DWN:"), 0);
     QCOMPARE(text("CurrentStateLabel"), QString("Normal communication"));
 }

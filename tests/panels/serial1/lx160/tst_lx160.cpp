@@ -1,7 +1,9 @@
-// The LX-160 panel as the launcher drives it: loaded from LX160.vok, created
-// through _VokDLLCreateForm and connected with a port text to a simulated
-// LX-160 on a pseudo-terminal. Checks the bytes on the wire and what the
-// panel shows, through the parts' objectNames.
+// The LX-160 panel on a simulated LX-160 over a pseudo-terminal. Most cases
+// make the panel themselves on a hand-driven clock, so poll cycles, reply
+// time-outs, the focus timer and upload pauses cost no waiting and their
+// times are exact; the end-to-end case opens it as the launcher does, from
+// LX160.vok through _VokDLLCreateForm, in real time. Checks the bytes on the
+// wire and what the panel shows, through the parts' objectNames.
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
 #include "panels/serial1/common/serialpanelharness.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,12 +22,101 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 namespace {
 
 const int kCom = 51;
+// The LX-160's timers (ticks of 100 and 250 ms, the 6 s reply time-out, the
+// 2 s focus timer, the 100 ms upload pause) all fall due on a multiple of
+// 50 ms, so every one of them fires at the end of a step.
+const int kStepMs = 50;
 
 using serial1_test::onNextModal;
 using serial1_test::press;
+
+// The panel's clock, moved on only while the line is quiet: after every step
+// each line the engine wrote has reached the unit and each byte the unit
+// answered has reached the engine, however busy the machine is. An answer
+// thus lands in the step its command went out in, before any later timer,
+// and the clock times below are exact.
+class LinkClock {
+public:
+    EngineClock* clock() { return m_clock.clock(); }
+    qint64 now() const { return m_clock.now(); }
+
+    // From now on counts what panel and unit put on the line.
+    void watch(TSerialPanel* panel, SimUnit* unit)
+    {
+        DeviceEngine* engine = panel->engine();
+        QObject::connect(engine, &DeviceEngine::logLine, engine, [this](const QString& text, int) {
+            if (text.startsWith(QLatin1String("Tx: "))) ++m_linesOut;
+        });
+        QObject::connect(panel->upload(), &FirmwareLineUpload::progress, panel->upload(), [this] { ++m_linesOut; });
+        EngineTransport* link = engine->transport();
+        QObject::connect(link, &EngineTransport::received, link, [this](const QByteArray& b) { m_bytesIn += b.size(); });
+        QObject::connect(unit, &SimUnit::lineReceived, unit, [this](const QString& line) {
+            ++m_linesHeard;
+            m_heard.append({line, now()});
+        });
+        QObject::connect(unit, &SimUnit::bytesSent, unit, [this](const QByteArray& b) { m_bytesAnswered += b.size(); });
+    }
+
+    // Runs the clock until done() holds, at most maxMs; false when it never
+    // did or the line would not settle.
+    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = kStepMs)
+    {
+        bool settled = true;
+        const bool held = m_clock.runUntil([&] { return !(settled = quiet()) || done(); }, maxMs, stepMs);
+        return held && settled;
+    }
+    // Runs the clock on by ms (a multiple of stepMs).
+    bool run(int ms, int stepMs = kStepMs)
+    {
+        if (ms % stepMs) return false;
+        bool settled = true;
+        m_clock.runUntil([&] { return !(settled = quiet()); }, ms, stepMs);
+        return settled;
+    }
+
+    // The clock times the unit received this exact line at.
+    QList<qint64> heardAt(const QString& line) const
+    {
+        QList<qint64> at;
+        for (const auto& [text, ms] : m_heard)
+            if (text == line) at.append(ms);
+        return at;
+    }
+    // Every line the unit received, as "line@ms".
+    QStringList heard() const
+    {
+        QStringList all;
+        for (const auto& [text, ms] : m_heard) all << QStringLiteral("%1@%2").arg(text).arg(ms);
+        return all;
+    }
+
+private:
+    bool quiet()
+    {
+        const QDeadlineTimer deadline(5000);
+        while (m_linesHeard < m_linesOut || m_bytesIn < m_bytesAnswered) {
+            if (deadline.hasExpired()) {
+                qWarning("line not quiet at %lld ms: %d of %d lines heard, %lld of %lld bytes in", now(),
+                         m_linesHeard, m_linesOut, m_bytesIn, m_bytesAnswered);
+                return false;
+            }
+            serial1_test::PanelClock::settle();
+        }
+        return true;
+    }
+
+    serial1_test::PanelClock m_clock;
+    int m_linesOut = 0;
+    int m_linesHeard = 0;
+    qint64 m_bytesAnswered = 0;
+    qint64 m_bytesIn = 0;
+    QList<std::pair<QString, qint64>> m_heard;
+};
 
 } // namespace
 
@@ -35,7 +127,9 @@ private slots:
     void init();
     void cleanup();
     void pluginTables();
+    void identifiesThroughTheExports();
     void identifiesAndPollsEverySixthTick();
+    void silentUnitTimesOutAndCloses();
     void statusFillsTheControls_data();
     void statusFillsTheControls();
     void bootstrapStateShown();
@@ -46,14 +140,21 @@ private slots:
     void focusedEditKeepsTyping();
     void firmwareNameChecks_data();
     void firmwareNameChecks();
+    void firmwareUpload_data();
     void firmwareUpload();
 
 private:
-    QWidget* openPanel();
-    void waitIdentified();
-    void waitForPoll(int polls = 1);
+    // The panel made here on the fixture's clock, shown and connected.
+    TLX160Frm* openPanel();
+    bool waitIdentified();
+    // Until the unit received `polls` further polls; each one's answer is
+    // applied by then.
+    bool waitForPoll(int polls = 1);
     // Lines the unit received since the last clearRecords().
     QStringList wire() { return m_unit->receivedLines(); }
+
+    std::unique_ptr<LinkClock> m_clock;
+    TLX160Frm* m_lx = nullptr;
 };
 
 void TestLX160::initTestCase()
@@ -64,23 +165,36 @@ void TestLX160::initTestCase()
 
 void TestLX160::init()
 {
+    m_clock = std::make_unique<LinkClock>();
     openPort(kCom);
     attachUnit();
 }
 
-void TestLX160::cleanup() { tearDown(); }
-
-QWidget* TestLX160::openPanel() { return createPanel("Studio 2 Delay"); }
-
-void TestLX160::waitIdentified()
+void TestLX160::cleanup()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    tearDown();
+    m_lx = nullptr;
+    m_clock.reset();
 }
 
-void TestLX160::waitForPoll(int polls)
+TLX160Frm* TestLX160::openPanel()
 {
-    // A poll is applied once its reply is in; the next poll's arrival proves that.
-    serial1_test::waitForMore(m_unit, "SRQ:", polls + 1, 20000);
+    m_lx = new TLX160Frm(nullptr, false, m_clock->clock());
+    m_panel = m_lx;
+    serial1_test::showAndConnect(m_lx, "Studio 2 Delay", kCom);
+    m_clock->watch(m_lx, m_unit);
+    return m_lx;
+}
+
+bool TestLX160::waitIdentified()
+{
+    return m_clock->runUntil([this] { return part<QWidget>("MainPanel")->isVisible(); }, 5000);
+}
+
+bool TestLX160::waitForPoll(int polls)
+{
+    const int target = m_unit->countReceived("SRQ:") + polls;
+    return m_clock->runUntil([&] { return m_unit->countReceived("SRQ:") >= target; }, polls * 2000);
 }
 
 void TestLX160::pluginTables()
@@ -88,12 +202,13 @@ void TestLX160::pluginTables()
     checkUnitTable("LX-160", "Delay Synchroniser", "LX-160");
 }
 
-void TestLX160::identifiesAndPollsEverySixthTick()
+void TestLX160::identifiesThroughTheExports()
 {
-    QVERIFY(openPanel());
-    waitIdentified();
+    QVERIFY(createPanel("Studio 2 Delay"));
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
     QCOMPARE(text("lblStatusDesc"), QString("CONNECTED"));
-    waitForPoll(3);
+    // The first status reached the controls.
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLineEdit>("edtLeft")->text(), QString("1200"), 10000);
     QVERIFY2(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\nSER:\r\nBSV:\r\nSRQ:\r\n"),
              m_unit->receivedBytes().left(60).constData());
     QCOMPARE(text("lblProduct"), QString("LX-160"));
@@ -102,13 +217,6 @@ void TestLX160::identifiesAndPollsEverySixthTick()
     QCOMPARE(text("lblBasecode"), QString("B2.00"));
     QCOMPARE(text("lblStatus"), QString("N/A"));
     QCOMPARE(m_launcher->messages.value(0).text, QString("001600"));
-
-    // Six idle ticks of 100 ms lie between a status answer and the next poll.
-    QList<qint64> polls;
-    for (const SimUnit::ReceivedLine& l : m_unit->received())
-        if (l.text == "SRQ:") polls.append(l.atMs);
-    QVERIFY(polls.size() >= 3);
-    for (int i = 1; i < polls.size(); ++i) QVERIFY2(polls.at(i) - polls.at(i - 1) >= 500, qPrintable(QString::number(polls.at(i) - polls.at(i - 1))));
 
     const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
@@ -119,6 +227,48 @@ void TestLX160::identifiesAndPollsEverySixthTick()
         trigger("DeviceInformation1");
         m_panel->grab().save(dir + "/lx160-device-information.png");
     }
+}
+
+void TestLX160::identifiesAndPollsEverySixthTick()
+{
+    QVERIFY(openPanel());
+    QVERIFY(waitIdentified());
+    QCOMPARE(m_clock->now(), qint64(800));   // the controls show with the basecode's answer
+    QCOMPARE(text("lblStatusDesc"), QString("CONNECTED"));
+    QVERIFY(m_clock->runUntil([this] { return m_unit->countReceived("SRQ:") == 3; }, 5000));
+    // Ticks come every 100 ms, but none sends in the lamp period (250 ms) in
+    // which an answer came: the next command goes at the first tick after
+    // the lamp tick. A poll waits for the sixth idle tick from there. The
+    // first status moves the fader from 6 to the unit's 12, which goes back.
+    QCOMPARE(m_clock->heard(), (QStringList{"UID:@100", "VER:@300", "SER:@500", "BSV:@800", "SRQ:@1500",
+                                            "SOG:12@1800", "SRQ:@2500", "SRQ:@3300"}));
+    QCOMPARE(m_unit->receivedBytes(),
+             QByteArray("UID:\r\nVER:\r\nSER:\r\nBSV:\r\nSRQ:\r\nSOG:12\r\nSRQ:\r\nSRQ:\r\n"));
+}
+
+void TestLX160::silentUnitTimesOutAndCloses()
+{
+    TLX160Frm* panel = openPanel();
+    QVERIFY(waitIdentified());
+    QVERIFY(waitForPoll());
+    m_unit->setSilent("SRQ:", true);
+    QList<qint64> timedOut;
+    connect(panel->engine(), &DeviceEngine::headTimedOut, this, [&](const QString& head) {
+        QCOMPARE(head, QString("SRQ:"));
+        timedOut << m_clock->now();
+    });
+    QVERIFY(waitForPoll());
+    const qint64 first = m_clock->now();
+    // Nothing comes back, so the steps may be coarse without moving any time.
+    QVERIFY(m_clock->runUntil([&] { return !panel->engine()->isOpen(); }, 30000, 100));
+    // Each unanswered poll goes 6 s after it was sent; the next one follows
+    // on the sixth idle tick, and the third miss closes the port.
+    QCOMPARE(m_clock->heardAt("SRQ:").mid(1), (QList<qint64>{first, first + 6500, first + 13000}));
+    QCOMPARE(timedOut, (QList<qint64>{first + 6000, first + 12500, first + 19000}));
+    QCOMPARE(m_clock->now(), first + 19000);
+    QVERIFY(m_clock->run(100));
+    QCOMPARE(text("lblStatusDesc"), QString("DISCONNECTED"));
+    QCOMPARE(text("lblProduct"), QString("N/A"));
 }
 
 void TestLX160::statusFillsTheControls_data()
@@ -156,8 +306,8 @@ void TestLX160::statusFillsTheControls()
     m_unit->format = 3;
     m_unit->peak = 2;
     QVERIFY(openPanel());
-    waitIdentified();
-    waitForPoll();
+    QVERIFY(waitIdentified());
+    QVERIFY(waitForPoll());
 
     QFETCH(QString, leftTitle);
     QCOMPARE(text("lblLeft"), leftTitle);
@@ -184,9 +334,8 @@ void TestLX160::statusFillsTheControls()
     QCOMPARE(part<QComboBox>("cbFormat")->currentText(), QString("30df"));
     QCOMPARE(part<QComboBox>("cbPeak")->currentText(), QString("+24dB"));
     // Lists and boxes set from the status send nothing; a gain that moved the
-    // fader goes back once (the fader starts at 6).
-    waitForPoll();
-    const QStringList lines = wire();
+    // fader goes back once (the fader starts at 6), ahead of the next poll.
+    QVERIFY(waitForPoll());
     for (const char* word : {"SCH:", "SDU:", "SSC:", "SSR:", "SSW:", "SFM:", "SIP:", "SAM:", "SDM:", "BPE:", "BPD:"})
         QCOMPARE(m_unit->countReceived(word), 0);
     QCOMPARE(m_unit->countReceived("SOG:"), gain == 6 ? 0 : 1);
@@ -195,12 +344,12 @@ void TestLX160::statusFillsTheControls()
 void TestLX160::bootstrapStateShown()
 {
     QVERIFY(openPanel());
-    waitIdentified();
-    waitForPoll();
+    QVERIFY(waitIdentified());
+    QVERIFY(waitForPoll());
     m_unit->state = 80;
     m_unit->channels = 2;
-    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("BOOTSTRAP MODE"), 10000);
-    waitForPoll();
+    QVERIFY(m_clock->runUntil([this] { return text("lblStatusDesc") == QLatin1String("BOOTSTRAP MODE"); }, 2000));
+    QVERIFY(waitForPoll());
     // A unit that is not running reports nothing to show.
     QVERIFY(part<QWidget>("edtRight")->isVisible());
     QCOMPARE(text("lblStatusDesc"), QString("BOOTSTRAP MODE"));
@@ -209,11 +358,10 @@ void TestLX160::bootstrapStateShown()
 void TestLX160::statusWaitsForQueuedChange()
 {
     QVERIFY(openPanel());
-    waitIdentified();
-    waitForPoll();
+    QVERIFY(waitIdentified());
+    QVERIFY(waitForPoll());
     // The user changes the units while a poll is on the wire: its answer must
     // not put the old units back on screen.
-    m_unit->setReplyDelay(300);
     m_unit->units = 0;
     auto* units = part<QComboBox>("cbDelayUnits");
     bool seenBehind = false;
@@ -223,11 +371,12 @@ void TestLX160::statusWaitsForQueuedChange()
         units->setCurrentIndex(3);
         emit units->activated(3);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("SDU:") == 1, 10000);
+    QVERIFY(m_clock->runUntil([this] { return m_unit->countReceived("SDU:") == 1; }, 3000));
     disconnect(c);
+    QVERIFY(seenBehind);
     QCOMPARE(units->currentIndex(), 3);   // the stale status was not applied
     QCOMPARE(m_unit->units, 3);
-    waitForPoll();
+    QVERIFY(waitForPoll());
     QCOMPARE(units->currentIndex(), 3);
     QCOMPARE(text("lblLeftUnits"), QString("(Time)"));
 }
@@ -235,10 +384,10 @@ void TestLX160::statusWaitsForQueuedChange()
 void TestLX160::controlsSendTheirCommands()
 {
     QVERIFY(openPanel());
-    waitIdentified();
-    waitForPoll();
+    QVERIFY(waitIdentified());
+    QVERIFY(waitForPoll());
     m_unit->state = 1;   // statuses no longer applied: the controls keep what the test sets
-    waitForPoll();
+    QVERIFY(waitForPoll());
     m_unit->clearRecords();
 
     auto choose = [this](const char* name, int index) {
@@ -275,7 +424,7 @@ void TestLX160::controlsSendTheirCommands()
     const QStringList expected = {"SSC:2", "SDU:4", "SCH:0", "SIP:1", "SFM:3", "SSR:5", "SSW:0", "BPE:", "SAM:1",
                                   "SDM:1", "BPD:", "DLY:0,1100", "DLY:0,0", "DLY:0, 0", "DLY:1,250", "DLY:1,251",
                                   "LOC:", "UNL:", "RES:", "SOG:30"};
-    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("SOG:") == 1, 20000);
+    QVERIFY(m_clock->runUntil([this] { return m_unit->countReceived("SOG:") == 1; }, 10000));
     QStringList sent = wire();
     sent.removeAll("SRQ:");
     QCOMPARE(sent, expected);
@@ -287,12 +436,12 @@ void TestLX160::controlsSendTheirCommands()
 void TestLX160::delayAcknowledgedAndRefused()
 {
     QVERIFY(openPanel());
-    waitIdentified();
-    waitForPoll();
+    QVERIFY(waitIdentified());
+    QVERIFY(waitForPoll());
     m_unit->state = 1;   // keep the edits as the acknowledgements leave them
-    waitForPoll();
+    QVERIFY(waitForPoll());
     part<QToolButton>("r0")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(part<QLineEdit>("edtRight")->text(), QString(" 0"), 10000);
+    QVERIFY(m_clock->runUntil([this] { return part<QLineEdit>("edtRight")->text() == QLatin1String(" 0"); }, 2000));
 
     // A refused delay goes with its exact copies; a longer value that merely
     // starts with the same digits is a different command and stays.
@@ -303,8 +452,8 @@ void TestLX160::delayAcknowledgedAndRefused()
         left->setText(value);
         QTest::keyClick(left, Qt::Key_Return);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("DLY:") == 2, 15000);
-    waitForPoll();
+    QVERIFY(m_clock->runUntil([this] { return m_unit->countReceived("DLY:") == 2; }, 3000));
+    QVERIFY(waitForPoll());
     QStringList sent = wire();
     sent.removeAll("SRQ:");
     QCOMPARE(sent, (QStringList{"DLY:0,5000", "DLY:0,50000"}));
@@ -315,22 +464,21 @@ void TestLX160::delayAcknowledgedAndRefused()
 void TestLX160::gainKeepsNewestAndOutstanding()
 {
     QVERIFY(openPanel());
-    waitIdentified();
-    waitForPoll();
+    QVERIFY(waitIdentified());
+    QVERIFY(waitForPoll());
     m_unit->state = 1;
-    waitForPoll();
+    QVERIFY(waitForPoll());
     auto* gain = part<TzSlideBar>("sbOutputGain");
     m_unit->clearRecords();
     // Three quick moves: only the newest is sent.
     gain->SetValue(14);
     gain->SetValue(15);
     gain->SetValue(16);
-    QTRY_COMPARE_WITH_TIMEOUT(m_unit->gain, 16, 10000);
+    QVERIFY(m_clock->runUntil([this] { return m_unit->gain == 16; }, 2000));
     QCOMPARE(m_unit->countReceived("SOG:"), 1);
 
     // A move while a gain command is on the wire: that one keeps its answer
     // and the newest still reaches the unit.
-    m_unit->setReplyDelay(400);
     m_unit->clearRecords();
     bool moved = false;
     QMetaObject::Connection c = connect(m_unit, &SimUnit::lineReceived, this, [&](const QString& line) {
@@ -340,7 +488,7 @@ void TestLX160::gainKeepsNewestAndOutstanding()
         gain->SetValue(22);
     });
     gain->SetValue(20);
-    QTRY_COMPARE_WITH_TIMEOUT(m_unit->gain, 22, 15000);
+    QVERIFY(m_clock->runUntil([this] { return m_unit->gain == 22; }, 3000));
     disconnect(c);
     QStringList sent = wire();
     sent.removeAll("SRQ:");
@@ -350,21 +498,25 @@ void TestLX160::gainKeepsNewestAndOutstanding()
 void TestLX160::focusedEditKeepsTyping()
 {
     QVERIFY(openPanel());
-    waitIdentified();
-    waitForPoll();
+    QVERIFY(waitIdentified());
+    QVERIFY(waitForPoll());
     QApplication::setActiveWindow(m_panel);
     auto* left = part<QLineEdit>("edtLeft");
     left->setFocus();
     QTRY_VERIFY(left->hasFocus());
     left->setText("77");
     QTest::keyClick(left, Qt::Key_7);
+    const qint64 typed = m_clock->now();
     m_unit->left = "1500";
-    waitForPoll();
+    QVERIFY(waitForPoll());
+    QVERIFY(m_clock->now() < typed + 2000);
     QCOMPARE(left->text(), QString("777"));   // the status does not overwrite typing
     // Two seconds after the last key the focus moves on, and the next status
     // updates the edit again.
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("cbBypass")->hasFocus(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(left->text(), QString("1500"), 10000);
+    QVERIFY(m_clock->runUntil([&] { return part<QWidget>("cbBypass")->hasFocus(); }, 3000));
+    QCOMPARE(m_clock->now(), typed + 2000);
+    QVERIFY(waitForPoll());
+    QCOMPARE(left->text(), QString("1500"));
 }
 
 void TestLX160::firmwareNameChecks_data()
@@ -390,23 +542,46 @@ void TestLX160::firmwareNameChecks()
     if (nameWarns) QVERIFY(name.contains("start with 'x16fw'."));
 }
 
+void TestLX160::firmwareUpload_data()
+{
+    QTest::addColumn<QByteArray>("usbAnswer");   // the button pressed to "USB-to-Serial adaptor?"
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("direct") << QByteArray("CancelBtn") << 0 << "0.0 lines/s";
+    QTest::newRow("USB adaptor") << QByteArray("OKBtn") << 100 << "10.0 lines/s";
+}
+
 void TestLX160::firmwareUpload()
 {
+    QFETCH(QByteArray, usbAnswer);
+    QFETCH(int, pause);
     const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x16fw_v111.dwn";
     QVERIFY(serial1_test::writeFile(path, ":10000000AA\r\n:00000001FF\r\n"));
-    QVERIFY(openPanel());
-    waitIdentified();
+    TLX160Frm* panel = openPanel();
+    QVERIFY(waitIdentified());
+    qint64 started = -1;
+    qint64 finished = -1;
+    QList<qint64> lineAt;
+    connect(panel->upload(), &FirmwareLineUpload::streamStarted, this, [&] { started = m_clock->now(); });
+    connect(panel->upload(), &FirmwareLineUpload::progress, this, [&] { lineAt << m_clock->now(); });
+    connect(panel->upload(), &FirmwareLineUpload::streamFinished, this, [&] { finished = m_clock->now(); });
     onNextModal([&](QWidget* dlg) {
         dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
         press(dlg, "OK");
-        onNextModal([](QWidget* box) { press(box, "CancelBtn"); });
+        onNextModal([usbAnswer](QWidget* box) { press(box, usbAnswer.constData()); });
     });
     QSignalSpy done(m_unit, &Lx160Unit::downloadFinished);
     trigger("UploadFirmware1");
     QVERIFY(!part<QWidget>("MainPanel")->isVisible());   // the upload shows on the device information
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 15000);
+    QVERIFY(m_clock->runUntil([&] { return done.count() == 1 && finished >= 0; }, 2000));
     QCOMPARE(m_unit->firmwareLines(), (QList<QByteArray>{":10000000AA", ":00000001FF"}));
-    QTRY_COMPARE(text("lblUpload"), QString("Upload Complete"));
+    // The first line goes with the unit's go-ahead, each pause after a line
+    // holds the next one and the end.
+    QCOMPARE(lineAt, (QList<qint64>{started, started + pause}));
+    QCOMPARE(finished, started + 2 * pause);
+    QFETCH(QString, rate);
+    QCOMPARE(text("lblUploadRate"), rate);
+    QCOMPARE(text("lblUpload"), QString("Upload Complete"));
     QVERIFY(part<QAction>("DeviceInformation1")->isEnabled());
 }
 

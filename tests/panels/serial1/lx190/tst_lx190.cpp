@@ -1,9 +1,13 @@
-// The LX-190 panel as the launcher drives it: loaded from LX190.vok, created
-// through _VokDLLCreateForm, connected with a port text to a simulated LX-190
-// on a pseudo-terminal. Checks what goes over the wire, byte for byte and in
-// order, and what the panel shows. The panel is seen only through its
-// objectNames, as the launcher and a user see it.
+// The LX-190 panel on a simulated LX-190 over a pseudo-terminal. Checks what
+// goes over the wire, byte for byte and in order, what the panel shows, and
+// when. Where the point is the engine's timing (poll ticks, reply time-outs,
+// the miss limit, upload pauses) the panel is made in process on a
+// hand-driven clock: times are exact in clock time and cost no waiting. A few
+// cases open it as the launcher does, from LX190.vok through
+// _VokDLLCreateForm, in real time. Either way the panel is seen only through
+// its objectNames, as the launcher and a user see it.
 #include "panels/serial1/common/serialpanelharness.h"
+#include "panels/serial1/lx190/lx190.h"
 #include "platform/store/registry.h"
 #include "sim/models/lx190.h"
 
@@ -11,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -18,9 +23,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const int kCom = 41;
+// The engine's status tick and reply time-out, in ms.
+const int kTick = 250;
+const int kReplyTimeout = 4000;
 
 using serial1_test::onNextModal;
 using serial1_test::press;
@@ -47,15 +57,18 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    // Through the plug-in's exports, in real time.
     void pluginTables();
     void connectsAndShowsTheUnit();
     void skinnedWindowAndTitleButtons();
+    void wrongDeviceCloses();
+    // In process, on the hand-driven clock.
     void sendsTheUsersChanges();
     void frequencyLimitReadsBackFrontPanel();
     void garbledFieldsLeaveControls();
     void missLimitClosesThePort();
     void rebootNoticeIdentifiesAgain();
-    void wrongDeviceCloses();
+    void firmwareUpload_data();
     void firmwareUpload();
     void firmwareRefused();
 
@@ -63,6 +76,30 @@ private:
     QWidget* openPanel(const QString& uid = QString());
     // Waits until the unit has received the poll pair after everything else.
     void waitForPolling();
+
+    // The panel made in process on a fresh hand-driven clock (at 0), shown,
+    // named and connected; what its engine and upload do is logged with the
+    // clock time.
+    TLX190Frm* openOnClock();
+    // Runs the clock until done() holds, at most maxMs of clock time, in
+    // steps finer than the engine's tick and the upload's pause; the clock
+    // stands while an answer is on its way.
+    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 50);
+    // Runs the clock until the unit is identified and the controls show.
+    bool identifiedOnClock();
+    // Runs the clock until the unit has answered one more settings poll.
+    bool pollOnClock();
+    // Holds the clock while a line the unit will answer is on its way.
+    void awaitAnswer();
+    qint64 now() const { return m_clock->now(); }
+    // The log since it was last cleared, each entry as "<what> @<ms after base>":
+    // a head sent ("SRQ:"), "timeout <head>", "closed" (the link), "line <n>"
+    // (a firmware line about to go out), "finished" (the stream).
+    QStringList timeline(qint64 base) const;
+
+    std::unique_ptr<serial1_test::PanelClock> m_clock;
+    QPointer<TLX190Frm> m_lx;
+    QList<std::pair<qint64, QString>> m_log;
 };
 
 void TestLX190::initTestCase()
@@ -72,7 +109,14 @@ void TestLX190::initTestCase()
 }
 
 void TestLX190::init() { openPort(kCom); }
-void TestLX190::cleanup() { tearDown(); }
+
+void TestLX190::cleanup()
+{
+    // The panel goes first: its engine reads the clock to the end.
+    tearDown();
+    m_log.clear();
+    m_clock.reset();
+}
 
 QWidget* TestLX190::openPanel(const QString& uid)
 {
@@ -85,6 +129,75 @@ QWidget* TestLX190::openPanel(const QString& uid)
 void TestLX190::waitForPolling()
 {
     serial1_test::waitForMore(m_unit, "FPS:", 1, 15000);
+}
+
+TLX190Frm* TestLX190::openOnClock()
+{
+    attachUnit();
+    m_clock = std::make_unique<serial1_test::PanelClock>();
+    auto* panel = new TLX190Frm(nullptr, false, m_clock->clock());
+    m_lx = panel;
+    m_panel = panel;
+    const auto note = [this](const QString& what) { m_log.append({m_clock->now(), what}); };
+    connect(panel->engine(), &DeviceEngine::logLine, this, [note](const QString& text, int) {
+        if (text.startsWith(QLatin1String("Tx: "))) note(text.mid(4));
+        else if (text.startsWith(QLatin1String("Tx Timeout : "))) note("timeout " + text.mid(13));
+    });
+    connect(panel->engine(), &DeviceEngine::linkClosed, this, [note] { note("closed"); });
+    connect(panel->upload(), &FirmwareLineUpload::progress, this,
+            [note](int index, int, double) { note(QString("line %1").arg(index)); });
+    connect(panel->upload(), &FirmwareLineUpload::streamFinished, this, [note](bool) { note("finished"); });
+    serial1_test::showAndConnect(panel, "Studio 3 SRC", kCom);
+    return panel;
+}
+
+void TestLX190::awaitAnswer()
+{
+    // Under load a round trip over the pty can take longer in real time than
+    // a clock step; moving the clock on meanwhile would make the times these
+    // tests check depend on the machine's load instead of on the engine.
+    const auto onTheWire = [this] {
+        if (!m_lx) return false;
+        const DeviceEngine* e = m_lx->engine();
+        if (!e->isOpen() || !e->replyOutstanding() || e->queue().isEmpty()) return false;
+        const QByteArray head = e->queue().first().toLatin1();
+        return !m_unit->isSilentFor(head.left(head.indexOf(':') + 1));
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (onTheWire() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (onTheWire()) QTest::qSleep(1);
+    }
+}
+
+bool TestLX190::runUntil(const std::function<bool()>& done, int maxMs, int stepMs)
+{
+    return m_clock->runUntil(
+        [&] {
+            awaitAnswer();
+            return done();
+        },
+        maxMs, stepMs);
+}
+
+bool TestLX190::identifiedOnClock()
+{
+    return runUntil([this] { return text("lblStatusDesc") == "CONNECTED" && part<QWidget>("MainPanel")->isVisible(); },
+                    5000);
+}
+
+bool TestLX190::pollOnClock()
+{
+    const int target = m_unit->countReceived("FPS:") + 1;
+    return runUntil([this, target] { return m_unit->countReceived("FPS:") >= target; }, 5000);
+}
+
+QStringList TestLX190::timeline(qint64 base) const
+{
+    QStringList list;
+    for (const auto& [at, what] : m_log) list << QString("%1 @%2").arg(what).arg(at - base);
+    return list;
 }
 
 void TestLX190::pluginTables()
@@ -184,115 +297,6 @@ void TestLX190::skinnedWindowAndTitleButtons()
     QCOMPARE(m_launcher->messages.last().text, QString("1"));
 }
 
-void TestLX190::sendsTheUsersChanges()
-{
-    QVERIFY(openPanel());
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
-    waitForPolling();
-    // MASTER drops the sync source; 96kHz; CONSUMER; OPTICAL on input 2.
-    for (const char* label : {"SyncMaster", "Freq96", "ModeTypeCon", "Input2Optical", "SyncWord"})
-        QTest::mouseClick(part<QWidget>(label), Qt::LeftButton);
-    m_unit->clearRecords();
-    trigger("UploadChanges1");
-    QTRY_COMPARE_WITH_TIMEOUT(m_unit->countReceived("MOD:"), 1, 10000);
-    waitForPolling();
-    const QByteArray wire = m_unit->receivedBytes();
-    const int at = wire.indexOf("CSD:");
-    QVERIFY(at >= 0);
-    QVERIFY2(wire.mid(at).startsWith("CSD:00\r\nFRQ:04\r\nSS1:00\r\nSS2:02\r\nMOD:00\r\n"), wire.constData());
-    QCOMPARE(m_unit->frequency, 4);
-    QCOMPARE(m_unit->input2, 2);
-    QCOMPARE(m_unit->mode, 0);
-    QCOMPARE(m_unit->countReceived("WSN:"), 0);   // serial edit unchanged
-
-    // AUTO selects AES SYNC when no source is selected: MOD 08 + 01.
-    QTest::mouseClick(part<QWidget>("SyncAuto"), Qt::LeftButton);
-    m_unit->clearRecords();
-    trigger("UploadChanges1");
-    QTRY_COMPARE_WITH_TIMEOUT(m_unit->countReceived("MOD:"), 1, 10000);
-    QVERIFY(m_unit->receivedLines().contains("MOD:09"));
-}
-
-void TestLX190::frequencyLimitReadsBackFrontPanel()
-{
-    QVERIFY(openPanel());
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
-    QVERIFY(part<QAction>("NoLimits1")->isChecked());
-    QVERIFY(part<QAction>("UnlockFrontPanel1")->isChecked());
-    m_unit->clearRecords();
-    trigger("N96kHzLimit1");
-    trigger("LockFrontPanel1");
-    QTRY_VERIFY_WITH_TIMEOUT(part<QAction>("N96kHzLimit1")->isChecked(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(part<QAction>("LockFrontPanel1")->isChecked(), 10000);
-    QVERIFY(!part<QAction>("NoLimits1")->isChecked());
-    const QStringList lines = m_unit->receivedLines();
-    const int mfq = lines.indexOf("MFQ:2");
-    QVERIFY(mfq >= 0);
-    QVERIFY(lines.indexOf("FPL:", mfq) > mfq);   // the acknowledgement reads the state back
-    QCOMPARE(m_unit->limit, 2);
-    QCOMPARE(m_unit->lock, 1);
-}
-
-void TestLX190::garbledFieldsLeaveControls()
-{
-    QVERIFY(openPanel());
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
-    waitForPolling();
-    QTRY_VERIFY(part<QLabel>("Freq48")->styleSheet().contains("lime"));
-    // A settings reply whose numbers are garbage, and a status that is no hex.
-    m_unit->setHandler("FPS:", [](const QByteArray&) { return QList<QByteArray>{"FPS:1X,?4,00,AB,  ,-1"}; });
-    m_unit->status = "ZZ,00,00";
-    waitForPolling();
-    waitForPolling();
-    QVERIFY(part<QLabel>("Freq48")->styleSheet().contains("lime"));
-    QVERIFY(part<QLabel>("SyncLock")->styleSheet().contains("lime"));
-    QVERIFY(part<QLabel>("ModeTypePro")->styleSheet().contains("lime"));
-    QVERIFY(part<QLabel>("lblInput1")->property("lit").toBool());
-    QCOMPARE(text("lblStatusDesc"), QString("CONNECTED"));   // polling went on
-}
-
-void TestLX190::missLimitClosesThePort()
-{
-    QVERIFY(openPanel());
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
-    waitForPolling();
-    // The unit falls silent: SRQ:, FPS:, SRQ:, FPS:, SRQ: time out, and the
-    // third "SRQ:" miss closes the port.
-    m_unit->setSilent(true);
-    m_unit->clearRecords();
-    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("DISCONNECTED"), 30000);
-    QCOMPARE(m_unit->receivedBytes(), QByteArray("SRQ:\r\nFPS:\r\nSRQ:\r\nFPS:\r\nSRQ:\r\n"));
-    QCOMPARE(text("lblProduct"), QString("N/A"));
-    QVERIFY(!part<QWidget>("MainPanel")->isVisible());
-    QVERIFY(part<QAction>("Connect1")->isEnabled());
-
-    // Reconnected, it identifies again: the old misses are forgotten.
-    m_unit->setSilent(false);
-    m_unit->clearRecords();
-    trigger("Connect1");
-    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("CONNECTED"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
-    QVERIFY2(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\n"), m_unit->receivedBytes().left(60).toHex(' ').constData());
-}
-
-void TestLX190::rebootNoticeIdentifiesAgain()
-{
-    QVERIFY(openPanel());
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
-    waitForPolling();
-    m_unit->setReplyDelay(300);      // keep a poll outstanding while the unit restarts
-    m_unit->clearRecords();
-    m_unit->sendLine("INIT");
-    QTRY_COMPARE(text("lblProduct"), QString("N/A"));
-    m_unit->setReplyDelay(0);
-    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("CONNECTED"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
-    const QStringList lines = m_unit->receivedLines();
-    const int uid = lines.indexOf("UID:");
-    QVERIFY(uid >= 0);
-    QCOMPARE(lines.mid(uid, 5), (QStringList{"UID:", "VER:", "SER:", "BSV:", "FPL:"}));
-}
-
 void TestLX190::wrongDeviceCloses()
 {
     QString heading, message;
@@ -311,46 +315,200 @@ void TestLX190::wrongDeviceCloses()
     QVERIFY(m_launcher->messages.last().msg == WM_REDISCOVER);
 }
 
+void TestLX190::sendsTheUsersChanges()
+{
+    openOnClock();
+    QVERIFY(identifiedOnClock());
+    QVERIFY(pollOnClock());
+    // MASTER drops the sync source; 96kHz; CONSUMER; OPTICAL on input 2.
+    for (const char* label : {"SyncMaster", "Freq96", "ModeTypeCon", "Input2Optical", "SyncWord"})
+        QTest::mouseClick(part<QWidget>(label), Qt::LeftButton);
+    m_unit->clearRecords();
+    m_log.clear();
+    const qint64 asked = now();
+    trigger("UploadChanges1");
+    QVERIFY(runUntil([this] { return m_unit->countReceived("MOD:") == 1; }, 5000));
+    QVERIFY(pollOnClock());
+    const QByteArray wire = m_unit->receivedBytes();
+    const int at = wire.indexOf("CSD:");
+    QVERIFY(at >= 0);
+    QVERIFY2(wire.mid(at).startsWith("CSD:00\r\nFRQ:04\r\nSS1:00\r\nSS2:02\r\nMOD:00\r\n"), wire.constData());
+    // One command a status tick, from the next one on; the polls wait behind them.
+    QCOMPARE(timeline(asked).mid(0, 6), (QStringList{"CSD:00 @250", "FRQ:04 @500", "SS1:00 @750", "SS2:02 @1000",
+                                                     "MOD:00 @1250", "SRQ: @1500"}));
+    QCOMPARE(m_unit->frequency, 4);
+    QCOMPARE(m_unit->input2, 2);
+    QCOMPARE(m_unit->mode, 0);
+    QCOMPARE(m_unit->countReceived("WSN:"), 0);   // serial edit unchanged
+
+    // AUTO selects AES SYNC when no source is selected: MOD 08 + 01.
+    QTest::mouseClick(part<QWidget>("SyncAuto"), Qt::LeftButton);
+    m_unit->clearRecords();
+    trigger("UploadChanges1");
+    QVERIFY(runUntil([this] { return m_unit->countReceived("MOD:") == 1; }, 5000));
+    QVERIFY(m_unit->receivedLines().contains("MOD:09"));
+}
+
+void TestLX190::frequencyLimitReadsBackFrontPanel()
+{
+    openOnClock();
+    QVERIFY(identifiedOnClock());
+    QVERIFY(part<QAction>("NoLimits1")->isChecked());
+    QVERIFY(part<QAction>("UnlockFrontPanel1")->isChecked());
+    m_unit->clearRecords();
+    trigger("N96kHzLimit1");
+    trigger("LockFrontPanel1");
+    QVERIFY(runUntil([this] { return part<QAction>("N96kHzLimit1")->isChecked(); }, 5000));
+    QVERIFY(runUntil([this] { return part<QAction>("LockFrontPanel1")->isChecked(); }, 5000));
+    QVERIFY(!part<QAction>("NoLimits1")->isChecked());
+    const QStringList lines = m_unit->receivedLines();
+    const int mfq = lines.indexOf("MFQ:2");
+    QVERIFY(mfq >= 0);
+    QVERIFY(lines.indexOf("FPL:", mfq) > mfq);   // the acknowledgement reads the state back
+    QCOMPARE(m_unit->limit, 2);
+    QCOMPARE(m_unit->lock, 1);
+}
+
+void TestLX190::garbledFieldsLeaveControls()
+{
+    openOnClock();
+    QVERIFY(identifiedOnClock());
+    QVERIFY(pollOnClock());
+    QVERIFY(part<QLabel>("Freq48")->styleSheet().contains("lime"));
+    // A settings reply whose numbers are garbage, and a status that is no hex.
+    m_unit->setHandler("FPS:", [](const QByteArray&) { return QList<QByteArray>{"FPS:1X,?4,00,AB,  ,-1"}; });
+    m_unit->status = "ZZ,00,00";
+    QVERIFY(pollOnClock());
+    QVERIFY(pollOnClock());
+    QVERIFY(part<QLabel>("Freq48")->styleSheet().contains("lime"));
+    QVERIFY(part<QLabel>("SyncLock")->styleSheet().contains("lime"));
+    QVERIFY(part<QLabel>("ModeTypePro")->styleSheet().contains("lime"));
+    QVERIFY(part<QLabel>("lblInput1")->property("lit").toBool());
+    QCOMPARE(text("lblStatusDesc"), QString("CONNECTED"));   // polling went on
+}
+
+void TestLX190::missLimitClosesThePort()
+{
+    openOnClock();
+    QVERIFY(identifiedOnClock());
+    QVERIFY(pollOnClock());
+    // The unit falls silent: SRQ:, FPS:, SRQ:, FPS:, SRQ: time out one after
+    // the other, each the next head at once, and the third "SRQ:" miss closes
+    // the port; the tick that finds it closed shows it.
+    m_unit->setSilent(true);
+    m_unit->clearRecords();
+    m_log.clear();
+    const qint64 lastAnswer = now();
+    QVERIFY(runUntil([this] { return text("lblStatusDesc") == "DISCONNECTED"; }, 30000, kTick));
+    QCOMPARE(now() - lastAnswer, kTick + 5 * kReplyTimeout);
+    QCOMPARE(timeline(lastAnswer),
+             (QStringList{"SRQ: @250", "timeout SRQ: @4250", "FPS: @4250", "timeout FPS: @8250", "SRQ: @8250",
+                          "timeout SRQ: @12250", "FPS: @12250", "timeout FPS: @16250", "SRQ: @16250",
+                          "timeout SRQ: @20250", "closed @20250"}));
+    QCOMPARE(m_unit->receivedBytes(), QByteArray("SRQ:\r\nFPS:\r\nSRQ:\r\nFPS:\r\nSRQ:\r\n"));
+    QCOMPARE(text("lblProduct"), QString("N/A"));
+    QVERIFY(!part<QWidget>("MainPanel")->isVisible());
+    QVERIFY(part<QAction>("Connect1")->isEnabled());
+
+    // Reconnected, it identifies again: the old misses are forgotten.
+    m_unit->setSilent(false);
+    m_unit->clearRecords();
+    trigger("Connect1");
+    QVERIFY(identifiedOnClock());
+    QVERIFY2(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\n"), m_unit->receivedBytes().left(60).toHex(' ').constData());
+}
+
+void TestLX190::rebootNoticeIdentifiesAgain()
+{
+    openOnClock();
+    QVERIFY(identifiedOnClock());
+    QVERIFY(pollOnClock());
+    // A poll is outstanding (the unit does not answer it) when the unit
+    // restarts: the notice drops it, and the next tick asks "UID:" instead of
+    // waiting out the poll's reply time-out.
+    m_unit->setSilent(true);
+    m_unit->clearRecords();
+    m_log.clear();
+    const qint64 lastAnswer = now();
+    QVERIFY(runUntil([this] { return m_lx->engine()->replyOutstanding(); }, kTick));
+    m_unit->sendLine("INIT");
+    // The notice travels over the pty while the clock stands.
+    QVERIFY(QTest::qWaitFor([this] { return text("lblProduct") == "N/A"; }, 5000));
+    m_unit->setSilent(false);
+    QVERIFY(identifiedOnClock());
+    QCOMPARE(timeline(lastAnswer).mid(0, 6),
+             (QStringList{"SRQ: @250", "UID: @500", "VER: @750", "SER: @1000", "BSV: @1250", "FPL: @1500"}));
+    const QStringList lines = m_unit->receivedLines();
+    const int uid = lines.indexOf("UID:");
+    QVERIFY(uid >= 0);
+    QCOMPARE(lines.mid(uid, 5), (QStringList{"UID:", "VER:", "SER:", "BSV:", "FPL:"}));
+}
+
+void TestLX190::firmwareUpload_data()
+{
+    QTest::addColumn<QByteArray>("usbAnswer");   // the button pressed on the USB adaptor question
+    QTest::addColumn<int>("pause");              // ms between lines
+    QTest::addColumn<QString>("rate");           // the rate shown at the end; empty: none to check
+    // Without pauses the stream takes no clock time at all: no rate to speak of.
+    QTest::newRow("direct") << QByteArray("CancelBtn") << 0 << QString();
+    QTest::newRow("usb adaptor") << QByteArray("OKBtn") << 100 << QString("10.0 lines/s");
+}
+
 void TestLX190::firmwareUpload()
 {
+    QFETCH(QByteArray, usbAnswer);
+    QFETCH(int, pause);
+    QFETCH(QString, rate);
     const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x19_v103.dwn";
     const QByteArrayList lines = {":10000000AA", ":10001000BB", "", ":00000001FF"};
     QVERIFY(serial1_test::writeFile(path, lines.join("\r\n") + "\r\n"));
-    QVERIFY(openPanel());
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    openOnClock();
+    QVERIFY(identifiedOnClock());
     QVERIFY(part<QAction>("DeviceInformation1")->isEnabled());
 
     onNextModal([&](QWidget* dlg) {
         QCOMPARE(dlg->objectName(), QString("OpenDialog"));
         dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
         press(dlg, "OK");
-        onNextModal([](QWidget* box) { press(box, "CancelBtn"); });   // no USB adaptor
+        onNextModal([&](QWidget* box) { press(box, usbAnswer.constData()); });
     });
     QSignalSpy done(m_unit, &Lx190Unit::downloadFinished);
+    m_log.clear();
+    const qint64 chosen = now();
     trigger("UploadFirmware1");
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 15000);
+    QVERIFY(runUntil([&] { return done.count() == 1; }, 5000));
     QVERIFY(!part<QAction>("DeviceInformation1")->isEnabled());   // an upload was chosen
     // The unit skips empty lines; the wire below shows the bare CR LF went out.
     QCOMPARE(m_unit->firmwareLines(), (QList<QByteArray>{":10000000AA", ":10001000BB", ":00000001FF"}));
-    QTRY_COMPARE(text("lblUpload"), QString("Upload Complete"));
+    QVERIFY(runUntil([this] { return text("lblUpload") == "Upload Complete"; }, 5000));
     QVERIFY(!part<QWidget>("pbProgress")->isVisible());
     const QByteArray wire = m_unit->receivedBytes();
     QVERIFY(wire.contains("DWN:\r\n:10000000AA\r\n:10001000BB\r\n\r\n:00000001FF\r\n"));
+    if (!rate.isEmpty()) QCOMPARE(text("lblUploadRate"), rate);
 
     TRegistry reg;
     QVERIFY(reg.OpenKeyReadOnly("\\SOFTWARE\\QUARVEL\\VOK\\LX190\\firmware"));
     QCOMPARE(reg.ReadString("last"), path);
     // The engine resumes polling after the stream.
-    waitForPolling();
+    QVERIFY(pollOnClock());
+
+    // "DWN:" goes out on the next tick and the unit's "ACK:" starts the
+    // stream at once; a pause follows every line, the last one included; the
+    // status tick starts afresh when the stream ends.
+    QStringList expected{"DWN: @250"};
+    for (int i = 0; i < lines.size(); ++i) expected << QString("line %1 @%2").arg(i).arg(250 + i * pause);
+    const int finished = 250 + int(lines.size()) * pause;
+    expected << QString("finished @%1").arg(finished) << QString("SRQ: @%1").arg(finished + kTick);
+    QCOMPARE(timeline(chosen).mid(0, expected.size()), expected);
 }
 
 void TestLX190::firmwareRefused()
 {
     const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x19_v104.dwn";
     QVERIFY(serial1_test::writeFile(path, ":00000001FF\r\n"));
-    QVERIFY(openPanel());
+    openOnClock();
     m_unit->refuseDownload = true;
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>("MainPanel")->isVisible(), 10000);
+    QVERIFY(identifiedOnClock());
     QString refusal;
     onNextModal([&](QWidget* dlg) {
         dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
@@ -363,11 +521,16 @@ void TestLX190::firmwareRefused()
             });
         });
     });
+    m_log.clear();
+    const qint64 chosen = now();
     trigger("UploadFirmware1");
-    QTRY_VERIFY_WITH_TIMEOUT(refusal.contains("The device has responded with 'NAK:BUSY'."), 15000);
+    QVERIFY(runUntil([&] { return refusal.contains("The device has responded with 'NAK:BUSY'."); }, 5000));
     QVERIFY(refusal.contains("You have attempted to upload new firmware."));
     QCOMPARE(m_unit->firmwareLineCount(), 0);
-    waitForPolling();
+    QVERIFY(pollOnClock());
+    // The refusal settles "DWN:": polling goes on at the next tick, not after
+    // the reply time-out.
+    QCOMPARE(timeline(chosen).mid(0, 2), (QStringList{"DWN: @250", "SRQ: @500"}));
 }
 
 QTEST_MAIN(TestLX190)

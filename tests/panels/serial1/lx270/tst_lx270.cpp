@@ -1,11 +1,15 @@
-// The LX-270 panel as the launcher drives it: loaded from LX270.vok, created
-// through _VokDLLCreateForm, connected with a port text to a simulated LX-270
-// on a pseudo-terminal. Checks what goes over the wire, in order, and what
-// the panel shows; the panel is seen through its objectNames (and its
-// sequence image), as the launcher and a user see it.
+// The LX-270 panel on a simulated LX-270 behind a pseudo-terminal. Most cases
+// make the panel directly on a hand-driven clock: poll cycles, reply
+// time-outs, the hold after a transfer step and the upload's line pauses cost
+// no waiting and are checked to the millisecond. Two cases open the panel
+// through LX270.vok's exports as the launcher does, one of them on a live
+// link in real time. Checks what goes over the wire, in order, and what the
+// panel shows; the panel is seen through its objectNames (and its sequence
+// image), as the launcher and a user see it.
 #include "common/modal.h"
 #include "panels/serial1/common/serialpanelharness.h"
 #include "panels/serial1/controls/tzled.h"
+#include "panels/serial1/lx270/lx270.h"
 #include "panels/serial1/lx270/userseq.h"
 #include "platform/store/registry.h"
 #include "sim/models/lx270.h"
@@ -13,19 +17,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const int kCom = 43;
+const int kTickMs = 200;   // the LX-270's status tick
 
 using serial1_test::onNextModal;
 // Clicks a button by name, false when it is missing or disabled.
@@ -60,6 +69,42 @@ SeqStep tone(int position, int duration, double hz, int code)
     return SeqStep{hz, quint16(code), quint16(position), quint16(duration)};
 }
 
+// Stands between the unit and its pseudo-terminal and keeps back what the
+// unit says until the test lets it through, whole lines at a time: a long
+// answer that reaches the panel over seconds of the panel's clock.
+class HeldPort : public UnitPort {
+public:
+    explicit HeldPort(UnitPort* link) : m_link(link)
+    {
+        connect(link, &UnitPort::received, this, &UnitPort::received);
+    }
+    bool isLinked() const override { return m_link->isLinked(); }
+    void write(const QByteArray& bytes) override { m_held += bytes; }
+    void setReading(bool on) override { m_link->setReading(on); }
+    bool isReading() const override { return m_link->isReading(); }
+    void drop() override { m_link->drop(); }
+    bool reopen() override { return m_link->reopen(); }
+
+    qint64 held() const { return m_held.size(); }
+    // Passes on up to count whole lines (the unit ends its lines with CR).
+    void release(int count)
+    {
+        qsizetype end = 0;
+        for (int i = 0; i < count; ++i) {
+            const qsizetype cr = m_held.indexOf('\r', end);
+            if (cr < 0) break;
+            end = cr + 1;
+        }
+        if (end == 0) return;
+        m_link->write(m_held.left(end));
+        m_held.remove(0, end);
+    }
+
+private:
+    UnitPort* m_link;
+    QByteArray m_held;
+};
+
 } // namespace
 
 class TestLX270 : public QObject, public serial1_test::SerialPanelFixture<Lx270Unit> {
@@ -81,9 +126,27 @@ private slots:
     void factorySerialNumber();
 
 private:
+    // Through the plug-in's exports, on the real clock.
+    QWidget* openPluginPanel(bool connect = true);
+    // Made directly on the test's clock.
     QWidget* openPanel(const SimModelOptions& options = {}, bool connect = true, bool factory = false);
-    void waitConnected();
-    void waitForPolls(int polls = 1);
+
+    // The test's clock moves on in steps; after every step whatever the
+    // panel and the unit have sent each other has arrived and been answered,
+    // so replies land at the clock time their command went out however busy
+    // the machine is.
+    void run(int ms, int stepMs = 25);
+    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 25);
+    void syncLink();
+    bool linkBusy() const;
+
+    bool waitConnected();
+    bool waitForPolls(int polls = 1);
+    bool showSequencePage();
+    bool waitTransferDone(const char* finalWord);
+    // Clock times at which the panel sent the command line.
+    QList<qint64> sentAt(const QString& line) const;
+
     // The plug-in carries its own copy of the LED class, so a cast by meta
     // object does not see it; its state is read through the shared header.
     TzLed* led(const char* name)
@@ -93,9 +156,22 @@ private:
     }
     bool lit(const char* name) { return led(name) && led(name)->Enabled(); }
     void click(const char* name) { QVERIFY2(press(m_panel, name), name); }
-    void showSequencePage();
-    void waitTransferDone(const char* finalWord);
     void shoot(const QString& name);
+
+    std::unique_ptr<serial1_test::PanelClock> m_clock;
+    TLX270Frm* m_lx = nullptr;
+    struct Sent {
+        qint64 at;
+        QString line;
+    };
+    QList<Sent> m_sent;
+    // Lines the panel sent and the unit took; bytes the unit sent and the
+    // panel took.
+    qint64 m_linesOut = 0;
+    qint64 m_linesIn = 0;
+    qint64 m_bytesOut = 0;
+    qint64 m_bytesIn = 0;
+    QPointer<HeldPort> m_held;
 };
 
 void TestLX270::initTestCase()
@@ -110,6 +186,11 @@ void TestLX270::initTestCase()
 
 void TestLX270::init()
 {
+    m_clock = std::make_unique<serial1_test::PanelClock>();
+    m_lx = nullptr;
+    m_sent.clear();
+    m_linesOut = m_linesIn = m_bytesOut = m_bytesIn = 0;
+    m_held = nullptr;
     openPort(kCom);
     TRegistry reg;
     reg.DeleteKey("\\SOFTWARE\\QUARVEL\\VOK\\LX270");
@@ -118,25 +199,114 @@ void TestLX270::init()
 void TestLX270::cleanup()
 {
     tearDown();
+    m_lx = nullptr;
+    m_clock.reset();
     QLocale::setDefault(QLocale::c());
     QVERIFY2(vok_test::modalFailures().isEmpty(), qPrintable(vok_test::modalFailures().join("; ")));
+}
+
+QWidget* TestLX270::openPluginPanel(bool connect)
+{
+    attachUnit();
+    return createPanel("Studio 3 tones", false, connect);
 }
 
 QWidget* TestLX270::openPanel(const SimModelOptions& options, bool connect, bool factory)
 {
     attachUnit(options);
-    return createPanel("Studio 3 tones", factory, connect);
+    m_lx = new TLX270Frm(nullptr, factory, m_clock->clock());
+    m_panel = m_lx;
+    DeviceEngine* engine = m_lx->engine();
+    QObject::connect(engine, &DeviceEngine::logLine, m_lx, [this](const QString& text, int) {
+        if (text.startsWith(QLatin1String("Tx: "))) {
+            ++m_linesOut;
+            m_sent.append({m_clock->now(), text.mid(4)});
+        } else if (text == QLatin1String("Tx Fail")) {
+            --m_linesOut;
+        }
+    });
+    QObject::connect(m_lx->upload(), &FirmwareLineUpload::progress, m_lx, [this] { ++m_linesOut; });
+    QObject::connect(m_unit, &SimUnit::lineReceived, m_lx, [this] { ++m_linesIn; });
+    QObject::connect(m_unit, &SimUnit::bytesSent, m_lx, [this](const QByteArray& b) { m_bytesOut += b.size(); });
+    serial1_test::showAndConnect(m_lx, "Studio 3 tones", connect ? kCom : 0);
+    QObject::connect(engine->transport(), &EngineTransport::received, m_lx,
+                     [this](const QByteArray& b) { m_bytesIn += b.size(); });
+    return m_lx;
 }
 
-void TestLX270::waitConnected()
+bool TestLX270::linkBusy() const
 {
-    QTRY_COMPARE_WITH_TIMEOUT(text("CurrentStateLabel"), QString("Normal communication"), 15000);
-    waitForPolls();
+    const qint64 held = m_held ? m_held->held() : 0;
+    return m_linesIn < m_linesOut || m_bytesIn < m_bytesOut - held;
 }
 
-void TestLX270::waitForPolls(int polls)
+void TestLX270::syncLink()
 {
-    serial1_test::waitForMore(m_unit, "SRQ:", polls, 15000);
+    QCoreApplication::processEvents();
+    QDeadlineTimer deadline(5000);
+    while (linkBusy() && !deadline.hasExpired()) QTest::qWait(1);
+    if (linkBusy()) {
+        // Something was lost for good (a port closed under it); count it as
+        // arrived so later steps do not wait for it again.
+        qWarning("lines or bytes between panel and unit never arrived");
+        m_linesOut = m_linesIn;
+        m_bytesOut = m_bytesIn + (m_held ? m_held->held() : 0);
+    }
+}
+
+void TestLX270::run(int ms, int stepMs)
+{
+    for (int done = 0; done < ms; done += stepMs) {
+        m_clock->clock()->advance(qMin(stepMs, ms - done));
+        syncLink();
+    }
+}
+
+bool TestLX270::runUntil(const std::function<bool()>& done, int maxMs, int stepMs)
+{
+    syncLink();
+    for (int t = 0; !done(); t += stepMs) {
+        if (t >= maxMs) return false;
+        m_clock->clock()->advance(stepMs);
+        syncLink();
+    }
+    return true;
+}
+
+bool TestLX270::waitConnected()
+{
+    return runUntil([this] { return text("CurrentStateLabel") == QLatin1String("Normal communication"); }, 15000)
+           && waitForPolls();
+}
+
+bool TestLX270::waitForPolls(int polls)
+{
+    const int target = m_unit->countReceived("SRQ:") + polls;
+    return runUntil([&] { return m_unit->countReceived("SRQ:") >= target; }, 15000);
+}
+
+bool TestLX270::showSequencePage()
+{
+    // Choosing the page starts a load from the unit.
+    auto* pages = part<QTabWidget>("PageControl1");
+    pages->setCurrentWidget(part<QWidget>("UserSeqTab"));
+    return waitTransferDone("USQ:1");
+}
+
+bool TestLX270::waitTransferDone(const char* finalWord)
+{
+    // No poll goes out during a transfer: the first one after the unit's
+    // last line comes once the transfer is over.
+    const QString word = QString::fromLatin1(finalWord);
+    return runUntil([&] { return m_unit->receivedLines().contains(word); }, 15000) && waitForPolls();
+}
+
+QList<qint64> TestLX270::sentAt(const QString& line) const
+{
+    QList<qint64> at;
+    for (const Sent& s : m_sent)
+        if (s.line == line) at << s.at;
+    return at;
 }
 
 void TestLX270::shoot(const QString& name)
@@ -150,26 +320,12 @@ void TestLX270::shoot(const QString& name)
     }
 }
 
-void TestLX270::showSequencePage()
-{
-    // Choosing the page starts a load from the unit.
-    auto* pages = part<QTabWidget>("PageControl1");
-    pages->setCurrentWidget(part<QWidget>("UserSeqTab"));
-    waitTransferDone("USQ:1");
-}
-
-void TestLX270::waitTransferDone(const char* finalWord)
-{
-    // No poll goes out during a transfer: the first one after the unit's
-    // last line comes once the transfer is over.
-    QTRY_VERIFY_WITH_TIMEOUT(m_unit->receivedLines().contains(QString::fromLatin1(finalWord)), 15000);
-    waitForPolls();
-}
-
 void TestLX270::connectsAndShowsTheUnit()
 {
-    QVERIFY(openPanel());
-    waitConnected();
+    // As the launcher has it: the panel from the plug-in, on real timers.
+    QVERIFY(openPluginPanel());
+    QTRY_COMPARE_WITH_TIMEOUT(text("CurrentStateLabel"), QString("Normal communication"), 15000);
+    serial1_test::waitForMore(m_unit, "SRQ:", 1, 15000);
     QVERIFY2(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\nSER:\r\nBSV:\r\nSRQ:\r\n"),
              m_unit->receivedBytes().left(60).constData());
     QCOMPARE(text("lblStatusDesc"), QString("CONNECTED"));
@@ -218,7 +374,8 @@ void TestLX270::connectsAndShowsTheUnit()
 void TestLX270::statusColumns()
 {
     QVERIFY(openPanel());
-    waitConnected();
+    QVERIFY(waitConnected());
+    const int firstPoll = int(sentAt("SRQ:").size());
     struct Case {
         const char* status;
         const char* lineUp;
@@ -235,9 +392,10 @@ void TestLX270::statusColumns()
         {"STA:1,0,A,1,2,1,04,1,3,FF,7", "0dBFS = +4dBu", "No Lock", "SYNC UN-LOCKED", TzLed::lctRed,
          {"Chan4Led", "SeqIdentLed", "Chan1ActiveLed", "Chan8ActiveLed"}},
     };
+    // Every case shows after the very next poll.
     for (const Case& c : cases) {
         m_unit->statusOverride = c.status;
-        waitForPolls(2);
+        QVERIFY(waitForPolls());
         QCOMPARE(text("AudioLineUp"), QString(c.lineUp));
         QCOMPARE(text("SampleRate"), QString(c.rate));
         QCOMPARE(text("SyncLabel"), QString(c.syncLabel));
@@ -249,12 +407,18 @@ void TestLX270::statusColumns()
     // A bare "STA:" is accepted and changes nothing; a field that is no
     // number stops the parse after the fields before it.
     m_unit->statusOverride = "STA:";
-    waitForPolls(2);
+    QVERIFY(waitForPolls());
     QVERIFY(lit("Chan4Led"));
     m_unit->statusOverride = "STA:2,1,0,0,X,0,00,0,0,00,0";
-    waitForPolls(2);
+    QVERIFY(waitForPolls());
     QVERIFY(lit("Chan6Led"));                  // before the bad field
     QCOMPARE(text("AudioLineUp"), QString("0dBFS = +4dBu"));   // after it: unchanged
+
+    // An answered poll leaves the link idle until the next status tick: one
+    // poll every 200 ms, whatever the unit answered.
+    const QList<qint64> polls = sentAt("SRQ:").mid(firstPoll - 1);
+    QCOMPARE(int(polls.size()), 5);
+    for (int i = 1; i < polls.size(); ++i) QCOMPARE(polls.at(i) - polls.at(i - 1), qint64(kTickMs));
 }
 
 void TestLX270::controlCommandsAndIdentUnit()
@@ -262,27 +426,32 @@ void TestLX270::controlCommandsAndIdentUnit()
     SimModelOptions options;
     options.ver = "V1.10I";
     QVERIFY(openPanel(options));
-    waitConnected();
-    QTRY_VERIFY(lit("Chan8Led"));
+    QVERIFY(waitConnected());
+    QVERIFY(runUntil([this] { return lit("Chan8Led"); }, 1000));
     QVERIFY(part<QWidget>("IdentLabel")->isVisible());
     QVERIFY(part<QWidget>("SeqIdentLed")->isVisible());
     m_unit->clearRecords();
+    m_sent.clear();
     // Channels 3 -> 0, mode auto -> manual, loop on -> off, the next
     // sequence (IDENT unit: "B"), restart.
     for (const char* b : {"ChannelsBtn", "SeqModeBtn", "SeqLoopBtn", "SeqBtn", "SeqRestartBtn"}) click(b);
-    QTRY_COMPARE_WITH_TIMEOUT(m_unit->countReceived("SRS:"), 1, 15000);
+    QVERIFY(runUntil([this] { return m_unit->countReceived("SRS:") == 1; }, 15000));
     QStringList sent;
     for (const QString& l : m_unit->receivedLines())
         if (!l.startsWith("SRQ:")) sent << l;
     QCOMPARE(sent, (QStringList{"SCH:0", "SSM:1", "SSL:0", "SSQ:B", "SRS:"}));
-    QTRY_VERIFY(lit("Chan2Led") && lit("SeqModeManualLed") && lit("SeqLoopOffLed"));
+    // One command on the wire at a time, each on the tick after the last
+    // one's "ACK:", with no poll between them.
+    QCOMPARE(int(m_sent.size()), 5);
+    for (int i = 1; i < m_sent.size(); ++i) QCOMPARE(m_sent.at(i).at - m_sent.at(i - 1).at, qint64(kTickMs));
+    QVERIFY(runUntil([this] { return lit("Chan2Led") && lit("SeqModeManualLed") && lit("SeqLoopOffLed"); }, 5000));
     QCOMPARE(m_unit->sequence, 7);
 }
 
 void TestLX270::baudRateChangeWaitsForTheUnit()
 {
     QVERIFY(openPanel());
-    waitConnected();
+    QVERIFY(waitConnected());
     QCOMPARE(m_pty->lineSettings().baud, 19200);
 
     // 57600: the unit is told first, at the old rate; its "ACK:" switches the port.
@@ -293,8 +462,8 @@ void TestLX270::baudRateChangeWaitsForTheUnit()
     QMetaObject::invokeMethod(m_panel, "Properties1Click");
     QCOMPARE(m_pty->lineSettings().baud, 19200);   // not before the unit agreed
     QVERIFY(m_launcher->texts(WM_PORTSETTINGS).isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_launcher->texts(WM_PORTSETTINGS), QStringList{QString("COM%1:57600,8,E,1").arg(kCom)},
-                              15000);
+    QVERIFY(runUntil([this] { return !m_launcher->texts(WM_PORTSETTINGS).isEmpty(); }, 15000));
+    QCOMPARE(m_launcher->texts(WM_PORTSETTINGS), QStringList{QString("COM%1:57600,8,E,1").arg(kCom)});
     QCOMPARE(m_pty->lineSettings().baud, 57600);
     int word = -1;
     for (int i = 0; i < m_unit->lineRates.size(); ++i)
@@ -302,7 +471,7 @@ void TestLX270::baudRateChangeWaitsForTheUnit()
     QVERIFY(word >= 0);
     QCOMPARE(m_unit->lineRates.at(word).second, 19200);
     QCOMPARE(m_unit->unitBaud, 57600);
-    waitForPolls(2);   // the unit understands the panel at the new rate
+    QVERIFY(waitForPolls(2));   // the unit understands the panel at the new rate
     QCOMPARE(m_unit->lineRates.last().second, 57600);
     QCOMPARE(text("lblCom"), QString("COM%1:57600,8,E,1").arg(kCom));
     {
@@ -314,7 +483,7 @@ void TestLX270::baudRateChangeWaitsForTheUnit()
     }
 
     // 14400 has no word: the port changes at once and nothing goes to the unit.
-    const int linesBefore = m_unit->lineRates.size();
+    const int linesBefore = int(m_unit->lineRates.size());
     onNextModal([](QWidget* dlg) {
         dlg->findChild<QComboBox*>("cbBaudRate")->setCurrentIndex(7);
         press(dlg, "OKBtn");
@@ -322,7 +491,7 @@ void TestLX270::baudRateChangeWaitsForTheUnit()
     QMetaObject::invokeMethod(m_panel, "Properties1Click");
     QCOMPARE(m_pty->lineSettings().baud, 14400);
     QCOMPARE(m_launcher->texts(WM_PORTSETTINGS).last(), QString("COM%1:14400,8,E,1").arg(kCom));
-    QTest::qWait(500);
+    run(500);
     for (int i = linesBefore; i < m_unit->lineRates.size(); ++i)
         QVERIFY(!m_unit->lineRates.at(i).first.startsWith("B"));
 }
@@ -332,8 +501,8 @@ void TestLX270::sequenceSavedLoadedAndDeleted()
     // A desktop with a decimal comma: the unit still gets "997.5".
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QVERIFY(openPanel());
-    waitConnected();
-    showSequencePage();
+    QVERIFY(waitConnected());
+    QVERIFY(showSequencePage());
     QCOMPARE(sequenceLines(m_unit->receivedLines()), (QStringList{"USQ:0", "USQ:1"}));
 
     // 10000 ms; channel 1: 1000 Hz at 0 dBFS from 0 for 1000 ms, 400 Hz at
@@ -356,18 +525,18 @@ void TestLX270::sequenceSavedLoadedAndDeleted()
     m_unit->clearRecords();
     QSignalSpy stored(m_unit, &Lx270Unit::sequenceStored);
     click("Save");
-    QVERIFY(stored.wait(20000));
+    QVERIFY(runUntil([&] { return stored.count() > 0; }, 20000));
     const QByteArray expected = "USQ:4,10000\r\nUSQ:A,0\r\nUSQ:7,0,0,48,1000\r\nUSQ:8,0,1000\r\n"
                                 "USQ:7,0,2000,40,400\r\nUSQ:8,0,2500\r\nUSQ:A,1\r\nUSQ:7,1,5000,12,997.5\r\n"
                                 "USQ:A,2\r\nUSQ:A,3\r\nUSQ:A,4\r\nUSQ:A,5\r\nUSQ:A,6\r\nUSQ:A,7\r\nUSQ:2\r\n";
     // One command after another, each after the unit's "ACK:", no poll between.
     QVERIFY2(m_unit->receivedBytes().contains(expected), m_unit->receivedBytes().constData());
-    QTRY_COMPARE(text("SeqStatus"), QString());
+    QVERIFY(runUntil([this] { return text("SeqStatus").isEmpty(); }, 1000));
 
     // Load it back: the block holds what the editor held.
     m_unit->clearRecords();
     click("Load");
-    waitTransferDone("USQ:1");
+    QVERIFY(waitTransferDone("USQ:1"));
     UserSequence seq = imageOf(m_panel);
     QCOMPARE(seq.total(), quint16(10000));
     QCOMPARE(seq.steps(0), (QList<SeqStep>{tone(0, 1000, 1000, 48), tone(2000, 500, 400, 40)}));
@@ -382,7 +551,7 @@ void TestLX270::sequenceSavedLoadedAndDeleted()
     m_unit->clearRecords();
     click("Load");
     click("Load");
-    waitTransferDone("USQ:1");
+    QVERIFY(waitTransferDone("USQ:1"));
     QCOMPARE(m_unit->countReceived("USQ:"), 2);   // one "USQ:0", one "USQ:1"
 
     // Delete on the unit: the block empties and channel 1 is selected.
@@ -391,12 +560,26 @@ void TestLX270::sequenceSavedLoadedAndDeleted()
         press(box, "OKBtn");
     });
     click("Delete");
-    QTRY_COMPARE_WITH_TIMEOUT(m_unit->seqChannels.size(), 0, 15000);
-    QTRY_COMPARE(imageOf(m_panel).stepCount(1), 0);
+    QVERIFY(runUntil([this] { return m_unit->seqChannels.isEmpty(); }, 15000));
+    QVERIFY(runUntil([this] { return imageOf(m_panel).stepCount(1) == 0; }, 1000));
     QCOMPARE(part<QSpinBox>("ChannelSelect")->value(), 1);
     QCOMPARE(part<QSpinBox>("StepSelect")->value(), 0);
     QVERIFY(!part<QWidget>("PositionEdit")->isEnabled());
     QCOMPARE(part<QLineEdit>("PositionEdit")->text(), QString("-"));
+
+    // The hold is ten status ticks: a Load the unit leaves unanswered keeps
+    // the next one off until exactly 2000 ms after it.
+    m_unit->setSilent("USQ:", true);
+    run(kTickMs - int(m_clock->now() % kTickMs));   // just after a status tick
+    auto loadsQueued = [this] { return int(m_lx->engine()->queue().count(QStringLiteral("USQ:0"))); };
+    click("Load");
+    QCOMPARE(loadsQueued(), 1);
+    run(10 * kTickMs - 25);
+    click("Load");
+    QCOMPARE(loadsQueued(), 1);
+    run(25);
+    click("Load");
+    QCOMPARE(loadsQueued(), 2);
 }
 
 void TestLX270::fullSequenceLoadsAtSlowRate()
@@ -405,7 +588,7 @@ void TestLX270::fullSequenceLoadsAtSlowRate()
     // the pace of a 19200-baud line that takes longer than one reply
     // time-out; every data line keeps the load alive.
     QVERIFY(openPanel());
-    waitConnected();
+    QVERIFY(waitConnected());
     m_unit->seqTotal = 60000;
     for (int c = 0; c < 8; ++c) {
         QList<Lx270Unit::Record> records;
@@ -415,13 +598,26 @@ void TestLX270::fullSequenceLoadsAtSlowRate()
         }
         m_unit->seqChannels[c] = records;
     }
-    m_unit->setChunking(48, 12);
-    QElapsedTimer took;
-    took.start();
+    // The unit's answer reaches the panel eight lines per 100 ms: about
+    // ten seconds on the panel's clock for the whole load.
+    HeldPort held(m_pty);
+    m_held = &held;
+    m_unit->attach(&held);
+    const int pollsBefore = m_unit->countReceived("SRQ:");
     part<QTabWidget>("PageControl1")->setCurrentWidget(part<QWidget>("UserSeqTab"));
-    QTRY_VERIFY_WITH_TIMEOUT(imageOf(m_panel).stepCount(7) == 50 && text("SeqStatus").isEmpty(), 120000);
-    m_unit->setChunking(0, 0);
-    QVERIFY2(took.elapsed() > 4000, "the load must outlast one reply time-out to show anything");
+    const bool loaded = runUntil(
+        [&] {
+            held.release(8);
+            return m_lx->Sequence().stepCount(7) == 50 && text("SeqStatus").isEmpty();
+        },
+        60000, 100);
+    m_unit->attach(m_pty);
+    m_held = nullptr;
+    QVERIFY(loaded);
+    QCOMPARE(int(sentAt("USQ:1").size()), 1);
+    QVERIFY2(m_clock->now() - sentAt("USQ:1").first() > m_lx->engine()->policy().ReplyTimeout,
+             "the load must outlast one reply time-out to show anything");
+    QCOMPARE(m_unit->countReceived("SRQ:"), pollsBefore);   // the transfer has the wire to itself
     const UserSequence seq = imageOf(m_panel);
     QCOMPARE(seq.total(), quint16(60000));
     for (int c = 0; c < 8; ++c) {
@@ -434,8 +630,8 @@ void TestLX270::fullSequenceLoadsAtSlowRate()
 void TestLX270::editorChecksBeforeSaving()
 {
     QVERIFY(openPanel());
-    waitConnected();
-    showSequencePage();
+    QVERIFY(waitConnected());
+    QVERIFY(showSequencePage());
     part<QLineEdit>("TotalDurationEdit")->setText("60000");
     click("AddStep");
     part<QLineEdit>("FrequencyEdit")->setText("1000");
@@ -450,13 +646,14 @@ void TestLX270::editorChecksBeforeSaving()
     });
     m_unit->clearRecords();
     click("Save");
-    QTRY_VERIFY(!message.isEmpty());
+    QVERIFY(!message.isEmpty());   // the box was shown and answered inside the click
     QCOMPARE(message, QString("User Sequence Error|The Duration value for step 1 on channel 1 is not valid.\n"
                               "Please enter a value between 1ms and 30000ms."));
     QVERIFY(part<QLineEdit>("DurationEdit")->property("invalid").toBool());
     // Editing the field takes the red away; nothing went to the unit.
     part<QLineEdit>("DurationEdit")->setText("30000");
     QVERIFY(!part<QLineEdit>("DurationEdit")->property("invalid").toBool());
+    run(1000);
     QCOMPARE(m_unit->countReceived("USQ:"), 0);
 
     // Overlapping steps are merged before the save.
@@ -466,7 +663,7 @@ void TestLX270::editorChecksBeforeSaving()
     part<QLineEdit>("DurationEdit")->setText("100");
     QSignalSpy stored(m_unit, &Lx270Unit::sequenceStored);
     click("Save");
-    QVERIFY(stored.wait(20000));
+    QVERIFY(runUntil([&] { return stored.count() > 0; }, 20000));
     QCOMPARE(imageOf(m_panel).steps(0), (QList<SeqStep>{tone(30000, 30000, 1000, 48)}));
     QCOMPARE(part<QSpinBox>("StepSelect")->maximum(), 1);
     QCOMPARE(sequenceLines(m_unit->receivedLines()).mid(0, 3),
@@ -488,7 +685,9 @@ void TestLX270::sequenceFilesRoundTrip()
     const QString tmp = qEnvironmentVariable("VOK_TEST_TMP");
     const QString in = tmp + "/in.seq";
     QVERIFY(src.writeFile(in));
-    QVERIFY(openPanel({}, false));
+    // The panel from the plug-in, not connected: the file dialogs and the
+    // block as the launcher's copy of the panel has them.
+    QVERIFY(openPluginPanel(false));
 
     onNextModal([&](QWidget* dlg) {
         dlg->findChild<QLineEdit*>("fileNameEdit")->setText(in);
@@ -534,8 +733,8 @@ void TestLX270::firmwareUpload()
     const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x270_v111.ldr";
     QVERIFY(serial1_test::writeFile(path, ":10000000AA\r\n:10001000BB\r\n:00000001FF\r\n"));
     QVERIFY(openPanel());
-    waitConnected();
-    QTRY_VERIFY(part<QWidget>("UpdateFileButton")->isEnabled());
+    QVERIFY(waitConnected());
+    QVERIFY(runUntil([this] { return part<QWidget>("UpdateFileButton")->isEnabled(); }, 1000));
 
     QString question;
     onNextModal([&](QWidget* dlg) {
@@ -547,19 +746,30 @@ void TestLX270::firmwareUpload()
         });
     });
     QSignalSpy done(m_unit, &Lx270Unit::downloadFinished);
+    QObject probe;
+    QList<qint64> lineAt;
+    QList<double> rates;
+    connect(m_lx->upload(), &FirmwareLineUpload::progress, &probe, [&](int, int, double linesPerSecond) {
+        lineAt << m_clock->now();
+        rates << linesPerSecond;
+    });
     // The unit restarts on the new code and takes a while to answer again.
     m_unit->setSilent("UID:", true);
     click("UpdateFileButton");
-    QVERIFY(done.wait(15000));
+    QVERIFY(runUntil([&] { return done.count() > 0; }, 15000));
     QVERIFY(question.contains("x270_v111.ldr is an illegal file type."));
     QCOMPARE(m_unit->firmwareLines(), (QList<QByteArray>{":10000000AA", ":10001000BB", ":00000001FF"}));
     QVERIFY(m_unit->receivedBytes().contains("DWN:\r\n:10000000AA\r\n:10001000BB\r\n:00000001FF\r\n"));
-    QTRY_COMPARE(text("lblUploadFile"), QString("Upload Complete"));
-    QTRY_COMPARE(text("lblStatusDesc"), QString("PROGRAMMING"));
+    // A line every millisecond, the first one at once: 1000 lines a second.
+    QCOMPARE(int(lineAt.size()), 3);
+    QCOMPARE(lineAt, (QList<qint64>{lineAt.first(), lineAt.first() + 1, lineAt.first() + 2}));
+    QCOMPARE(rates, (QList<double>{0.0, 1000.0, 1000.0}));
+    QVERIFY(runUntil([this] { return text("lblUploadFile") == QLatin1String("Upload Complete"); }, 1000));
+    QVERIFY(runUntil([this] { return text("lblStatusDesc") == QLatin1String("PROGRAMMING"); }, 1000));
     QCOMPARE(text("CurrentStateLabel"), QString("Attempting to connect..."));
     m_unit->setSilent("UID:", false);
-    QTRY_COMPARE_WITH_TIMEOUT(text("lblStatusDesc"), QString("CONNECTED"), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(text("CurrentStateLabel"), QString("Normal communication"), 15000);
+    QVERIFY(runUntil([this] { return text("lblStatusDesc") == QLatin1String("CONNECTED"); }, 15000));
+    QVERIFY(runUntil([this] { return text("CurrentStateLabel") == QLatin1String("Normal communication"); }, 15000));
     TRegistry reg;
     QVERIFY(reg.OpenKeyReadOnly("\\SOFTWARE\\QUARVEL\\VOK\\LX270\\firmware"));
     QCOMPARE(reg.ReadString("last"), path);
@@ -578,7 +788,7 @@ void TestLX270::missingRegistryValueFallsBack()
     QVERIFY(openPanel({}, false));
     m_unit->unitBaud = 57600;
     QMetaObject::invokeMethod(m_panel, "Connect1Click");
-    waitConnected();
+    QVERIFY(waitConnected());
     QCOMPARE(text("lblCom"), QString("COM%1:57600,8,E,1").arg(kCom));
     QCOMPARE(m_pty->lineSettings().baud, 57600);
 }
@@ -586,12 +796,12 @@ void TestLX270::missingRegistryValueFallsBack()
 void TestLX270::factorySerialNumber()
 {
     QVERIFY(openPanel({}, true, true));
-    waitConnected();
+    QVERIFY(waitConnected());
     part<QTabWidget>("PageControl1")->setCurrentWidget(part<QWidget>("MiscSheet"));
-    QTRY_VERIFY(part<QWidget>("SetSNumButton")->isEnabled());
+    QVERIFY(runUntil([this] { return part<QWidget>("SetSNumButton")->isEnabled(); }, 1000));
     click("SetSNumButton");
     auto* edit = part<QLineEdit>("edtSerialNumber");
-    QTRY_VERIFY(edit->isVisible());
+    QVERIFY(runUntil([edit] { return edit->isVisible(); }, 1000));
     QCOMPARE(edit->text(), QString("004711"));
 
     // A number that is already set: the unit refuses and the panel says so.
@@ -604,10 +814,10 @@ void TestLX270::factorySerialNumber()
     edit->setText("42");
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(!part<QWidget>("SetSNumButton")->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!refusal.isEmpty(), 15000);
+    QVERIFY(runUntil([&] { return !refusal.isEmpty(); }, 15000));
     QCOMPARE(refusal, QString("You have attempted to set the device serial number|"
                               "The device serial number has already been set."));
-    QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("SER:") >= 1, 15000);
+    QVERIFY(runUntil([this] { return m_unit->countReceived("SER:") >= 1; }, 15000));
     QStringList sent;
     for (const QString& l : m_unit->receivedLines())
         if (!l.startsWith("SRQ:")) sent << l;

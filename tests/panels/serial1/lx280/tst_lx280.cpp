@@ -1,7 +1,10 @@
-// The LX-280 panel as the launcher drives it: loaded from LX280.vok, created
-// through _VokDLLCreateForm and connected with a port text to a simulated
-// LX-280 on a pseudo-terminal. Checks the bytes on the wire, what the panel
-// shows and what it keeps in X280.Ini.
+// The LX-280 panel against a simulated LX-280 on a pseudo-terminal. Most
+// cases build the panel here on a hand-driven clock, so that poll cycles,
+// reply time-outs and upload pauses cost no wall time and are checked to the
+// millisecond; one case opens it as the launcher does (loaded from
+// LX280.vok, created through _VokDLLCreateForm, on Qt's timers) and lets it
+// identify the unit and poll in real time. Checks the bytes on the wire, what
+// the panel shows and what it keeps in X280.Ini.
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
 #include "panels/serial1/common/serialpanelharness.h"
@@ -13,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -25,11 +29,22 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
 const int kCom = 61;
+
+// Everything this panel sends goes out on a 100 ms grid: the status tick,
+// and the folder-walk pause, the adaptor pause and the 6000 ms reply
+// time-out, each counted from a tick or an answer. Only the indicator tick
+// (250 ms) falls between, and it sends nothing. Steps of 100 ms therefore
+// fire every timer at its own time, with the wire settled before the next
+// line can go out.
+const int kStepMs = 100;
 
 using serial1_test::onNextModal;
 using serial1_test::press;
@@ -46,10 +61,31 @@ struct Rig {
     PtyPort pty;
     Lx280Unit* unit = nullptr;
     QPointer<QWidget> panel;
+    // The panel when it was built here on the test's clock; null for one
+    // made by the plug-in.
+    QPointer<TLX280Frm> frm;
+    // The traffic counted at both ends of the pty: lines the engine sent and
+    // the unit heard, bytes the unit answered and the panel's port took.
+    int linesSent = 0;
+    int linesHeard = 0;
+    qint64 bytesAnswered = 0;
+    qint64 bytesTaken = 0;
+    // The engine's debug log, each line with the clock time it was written.
+    QList<std::pair<qint64, QString>> log;
+
     ~Rig()
     {
         delete panel;
         delete unit;
+    }
+    bool wireQuiet() const { return !frm || (linesHeard >= linesSent && bytesTaken >= bytesAnswered); }
+    // Clock times of the log lines that begin with text.
+    QList<qint64> logged(const QString& text) const
+    {
+        QList<qint64> times;
+        for (const auto& [at, line] : log)
+            if (line.startsWith(text)) times.append(at);
+        return times;
     }
 };
 
@@ -59,9 +95,11 @@ class TestLX280 : public QObject, public serial1_test::PanelPluginFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void pluginTables();
     void choicesGoToTheUsersCopy();
+    void opensThroughThePluginExports();
     void identifiesAndShowsDelayControls();
     void statusFillsTheView_data();
     void statusFillsTheView();
@@ -73,10 +111,18 @@ private slots:
     void panelsKeepTheirOwnState();
     void firmwareNameChecks_data();
     void firmwareNameChecks();
+    void firmwareUpload_data();
     void firmwareUpload();
 
 private:
+    // A panel built here on the test's clock, connected to a new unit.
     Rig* open(int com, const SimModelOptions& options = {}, std::function<void(Lx280Unit*)> setup = {});
+    // A panel made through the plug-in's exports, on Qt's timers.
+    Rig* openThroughPlugin(int com);
+    // Clock time, in steps; after each step the wire is settled.
+    bool runUntil(const std::function<bool()>& done, int maxMs);
+    void run(int ms);
+    void waitForWire();
     void waitReady(Rig* rig);
     void waitForPoll(Rig* rig, int polls = 1);
     template <class T> T* part(Rig* rig, const char* name) { return serial1_test::partOf<T>(rig->panel, name); }
@@ -91,6 +137,7 @@ private:
 
     TVokLauncherFrm* m_launcher = nullptr;
     QList<Rig*> m_rigs;
+    std::unique_ptr<serial1_test::PanelClock> m_clock;
 };
 
 void TestLX280::initTestCase()
@@ -100,11 +147,14 @@ void TestLX280::initTestCase()
     m_launcher = new TVokLauncherFrm;
 }
 
+void TestLX280::init() { m_clock = std::make_unique<serial1_test::PanelClock>(); }
+
 void TestLX280::cleanup()
 {
     serial1_test::closeModals();
     qDeleteAll(m_rigs);
     m_rigs.clear();
+    m_clock.reset();
     QFile::remove(iniPath());
 }
 
@@ -116,22 +166,81 @@ Rig* TestLX280::open(int com, const SimModelOptions& options, std::function<void
     rig->unit = new Lx280Unit(options);
     if (setup) setup(rig->unit);
     rig->unit->attach(&rig->pty);
+    // Firmware lines go out raw, not through the engine's log: they are not
+    // counted at either end.
+    connect(rig->unit, &SimUnit::lineReceived, rig->unit, [rig] {
+        if (!rig->unit->downloading()) ++rig->linesHeard;
+    });
+    connect(rig->unit, &SimUnit::bytesSent, rig->unit,
+            [rig](const QByteArray& bytes) { rig->bytesAnswered += bytes.size(); });
+
+    auto* frm = new TLX280Frm(nullptr, false, m_clock->clock());
+    rig->frm = frm;
+    rig->panel = frm;
+    frm->SetSettingsFileName(iniPath());
+    connect(frm->engine(), &DeviceEngine::logLine, frm, [this, rig](const QString& line) {
+        rig->log.append({m_clock->now(), line});
+        if (line.startsWith(QLatin1String("Tx: "))) ++rig->linesSent;
+    });
+    connect(frm->engine()->transport(), &EngineTransport::received, frm,
+            [rig](const QByteArray& bytes) { rig->bytesTaken += bytes.size(); });
+    serial1_test::showAndConnect(frm, "On-air delay", com);
+    return rig;
+}
+
+Rig* TestLX280::openThroughPlugin(int com)
+{
+    auto* rig = new Rig;
+    m_rigs.append(rig);
+    rig->pty.registerAsCom(com);
+    rig->unit = new Lx280Unit;
+    rig->unit->attach(&rig->pty);
     rig->panel = m_create(qApp, false);
     rig->panel->setProperty("SettingsFileName", iniPath());
     serial1_test::showAndConnect(rig->panel, "On-air delay", com);
     return rig;
 }
 
+void TestLX280::waitForWire()
+{
+    // A pty passes bytes on through the kernel's work queue, which a busy
+    // machine may run late. The clock does not move on until every line a
+    // panel sent has reached its unit and every answer its panel, so the
+    // engine's timing does not depend on the machine's load.
+    const QDeadlineTimer limit(2000);
+    const auto quiet = [this] {
+        return std::all_of(m_rigs.begin(), m_rigs.end(), [](Rig* r) { return r->wireQuiet(); });
+    };
+    while (!quiet() && !limit.hasExpired()) QTest::qWait(1);
+}
+
+bool TestLX280::runUntil(const std::function<bool()>& done, int maxMs)
+{
+    return m_clock->runUntil([&] {
+        waitForWire();
+        return done();
+    }, maxMs, kStepMs);
+}
+
+void TestLX280::run(int ms)
+{
+    m_clock->runUntil([this] {
+        waitForWire();
+        return false;
+    }, ms, kStepMs);
+}
+
 void TestLX280::waitReady(Rig* rig)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>(rig, "DelayControlsPanel")->isVisible(), 10000);
+    QVERIFY(runUntil([&] { return part<QWidget>(rig, "DelayControlsPanel")->isVisible(); }, 10000));
     waitForPoll(rig);
 }
 
 void TestLX280::waitForPoll(Rig* rig, int polls)
 {
     // A poll is applied once its reply is in; the next poll's arrival proves that.
-    serial1_test::waitForMore(rig->unit, "SRQ:", polls + 1, 20000);
+    const int target = rig->unit->countReceived("SRQ:") + polls + 1;
+    QVERIFY(runUntil([&] { return rig->unit->countReceived("SRQ:") >= target; }, 20000));
 }
 
 void TestLX280::pluginTables()
@@ -145,6 +254,21 @@ void TestLX280::choicesGoToTheUsersCopy()
     QScopedPointer<QWidget> panel(m_create(qApp, false));
     QCOMPARE(panel->property("SettingsFileName").toString(),
              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vok/ini/X280.Ini");
+}
+
+void TestLX280::opensThroughThePluginExports()
+{
+    // The panel as the launcher makes it, on Qt's timers: it identifies the
+    // unit, shows the delay controls and applies a polled status.
+    Rig* rig = openThroughPlugin(kCom);
+    QTRY_VERIFY_WITH_TIMEOUT(part<QWidget>(rig, "DelayControlsPanel")->isVisible(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(text(rig, "StatusLabel"), QString("No Delay"), 10000);
+    QVERIFY2(rig->unit->receivedBytes().startsWith("UID:\r\nVER:\r\nSER:\r\nBSV:\r\nSRQ:\r\n"),
+             rig->unit->receivedBytes().left(60).constData());
+    QCOMPARE(text(rig, "lblStatusDesc"), QString("CONNECTED"));
+    QCOMPARE(text(rig, "lblProduct"), QString("LX-280"));
+    QCOMPARE(text(rig, "lblSerial"), QString("002800"));
+    QCOMPARE(part<QLineEdit>(rig, "DelayAmount")->text(), QString("5"));
 }
 
 void TestLX280::identifiesAndShowsDelayControls()
@@ -161,11 +285,20 @@ void TestLX280::identifiesAndShowsDelayControls()
     QCOMPARE(text(rig, "lblBasecode"), QString("B3.00"));
     QVERIFY(part<QAction>(rig, "StartPlayFile1")->isEnabled());
     QVERIFY(part<QAction>(rig, "DumpPlayFile1")->isEnabled());
-    // Polls come no faster than every sixth idle tick of 100 ms.
-    QList<qint64> polls;
-    for (const SimUnit::ReceivedLine& l : rig->unit->received())
-        if (l.text == "SRQ:") polls.append(l.atMs);
-    for (int i = 1; i < polls.size(); ++i) QVERIFY(polls.at(i) - polls.at(i - 1) >= 500);
+    // Each poll goes out 600 to 850 ms after the answer before it: six idle
+    // ticks of 100 ms, none of them before the indicator tick has put out
+    // the receive lamp of that answer.
+    run(4000);
+    qint64 answered = -1;
+    int polls = 0;
+    for (const auto& [at, line] : rig->log) {
+        if (line.startsWith(QLatin1String("Rx: "))) answered = at;
+        if (line != QLatin1String("Tx: SRQ:")) continue;
+        ++polls;
+        QVERIFY2(answered >= 0 && at - answered >= 600 && at - answered <= 850,
+                 qPrintable(QString("poll at %1 ms, answer before it at %2 ms").arg(at).arg(answered)));
+    }
+    QVERIFY2(polls >= 6, qPrintable(QString::number(polls)));
 
     const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
@@ -174,7 +307,9 @@ void TestLX280::identifiesAndShowsDelayControls()
         part<QAction>(rig, "Controls1")->trigger();
         rig->panel->grab().save(dir + "/lx280-basic-controls.png");
         part<QAction>(rig, "StartPlayFile1")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(part<QTreeWidget>(rig, "PlayFileListView")->topLevelItemCount(), 3, 10000);
+        auto* list = part<QTreeWidget>(rig, "PlayFileListView");
+        runUntil([&] { return list->topLevelItemCount() == 3; }, 10000);
+        QCOMPARE(list->topLevelItemCount(), 3);
         rig->panel->grab().save(dir + "/lx280-start-play-file.png");
         part<QAction>(rig, "DeviceInformation1")->trigger();
         rig->panel->grab().save(dir + "/lx280-device-information.png");
@@ -259,12 +394,25 @@ void TestLX280::bootstrapPollsTimeOutButStayOpen()
     SimModelOptions boot;
     boot.extra = {"boot=1"};
     Rig* rig = open(kCom, boot);
-    QTRY_COMPARE_WITH_TIMEOUT(text(rig, "lblStatusDesc"), QString("BOOTSTRAP MODE"), 10000);
+    runUntil([&] { return text(rig, "lblStatusDesc") == QLatin1String("BOOTSTRAP MODE"); }, 10000);
+    QCOMPARE(text(rig, "lblStatusDesc"), QString("BOOTSTRAP MODE"));
     QCOMPARE(text(rig, "lblBasecode"), QString("B3.00"));
     QVERIFY(!part<QWidget>(rig, "DelayControlsPanel")->isVisible());
-    // The echoed poll is no answer: it times out after 6 s and the next goes
-    // out, but the echo keeps the link from counting misses.
-    QTRY_VERIFY_WITH_TIMEOUT(rig->unit->countReceived("SRQ:") >= 3, 40000);
+    // The echoed poll is no answer: it times out 6000 ms after it went out
+    // and the next goes out, but the echo keeps the link from counting
+    // misses: three time-outs in a row, one more than the miss limit allows,
+    // leave the port open.
+    QVERIFY(runUntil([&] { return rig->logged("Tx Timeout : SRQ:").size() >= 3; }, 30000));
+    run(1000);
+    const QList<qint64> polls = rig->logged("Tx: SRQ:");
+    const QList<qint64> timeouts = rig->logged("Tx Timeout : SRQ:");
+    QCOMPARE(timeouts.size(), 3);
+    QCOMPARE(polls.size(), 4);
+    for (int i = 0; i < timeouts.size(); ++i) {
+        QCOMPARE(timeouts.at(i) - polls.at(i), qint64(6000));
+        QVERIFY(polls.at(i + 1) > timeouts.at(i));
+    }
+    QCOMPARE(rig->unit->countReceived("SRQ:"), 4);
     QVERIFY(!part<QAction>(rig, "Connect1")->isEnabled());
     QCOMPARE(text(rig, "lblStatusDesc"), QString("BOOTSTRAP MODE"));
 }
@@ -308,14 +456,15 @@ void TestLX280::delayEditRules()
     QTest::keyClicks(delay, "9");
     QCOMPARE(delay->text(), QString("9"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(rig->unit->countReceived("SSP:") == 1, 10000);
+    QVERIFY(runUntil([&] { return rig->unit->countReceived("SSP:") == 1; }, 10000));
     waitForPoll(rig);
     QCOMPARE(sentBesidesPolls(rig), (QStringList{"DLY:18500", "SSP:2250"}));
 
     // 32kHz, 16bit allow 55 s; 55.1 is corrected to 55.
     rig->unit->sample = 0;
     rig->unit->width = 0;
-    QTRY_COMPARE_WITH_TIMEOUT(part<QComboBox>(rig, "cbWidth")->currentText(), QString("16bit"), 10000);
+    runUntil([&] { return part<QComboBox>(rig, "cbWidth")->currentText() == QLatin1String("16bit"); }, 10000);
+    QCOMPARE(part<QComboBox>(rig, "cbWidth")->currentText(), QString("16bit"));
     rig->unit->clearRecords();
     enter(delay, "55.1");
     QCOMPARE(delay->text(), QString("55"));
@@ -324,7 +473,7 @@ void TestLX280::delayEditRules()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     enter(safe, "2,5");
     QLocale::setDefault(QLocale::c());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->unit->countReceived("SSP:") == 1, 10000);
+    QVERIFY(runUntil([&] { return rig->unit->countReceived("SSP:") == 1; }, 10000));
     QCOMPARE(sentBesidesPolls(rig), (QStringList{"DLY:55000", "SSP:2500"}));
 }
 
@@ -354,13 +503,13 @@ void TestLX280::delayButtons()
     QTest::mouseClick(bypass, Qt::LeftButton);
     QCOMPARE(bypass->property("glyph").toString(), QString("red"));
     QTest::mouseClick(bypass, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(rig->unit->countReceived("BPD:") == 1, 15000);
+    QVERIFY(runUntil([&] { return rig->unit->countReceived("BPD:") == 1; }, 15000));
     QCOMPARE(sentBesidesPolls(rig),
              (QStringList{"DLB:", "DLE:", "CST:", "CSP:", "DRO:", "DRS:", "DST:", "BPE:", "BPD:"}));
 
     // While the unit coughs, Drop takes no presses.
     rig->unit->stateWord = "00002000";
-    QTRY_VERIFY_WITH_TIMEOUT(!part<QWidget>(rig, "zDropStart")->isEnabled(), 10000);
+    QVERIFY(runUntil([&] { return !part<QWidget>(rig, "zDropStart")->isEnabled(); }, 10000));
     rig->unit->clearRecords();
     QTest::mousePress(part<QWidget>(rig, "zDropStart"), Qt::LeftButton);
     waitForPoll(rig);
@@ -382,12 +531,14 @@ void TestLX280::queueRules()
         delay->setText(v);
         QTest::keyClick(delay, Qt::Key_Return);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(unit->setMs, 15000, 15000);
+    runUntil([&] { return unit->setMs == 15000; }, 15000);
+    QCOMPARE(unit->setMs, 15000);
     QCOMPARE(sentBesidesPolls(rig), (QStringList{"DLY:5000", "DLY:15000"}));
 
-    // The gain: quick moves leave the newest; one on the wire keeps its answer.
+    // The gain: quick moves leave the newest; one on the wire keeps its
+    // answer. The moves come while the unit holds "SOG:20" and has not yet
+    // answered it.
     auto* gain = part<TzSlideBar>(rig, "sbOutputGain");
-    unit->setReplyDelay(400);
     unit->clearRecords();
     bool moved = false;
     QMetaObject::Connection c = connect(unit, &SimUnit::lineReceived, this, [&](const QString& line) {
@@ -398,8 +549,9 @@ void TestLX280::queueRules()
         gain->SetValue(23);
     });
     gain->SetValue(20);
-    QTRY_COMPARE_WITH_TIMEOUT(unit->gain, 23, 15000);
+    runUntil([&] { return unit->gain == 23; }, 15000);
     disconnect(c);
+    QCOMPARE(unit->gain, 23);
     QCOMPARE(sentBesidesPolls(rig), (QStringList{"SOG:20", "SOG:23"}));
     QCOMPARE(text(rig, "lblVolume"), QString("+17dB"));
 
@@ -414,10 +566,9 @@ void TestLX280::queueRules()
         rate->setCurrentIndex(1);
         emit rate->activated(1);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(unit->countReceived("SSR:") == 1, 15000);
+    QVERIFY(runUntil([&] { return unit->countReceived("SSR:") == 1; }, 15000));
     disconnect(c);
     QCOMPARE(rate->currentText(), QString("44.1kHz"));
-    unit->setReplyDelay(0);
     waitForPoll(rig);
     QCOMPARE(rate->currentText(), QString("44.1kHz"));
     QCOMPARE(unit->sample, 1);
@@ -439,10 +590,11 @@ void TestLX280::playFileWalk()
     part<QAction>(rig, "StartPlayFile1")->trigger();
     QVERIFY(part<QWidget>(rig, "StartPlayPanel")->isVisible());
     auto* list = part<QTreeWidget>(rig, "PlayFileListView");
-    QTRY_VERIFY_WITH_TIMEOUT(unit->countReceived("GDL:") == 3, 15000);
+    QVERIFY(runUntil([&] { return unit->countReceived("GDL:") == 3; }, 15000));
     QCOMPARE(sentBesidesPolls(rig), (QStringList{"GFL:2_\\", "GDL:\\", "GFL:2_\\FOLDER1", "GDL:\\FOLDER1",
                                                  "GFL:2_\\DIR 2", "GDL:\\DIR 2"}));
-    QTRY_COMPARE(list->topLevelItemCount(), 6);
+    runUntil([&] { return list->topLevelItemCount() == 6; }, 5000);
+    QCOMPARE(list->topLevelItemCount(), 6);
     const QStringList rows = {"A.WAV|Root", "MY SONG.WAV|Root", "B.WAV|Root", "C.WAV|FOLDER1", "Q\"X.WAV|DIR 2",
                               "LFNAME.WAV|DIR 2"};
     for (int i = 0; i < rows.size(); ++i)
@@ -460,7 +612,7 @@ void TestLX280::playFileWalk()
     QCOMPARE(ini.ReadInteger("StartFile", "Checked", -1), 0);
     list->topLevelItem(5)->setCheckState(0, Qt::Checked);
     list->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    QTRY_VERIFY_WITH_TIMEOUT(unit->countReceived("SSF:") == 4, 15000);
+    QVERIFY(runUntil([&] { return unit->countReceived("SSF:") == 4; }, 15000));
     QCOMPARE(sentBesidesPolls(rig), (QStringList{"SSF:\\FOLDER1\\C.WAV", "SSF:\\A.WAV", "SSF:\\DIR 2\\LFNAME.WAV",
                                                  "SSF:\\A.WAV"}));
     QVERIFY(unit->receivedBytes().contains("SSF:\\DIR 2\\LFNAME.WAV\r\n"));
@@ -475,17 +627,21 @@ void TestLX280::playFileWalk()
     // The next walk ticks the kept row again, without sending anything.
     unit->clearRecords();
     part<QAction>(rig, "StartPlayFile1")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(unit->countReceived("GDL:"), 3, 15000);
-    QTRY_COMPARE(list->topLevelItem(0) ? list->topLevelItem(0)->checkState(0) : Qt::Unchecked, Qt::Checked);
+    runUntil([&] { return unit->countReceived("GDL:") == 3; }, 15000);
+    QCOMPARE(unit->countReceived("GDL:"), 3);
+    const auto firstTick = [&] { return list->topLevelItem(0) ? list->topLevelItem(0)->checkState(0) : Qt::Unchecked; };
+    runUntil([&] { return firstTick() == Qt::Checked; }, 5000);
+    QCOMPARE(firstTick(), Qt::Checked);
     QCOMPARE(unit->countReceived("SSF:"), 0);
 
     // A dump-play file whose name would break the settings file is kept as
     // one value, read back as it was reported, and restores the tick.
     part<QAction>(rig, "DumpPlayFile1")->trigger();
     auto* dumps = part<QTreeWidget>(rig, "DumpFileListView");
-    QTRY_COMPARE_WITH_TIMEOUT(dumps->topLevelItemCount(), 6, 15000);
+    runUntil([&] { return dumps->topLevelItemCount() == 6; }, 15000);
+    QCOMPARE(dumps->topLevelItemCount(), 6);
     dumps->topLevelItem(1)->setCheckState(0, Qt::Checked);
-    QTRY_VERIFY_WITH_TIMEOUT(unit->chosenDump.contains("\\MY SONG.WAV"), 10000);
+    QVERIFY(runUntil([&] { return unit->chosenDump.contains("\\MY SONG.WAV"); }, 10000));
     unit->dumpFile = " \"D\"\n[Evil]\nFileName=X";
     waitForPoll(rig, 2);
     QTest::mouseClick(part<QWidget>(rig, "zOk2"), Qt::LeftButton);
@@ -496,8 +652,10 @@ void TestLX280::playFileWalk()
     QCOMPARE(sections, (QStringList{"DumpFile", "StartFile"}));
     QCOMPARE(ini.ReadSection("DumpFile"), (QStringList{"FileName", "Checked", "ItemChecked"}));
     part<QAction>(rig, "DumpPlayFile1")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(dumps->topLevelItemCount(), 6, 15000);
-    QTRY_COMPARE(dumps->topLevelItem(1)->checkState(0), Qt::Checked);
+    runUntil([&] { return dumps->topLevelItemCount() == 6 && dumps->topLevelItem(1)->checkState(0) == Qt::Checked; },
+             15000);
+    QCOMPARE(dumps->topLevelItemCount(), 6);
+    QCOMPARE(dumps->topLevelItem(1)->checkState(0), Qt::Checked);
 }
 
 void TestLX280::panelsKeepTheirOwnState()
@@ -532,8 +690,12 @@ void TestLX280::panelsKeepTheirOwnState()
     // Two walks at once fill each panel's own list.
     QMetaObject::invokeMethod(a->panel, "StartPlayFile1Click");
     QMetaObject::invokeMethod(b->panel, "DumpPlayFile1Click");
-    QTRY_COMPARE_WITH_TIMEOUT(part<QTreeWidget>(a, "PlayFileListView")->topLevelItemCount(), 1, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(part<QTreeWidget>(b, "DumpFileListView")->topLevelItemCount(), 1, 15000);
+    runUntil([&] {
+        return part<QTreeWidget>(a, "PlayFileListView")->topLevelItemCount() == 1
+               && part<QTreeWidget>(b, "DumpFileListView")->topLevelItemCount() == 1;
+    }, 15000);
+    QCOMPARE(part<QTreeWidget>(a, "PlayFileListView")->topLevelItemCount(), 1);
+    QCOMPARE(part<QTreeWidget>(b, "DumpFileListView")->topLevelItemCount(), 1);
     QCOMPARE(part<QTreeWidget>(a, "PlayFileListView")->topLevelItem(0)->text(0), QString("OLD.WAV"));
     QCOMPARE(part<QTreeWidget>(b, "DumpFileListView")->topLevelItem(0)->text(0), QString("NEW.WAV"));
     QCOMPARE(part<QTreeWidget>(a, "DumpFileListView")->topLevelItemCount(), 0);
@@ -573,8 +735,18 @@ void TestLX280::firmwareNameChecks()
     if (nameWarns) QVERIFY(name.contains("start with 'x280fw'."));
 }
 
+void TestLX280::firmwareUpload_data()
+{
+    QTest::addColumn<QByteArray>("adaptorAnswer");   // the button pressed on the USB adaptor question
+    QTest::addColumn<int>("pauseMs");
+    QTest::newRow("direct") << QByteArray("CancelBtn") << 0;
+    QTest::newRow("usb adaptor") << QByteArray("OKBtn") << 100;
+}
+
 void TestLX280::firmwareUpload()
 {
+    QFETCH(QByteArray, adaptorAnswer);
+    QFETCH(int, pauseMs);
     const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/x280fw_v124.dwn";
     QVERIFY(serial1_test::writeFile(path, ":10000000AA\r\n\r\n:00000001FF\r\n"));
     Rig* rig = open(kCom);
@@ -582,14 +754,24 @@ void TestLX280::firmwareUpload()
     onNextModal([&](QWidget* dlg) {
         dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
         press(dlg, "OK");
-        onNextModal([](QWidget* box) { press(box, "CancelBtn"); });
+        onNextModal([adaptorAnswer](QWidget* box) { press(box, adaptorAnswer.constData()); });
     });
     QSignalSpy done(rig->unit, &Lx280Unit::downloadFinished);
+    QList<qint64> lineTimes;
+    QObject probe;
+    connect(rig->frm->upload(), &FirmwareLineUpload::progress, &probe,
+            [&](int, int, double) { lineTimes.append(m_clock->now()); });
     part<QAction>(rig, "UploadFirmware1")->trigger();
     QVERIFY(!part<QWidget>(rig, "DelayControlsPanel")->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 15000);
+    runUntil([&] { return done.count() == 1; }, 15000);
+    QCOMPARE(done.count(), 1);
     QVERIFY(rig->unit->receivedBytes().contains("DWN:\r\n:10000000AA\r\n\r\n:00000001FF\r\n"));
-    QTRY_COMPARE(text(rig, "lblUpload"), QString("Upload Complete"));
+    // The lines go out back to back, or with the adaptor's pause after each.
+    QCOMPARE(lineTimes.size(), 3);
+    for (int i = 1; i < lineTimes.size(); ++i) QCOMPARE(lineTimes.at(i) - lineTimes.at(i - 1), qint64(pauseMs));
+    if (pauseMs > 0) QCOMPARE(text(rig, "lblUploadRate"), QString("10.0 lines/s"));
+    runUntil([&] { return text(rig, "lblUpload") == QLatin1String("Upload Complete"); }, 5000);
+    QCOMPARE(text(rig, "lblUpload"), QString("Upload Complete"));
     waitForPoll(rig);
 }
 
