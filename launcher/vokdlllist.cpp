@@ -8,11 +8,11 @@
 namespace {
 
 // The contract's selectors of _VokDLLUnitID.
-constexpr uint32_t kUnitCount = 0;
-constexpr uint32_t kUnitID = 1;
-constexpr uint32_t kDescription = 2;
-constexpr uint32_t kProductCount = 3;
-constexpr uint32_t kProductName = 4;
+constexpr uint32_t kUnitCountSelector = 0;
+constexpr uint32_t kUnitIDSelector = 1;
+constexpr uint32_t kDescriptionSelector = 2;
+constexpr uint32_t kProductCountSelector = 3;
+constexpr uint32_t kProductNameSelector = 4;
 
 // A plug-in's tables are 8-bit texts it owns; they are copied byte for byte.
 QString TextOf(TVokUnitIDFn entry, uint32_t selector, int32_t index)
@@ -77,7 +77,7 @@ bool TVokDLLList::LoadModule(const QString& fileName)
         ::FreeLibrary(handle);
         return false;
     }
-    const int32_t units = CountOf(unitID, kUnitCount);
+    const int32_t units = CountOf(unitID, kUnitCountSelector);
     if (units <= 0) {
         ::FreeLibrary(handle);
         return false;
@@ -89,12 +89,12 @@ bool TVokDLLList::LoadModule(const QString& fileName)
     info->CreateFormEntry = createForm;
     info->UnitIDEntry = unitID;
     for (int32_t i = 0; i < units; ++i) {
-        info->UnitIDs.append(TextOf(unitID, kUnitID, i));
-        info->Descriptions.append(TextOf(unitID, kDescription, i));
+        info->UnitIDs.append(TextOf(unitID, kUnitIDSelector, i));
+        info->Descriptions.append(TextOf(unitID, kDescriptionSelector, i));
     }
-    const int32_t products = CountOf(unitID, kProductCount);
+    const int32_t products = CountOf(unitID, kProductCountSelector);
     for (int32_t j = 0; j < products; ++j)
-        info->Products.append(TextOf(unitID, kProductName, j));
+        info->Products.append(TextOf(unitID, kProductNameSelector, j));
     FItems.prepend(info);
     return true;
 }

@@ -4,5 +4,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 build="${VOK_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
+# The Check build unless VOK_BUILD_TYPE asks for another (RelWithDebInfo, Debug).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${VOK_BUILD_TYPE:-Check}" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

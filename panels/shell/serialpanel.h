@@ -66,7 +66,7 @@ public:
         // where the upload's progress shows.
         bool uploadFromDeviceInfo = false;
         // What the unit needs of its serial line (flow control, baud words).
-        SerialRules serial;
+        SerialRules serial = {};
         // The unit may also be reached over TCP ("LAN" port texts).
         bool network = false;
     };

@@ -2,7 +2,7 @@
 // writes, the whole-list save, and text from units that must not break it.
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include "launcher/devicelist.h"
 #include "platform/store/inifile.h"

@@ -16,7 +16,7 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QUdpSocket>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

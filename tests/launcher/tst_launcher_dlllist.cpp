@@ -3,7 +3,7 @@
 // exports and one that serves no unit.
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include "launcher/vokdlllist.h"
 #include "platform/windows/fileversion.h"

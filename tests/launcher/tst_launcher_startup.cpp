@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "common/modal.h"
 #include "launcher/commandline.h"

@@ -8,7 +8,7 @@
 
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 
 class tst_SimUnit : public QObject {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "screens.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 class TestCheckBox : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 #include "screens.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 class TestGauge : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 #include "screens.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

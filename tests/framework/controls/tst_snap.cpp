@@ -1,6 +1,6 @@
 #include "framework/controls/basic/snap.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QWidget>
 
 Q_DECLARE_METATYPE(WindowPos)

@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 class TestCommSettingsDlg : public QObject {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

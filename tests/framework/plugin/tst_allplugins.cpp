@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <climits>
 #include <memory>

@@ -4,7 +4,7 @@
 // stand-in launcher window receives the panel's window messages.
 #include <QFile>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 #include <climits>
 
 #include "framework/plugin/launcherstandin.h"

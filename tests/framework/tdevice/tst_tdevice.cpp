@@ -3,7 +3,7 @@
 #include "platform/serial/commport.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(TBaudRate)
 Q_DECLARE_METATYPE(TDataBits)

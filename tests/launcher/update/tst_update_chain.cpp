@@ -9,7 +9,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

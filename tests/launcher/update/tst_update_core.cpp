@@ -3,7 +3,7 @@
 // the speed line, signature checks and the settings.
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include "ed25519.h"
 #include "launcher/updatecore.h"

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/net/http.h"
 #include "testserver.h"

@@ -4,7 +4,7 @@
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QUdpSocket>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/net/netinterfaces.h"
 #include "platform/net/nmudp.h"

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 #include <unistd.h>
 

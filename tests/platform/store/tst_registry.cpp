@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdlib>
 

@@ -1,5 +1,7 @@
 // The form timer: when it runs, and that changing it starts the count afresh.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include "platform/windows/ttimer.h"
 

@@ -1,7 +1,7 @@
 // Process services: the single-instance guard, library loading, file search,
 // the current folder, deleting and renaming, file versions and shell start.
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <cstdio>
 
 #include "platform/windows/files.h"

@@ -2,7 +2,7 @@
 // dialogs, all driven headless.
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QtTest>
+#include <QTest>
 
 #include "common/modal.h"
 #include "platform/windows/filedialog.h"

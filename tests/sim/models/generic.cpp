@@ -27,7 +27,7 @@ void GenericUnit::handleLine(const QByteArray& line)
     SimUnit::handleLine(line);
 }
 
-static const SimModelRegistrar registrar("generic", "any unit: UID, VER, SER, BSV, SRQ; ACK: to writes",
+static const SimModelRegistrar genericRegistrar("generic", "any unit: UID, VER, SER, BSV, SRQ; ACK: to writes",
                                          [](const SimModelOptions& o, QObject* parent) -> SimUnit* {
                                              return new GenericUnit(o, parent);
                                          });

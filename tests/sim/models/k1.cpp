@@ -184,7 +184,7 @@ void K1Unit::endDownload(bool reboot)
     if (reboot) QTimer::singleShot(rebootDelayMs, this, [this] { sendLine(banner); });
 }
 
-static const SimModelRegistrar registrar("k1", "K1 small mixer",
+static const SimModelRegistrar k1Registrar("k1", "K1 small mixer",
                                          [](const SimModelOptions& o, QObject* parent) -> SimUnit* {
                                              return new K1Unit(o, parent);
                                          });

@@ -73,7 +73,7 @@ void Lx160Unit::handleLine(const QByteArray& line)
     }
 }
 
-static const SimModelRegistrar registrar("lx160", "LX-160 delay synchroniser",
+static const SimModelRegistrar lx160Registrar("lx160", "LX-160 delay synchroniser",
                                          [](const SimModelOptions& o, QObject* parent) -> SimUnit* {
                                              return new Lx160Unit(o, parent);
                                          });

@@ -73,7 +73,7 @@ void Lx190Unit::firmwareComplete()
     if (rebootAfterUpload) sendLine("INIT");
 }
 
-static const SimModelRegistrar registrar("lx190", "LX-190 sample rate converter",
+static const SimModelRegistrar lx190Registrar("lx190", "LX-190 sample rate converter",
                                          [](const SimModelOptions& o, QObject* parent) -> SimUnit* {
                                              return new Lx190Unit(o, parent);
                                          });

@@ -129,7 +129,7 @@ void Lx270Unit::handleSequence(const QByteArray& value)
     }
 }
 
-static const SimModelRegistrar registrar("lx270", "LX-270 tone generator",
+static const SimModelRegistrar lx270Registrar("lx270", "LX-270 tone generator",
                                          [](const SimModelOptions& o, QObject* parent) -> SimUnit* {
                                              return new Lx270Unit(o, parent);
                                          });

@@ -93,7 +93,7 @@ void Lx280Unit::handleLine(const QByteArray& line)
     }
 }
 
-static const SimModelRegistrar registrar("lx280", "LX-280 profanity delay",
+static const SimModelRegistrar lx280Registrar("lx280", "LX-280 profanity delay",
                                          [](const SimModelOptions& o, QObject* parent) -> SimUnit* {
                                              return new Lx280Unit(o, parent);
                                          });

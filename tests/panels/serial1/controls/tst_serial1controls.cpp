@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 class TestSerial1Controls : public QObject {
     Q_OBJECT
