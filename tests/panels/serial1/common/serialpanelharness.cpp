@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTimer>
 
@@ -82,34 +83,112 @@ bool writeFile(const QString& path, const QByteArray& data)
     return true;
 }
 
-void PanelClock::settle()
-{
-    // A pty delivers what was written a moment ago only through the event
-    // loop; a couple of short rounds let a line travel to the unit and its
-    // answer come back.
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QTest::qWait(1);
+// The traffic counted at both ends of one pty.
+struct PanelClock::Pair {
+    QPointer<DeviceEngine> engine;
+    QPointer<SimUnit> unit;
+    std::function<qint64()> held;
+    int linesSent = 0;
+    int linesHeard = 0;
+    qint64 bytesAnswered = 0;
+    qint64 bytesTaken = 0;
+    // The engine's last log line was a "Tx: ": a "Tx Fail" now takes it back.
+    bool lineJustSent = false;
+
+    qint64 heldBytes() const { return held ? held() : 0; }
+    // A panel or unit that is gone has nothing more on the way.
+    bool quiet() const
+    {
+        return !engine || !unit || (linesHeard >= linesSent && bytesTaken >= bytesAnswered - heldBytes());
     }
+    void forgetMissing()
+    {
+        linesSent = linesHeard;
+        bytesAnswered = bytesTaken + heldBytes();
+    }
+};
+
+void PanelClock::followPair(DeviceEngine* engine, SimUnit* unit, std::function<bool()> downloading)
+{
+    auto pair = std::make_shared<Pair>();
+    pair->engine = engine;
+    pair->unit = unit;
+    m_pairs.append(pair);
+    QObject::connect(engine, &DeviceEngine::logLine, engine, [pair](const QString& text, int) {
+        const bool sent = text.startsWith(QLatin1String("Tx: "));
+        if (sent) ++pair->linesSent;
+        else if (pair->lineJustSent && text == QLatin1String("Tx Fail")) --pair->linesSent;
+        pair->lineJustSent = sent;
+    });
+    QObject::connect(engine->transport(), &EngineTransport::received, engine,
+                     [pair](const QByteArray& bytes) { pair->bytesTaken += bytes.size(); });
+    QObject::connect(unit, &SimUnit::lineReceived, unit, [pair, downloading] {
+        if (!downloading || !downloading()) ++pair->linesHeard;
+    });
+    QObject::connect(unit, &SimUnit::bytesSent, unit,
+                     [pair](const QByteArray& bytes) { pair->bytesAnswered += bytes.size(); });
 }
 
-void PanelClock::run(int ms, int stepMs)
+void PanelClock::holdBack(const SimUnit* unit, std::function<qint64()> held)
 {
+    for (const auto& pair : std::as_const(m_pairs))
+        if (pair->unit == unit) pair->held = held;
+}
+
+bool PanelClock::wireQuiet() const
+{
+    if (m_busy && m_busy()) return false;
+    return std::all_of(m_pairs.begin(), m_pairs.end(), [](const auto& pair) { return pair->quiet(); });
+}
+
+bool PanelClock::settle()
+{
+    // Every round ends with the event loop run once more, so whatever the
+    // last bytes to arrive set going (queued calls, zero-time timers) has
+    // run before the clock moves on.
+    const QDeadlineTimer deadline(5000);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (wireQuiet()) return true;
+        if (deadline.hasExpired()) break;
+        QTest::qWait(1);
+    }
+    // Something was lost for good (a port closed under it): counted as
+    // arrived, so that later steps do not wait for it again.
+    for (const auto& pair : std::as_const(m_pairs)) {
+        if (pair->quiet()) continue;
+        qWarning("wire not quiet at %lld ms: %d of %d lines heard, %lld of %lld bytes taken", now(),
+                 pair->linesHeard, pair->linesSent, pair->bytesTaken, pair->bytesAnswered - pair->heldBytes());
+        pair->forgetMissing();
+    }
+    if (m_busy && m_busy()) {
+        qWarning("wire not quiet at %lld ms: traffic the counts cannot see never arrived", now());
+        m_busy = nullptr;
+    }
+    return false;
+}
+
+bool PanelClock::run(int ms, int stepMs)
+{
+    if (stepMs <= 0) stepMs = m_stepMs;
+    bool quiet = true;
     for (int done = 0; done < ms; done += stepMs) {
         m_clock.advance(qMin(stepMs, ms - done));
-        settle();
+        quiet = settle() && quiet;
     }
+    return quiet;
 }
 
 bool PanelClock::runUntil(const std::function<bool()>& done, int maxMs, int stepMs)
 {
-    settle();
+    if (stepMs <= 0) stepMs = m_stepMs;
+    bool quiet = settle();
     for (int t = 0; !done(); t += stepMs) {
         if (t >= maxMs) return false;
         m_clock.advance(stepMs);
-        settle();
+        quiet = settle() && quiet;
     }
-    return true;
+    return quiet;
 }
 
 void showAndConnect(QWidget* panel, const QString& deviceName, int com)

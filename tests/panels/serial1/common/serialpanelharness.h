@@ -9,6 +9,7 @@
 //   attachUnit(options); createPanel("Studio 3 SRC");
 #include "framework/tdevice/vokmessages.h"
 #include "framework/tdevice/vokplugin.h"
+#include "link/deviceengine.h"
 #include "link/manualclock.h"
 #include "sim/ptyport.h"
 #include "sim/simmodels.h"
@@ -25,6 +26,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 // Stands in for the launcher's main window: found by its class name, it
 // records the panels' window messages.
@@ -83,22 +85,61 @@ void waitForMore(SimUnit* unit, const QByteArray& word, int more, int timeoutMs)
 // of the pseudo-terminal and the simulated unit still running between steps:
 // a four-second reply time-out costs a few milliseconds, not four seconds.
 // Give clock() to the panel's constructor.
+//
+// The clock moves on only while the wire is quiet. A pty hands bytes on
+// through the kernel, which a busy machine runs late; were the clock to move
+// meanwhile, an answer would land some steps after its command and the
+// times a test checks would depend on the machine's load. So after every
+// step settle() waits until, for every pair of panel engine and unit it
+// follows, each line the engine sent has reached the unit and each byte the
+// unit sent has reached the engine.
 class PanelClock {
 public:
+    explicit PanelClock(int stepMs = 25) : m_stepMs(stepMs) {}
+
     ManualEngineClock* clock() { return &m_clock; }
     qint64 now() const { return m_clock.now(); }
-    // Moves the clock on by ms in steps, letting the link and the unit
-    // answer after every step.
-    void run(int ms, int stepMs = 25);
-    // Runs until done() holds, at most maxMs of clock time; the last word of
-    // done() (true when it held).
-    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 25);
-    // Lets pending input, output and the unit's own timers run without
-    // moving the clock.
-    static void settle();
+    // The step run() and runUntil() take when given none.
+    int step() const { return m_stepMs; }
+    void setStep(int ms) { m_stepMs = ms; }
+
+    // From now on settle() waits for the traffic between engine and unit.
+    // Lines go out as the engine's "Tx: " log lines; firmware lines go out
+    // raw, so what a unit hears while it takes a download is not counted.
+    template <class Unit> void follow(DeviceEngine* engine, Unit* unit)
+    {
+        std::function<bool()> downloading;
+        if constexpr (requires { unit->downloading(); }) downloading = [unit] { return unit->downloading(); };
+        followPair(engine, unit, std::move(downloading));
+    }
+    // Bytes of this unit's answers that the test keeps back on purpose, as
+    // held() tells at the time: settle() does not wait for them. Null: none.
+    void holdBack(const SimUnit* unit, std::function<qint64()> held);
+    // Traffic the counts cannot see (raw bytes on their way): settle() also
+    // waits while busy() holds. Null: none.
+    void waitWhile(std::function<bool()> busy) { m_busy = std::move(busy); }
+    // Everything sent between the followed engines and units has arrived.
+    bool wireQuiet() const;
+
+    // Moves the clock on by ms in steps (stepMs 0: the default step),
+    // settling the wire after every step; false when it would not settle.
+    bool run(int ms, int stepMs = 0);
+    // Runs until done() holds, at most maxMs of clock time; false when done()
+    // never held or the wire would not settle on the way.
+    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 0);
+    // Lets pending input, output and the unit's own work run without moving
+    // the clock, until the wire is quiet (a few seconds at most; after that
+    // what is missing counts as lost, with a warning). False when it was not.
+    bool settle();
 
 private:
+    struct Pair;
+    void followPair(DeviceEngine* engine, SimUnit* unit, std::function<bool()> downloading);
+
     ManualEngineClock m_clock;
+    int m_stepMs;
+    QList<std::shared_ptr<Pair>> m_pairs;
+    std::function<bool()> m_busy;
 };
 
 // Writes a test file (a firmware image); false when it cannot be opened.

@@ -103,12 +103,12 @@ void chooseFile(const QString& path, const QStringList& answers = {})
 // checks it, so a failure shows the values.
 #define CLOCK_COMPARE(actual, expected)                                                 \
     do {                                                                                \
-        m_clock->runUntil([&] { return (actual) == (expected); }, kMaxWait, kStep);     \
+        m_clock->runUntil([&] { return (actual) == (expected); }, kMaxWait);            \
         QCOMPARE(actual, expected);                                                     \
     } while (false)
 #define CLOCK_VERIFY2(condition, message)                                               \
     do {                                                                                \
-        m_clock->runUntil([&] { return bool(condition); }, kMaxWait, kStep);            \
+        m_clock->runUntil([&] { return bool(condition); }, kMaxWait);                   \
         QVERIFY2(condition, message);                                                   \
     } while (false)
 #define CLOCK_VERIFY(condition) CLOCK_VERIFY2(condition, #condition)
@@ -152,6 +152,8 @@ private:
 
     std::unique_ptr<serial1_test::PanelClock> m_clock;
     QList<Logged> m_log;
+    // The unit has asked for a firmware block that has not reached it yet.
+    bool m_blockAsked = false;
 };
 
 void TestK1::initTestCase()
@@ -163,8 +165,9 @@ void TestK1::initTestCase()
 void TestK1::init()
 {
     vok_test::modalFailures().clear();
-    m_clock = std::make_unique<serial1_test::PanelClock>();
+    m_clock = std::make_unique<serial1_test::PanelClock>(kStep);
     m_log.clear();
+    m_blockAsked = false;
     openPort(kCom);
 }
 
@@ -184,18 +187,31 @@ TK1Frm* TestK1::openPanel(bool factory, const QStringList& options)
     SimModelOptions o;
     o.extra = options;
     attachUnit(o);
+    // A restart after a download comes at once: a delay in real time would
+    // fall at no fixed clock time.
+    m_unit->rebootDelayMs = 0;
     auto* panel = new TK1Frm(nullptr, factory, m_clock->clock());
     m_panel = panel;
     connect(panel->engine(), &DeviceEngine::logLine, this,
             [this](const QString& text, int) { m_log.append({m_clock->now(), text}); });
     serial1_test::showAndConnect(panel, "Studio 2 Mixer", kCom);
+    m_clock->follow(panel->engine(), m_unit);
+    // Blocks go out raw, past the engine's log: the clock stands from the
+    // unit's request for a block (one the file holds) until the block is in.
+    connect(m_unit, &SimUnit::bytesSent, this, [this](const QByteArray& bytes) {
+        const qsizetype at = bytes.indexOf("DWN:");
+        if (at >= 0 && m_unit->downloading() && bytes.mid(at + 4, 3).toInt(nullptr, 16) < m_unit->announcedBlocks())
+            m_blockAsked = true;
+    });
+    connect(m_unit, &K1Unit::blockReceived, this, [this] { m_blockAsked = false; });
+    m_clock->waitWhile([this] { return m_blockAsked; });
     return panel;
 }
 
 bool TestK1::waitForPolling()
 {
     const int before = m_unit->countReceived("SRQ:");
-    return m_clock->runUntil([&] { return m_unit->countReceived("SRQ:") > before; }, kMaxWait, kStep);
+    return m_clock->runUntil([&] { return m_unit->countReceived("SRQ:") > before; }, kMaxWait);
 }
 
 int TestK1::logged(const QString& text, int from) const

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,89 +33,6 @@ const int kStepMs = 50;
 
 using serial1_test::onNextModal;
 using serial1_test::press;
-
-// The panel's clock, moved on only while the line is quiet: after every step
-// each line the engine wrote has reached the unit and each byte the unit
-// answered has reached the engine, however busy the machine is. An answer
-// thus lands in the step its command went out in, before any later timer,
-// and the clock times below are exact.
-class LinkClock {
-public:
-    EngineClock* clock() { return m_clock.clock(); }
-    qint64 now() const { return m_clock.now(); }
-
-    // From now on counts what panel and unit put on the line.
-    void watch(TSerialPanel* panel, SimUnit* unit)
-    {
-        DeviceEngine* engine = panel->engine();
-        QObject::connect(engine, &DeviceEngine::logLine, engine, [this](const QString& text, int) {
-            if (text.startsWith(QLatin1String("Tx: "))) ++m_linesOut;
-        });
-        QObject::connect(panel->upload(), &FirmwareLineUpload::progress, panel->upload(), [this] { ++m_linesOut; });
-        EngineTransport* link = engine->transport();
-        QObject::connect(link, &EngineTransport::received, link, [this](const QByteArray& b) { m_bytesIn += b.size(); });
-        QObject::connect(unit, &SimUnit::lineReceived, unit, [this](const QString& line) {
-            ++m_linesHeard;
-            m_heard.append({line, now()});
-        });
-        QObject::connect(unit, &SimUnit::bytesSent, unit, [this](const QByteArray& b) { m_bytesAnswered += b.size(); });
-    }
-
-    // Runs the clock until done() holds, at most maxMs; false when it never
-    // did or the line would not settle.
-    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = kStepMs)
-    {
-        bool settled = true;
-        const bool held = m_clock.runUntil([&] { return !(settled = quiet()) || done(); }, maxMs, stepMs);
-        return held && settled;
-    }
-    // Runs the clock on by ms (a multiple of stepMs).
-    bool run(int ms, int stepMs = kStepMs)
-    {
-        if (ms % stepMs) return false;
-        bool settled = true;
-        m_clock.runUntil([&] { return !(settled = quiet()); }, ms, stepMs);
-        return settled;
-    }
-
-    // The clock times the unit received this exact line at.
-    QList<qint64> heardAt(const QString& line) const
-    {
-        QList<qint64> at;
-        for (const auto& [text, ms] : m_heard)
-            if (text == line) at.append(ms);
-        return at;
-    }
-    // Every line the unit received, as "line@ms".
-    QStringList heard() const
-    {
-        QStringList all;
-        for (const auto& [text, ms] : m_heard) all << QStringLiteral("%1@%2").arg(text).arg(ms);
-        return all;
-    }
-
-private:
-    bool quiet()
-    {
-        const QDeadlineTimer deadline(5000);
-        while (m_linesHeard < m_linesOut || m_bytesIn < m_bytesAnswered) {
-            if (deadline.hasExpired()) {
-                qWarning("line not quiet at %lld ms: %d of %d lines heard, %lld of %lld bytes in", now(),
-                         m_linesHeard, m_linesOut, m_bytesIn, m_bytesAnswered);
-                return false;
-            }
-            serial1_test::PanelClock::settle();
-        }
-        return true;
-    }
-
-    serial1_test::PanelClock m_clock;
-    int m_linesOut = 0;
-    int m_linesHeard = 0;
-    qint64 m_bytesAnswered = 0;
-    qint64 m_bytesIn = 0;
-    QList<std::pair<QString, qint64>> m_heard;
-};
 
 } // namespace
 
@@ -152,9 +68,14 @@ private:
     bool waitForPoll(int polls = 1);
     // Lines the unit received since the last clearRecords().
     QStringList wire() { return m_unit->receivedLines(); }
+    // The clock times the unit received this exact line at.
+    QList<qint64> heardAt(const QString& line) const;
+    // Every line the unit received since the panel was opened, as "line@ms".
+    QStringList heard() const;
 
-    std::unique_ptr<LinkClock> m_clock;
+    std::unique_ptr<serial1_test::PanelClock> m_clock;
     TLX160Frm* m_lx = nullptr;
+    QList<std::pair<QString, qint64>> m_heard;
 };
 
 void TestLX160::initTestCase()
@@ -165,7 +86,8 @@ void TestLX160::initTestCase()
 
 void TestLX160::init()
 {
-    m_clock = std::make_unique<LinkClock>();
+    m_clock = std::make_unique<serial1_test::PanelClock>(kStepMs);
+    m_heard.clear();
     openPort(kCom);
     attachUnit();
 }
@@ -182,8 +104,25 @@ TLX160Frm* TestLX160::openPanel()
     m_lx = new TLX160Frm(nullptr, false, m_clock->clock());
     m_panel = m_lx;
     serial1_test::showAndConnect(m_lx, "Studio 2 Delay", kCom);
-    m_clock->watch(m_lx, m_unit);
+    m_clock->follow(m_lx->engine(), m_unit);
+    connect(m_unit, &SimUnit::lineReceived, m_lx,
+            [this](const QString& line) { m_heard.append({line, m_clock->now()}); });
     return m_lx;
+}
+
+QList<qint64> TestLX160::heardAt(const QString& line) const
+{
+    QList<qint64> at;
+    for (const auto& [text, ms] : m_heard)
+        if (text == line) at.append(ms);
+    return at;
+}
+
+QStringList TestLX160::heard() const
+{
+    QStringList all;
+    for (const auto& [text, ms] : m_heard) all << QStringLiteral("%1@%2").arg(text).arg(ms);
+    return all;
 }
 
 bool TestLX160::waitIdentified()
@@ -240,8 +179,8 @@ void TestLX160::identifiesAndPollsEverySixthTick()
     // which an answer came: the next command goes at the first tick after
     // the lamp tick. A poll waits for the sixth idle tick from there. The
     // first status moves the fader from 6 to the unit's 12, which goes back.
-    QCOMPARE(m_clock->heard(), (QStringList{"UID:@100", "VER:@300", "SER:@500", "BSV:@800", "SRQ:@1500",
-                                            "SOG:12@1800", "SRQ:@2500", "SRQ:@3300"}));
+    QCOMPARE(heard(), (QStringList{"UID:@100", "VER:@300", "SER:@500", "BSV:@800", "SRQ:@1500", "SOG:12@1800",
+                                   "SRQ:@2500", "SRQ:@3300"}));
     QCOMPARE(m_unit->receivedBytes(),
              QByteArray("UID:\r\nVER:\r\nSER:\r\nBSV:\r\nSRQ:\r\nSOG:12\r\nSRQ:\r\nSRQ:\r\n"));
 }
@@ -263,7 +202,7 @@ void TestLX160::silentUnitTimesOutAndCloses()
     QVERIFY(m_clock->runUntil([&] { return !panel->engine()->isOpen(); }, 30000, 100));
     // Each unanswered poll goes 6 s after it was sent; the next one follows
     // on the sixth idle tick, and the third miss closes the port.
-    QCOMPARE(m_clock->heardAt("SRQ:").mid(1), (QList<qint64>{first, first + 6500, first + 13000}));
+    QCOMPARE(heardAt("SRQ:").mid(1), (QList<qint64>{first, first + 6500, first + 13000}));
     QCOMPARE(timedOut, (QList<qint64>{first + 6000, first + 12500, first + 19000}));
     QCOMPARE(m_clock->now(), first + 19000);
     QVERIFY(m_clock->run(100));

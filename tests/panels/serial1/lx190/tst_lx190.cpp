@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -81,16 +80,15 @@ private:
     // named and connected; what its engine and upload do is logged with the
     // clock time.
     TLX190Frm* openOnClock();
-    // Runs the clock until done() holds, at most maxMs of clock time, in
-    // steps finer than the engine's tick and the upload's pause; the clock
-    // stands while an answer is on its way.
-    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 50);
+    // Runs the clock until done() holds, at most maxMs of clock time.
+    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 0)
+    {
+        return m_clock->runUntil(done, maxMs, stepMs);
+    }
     // Runs the clock until the unit is identified and the controls show.
     bool identifiedOnClock();
     // Runs the clock until the unit has answered one more settings poll.
     bool pollOnClock();
-    // Holds the clock while a line the unit will answer is on its way.
-    void awaitAnswer();
     qint64 now() const { return m_clock->now(); }
     // The log since it was last cleared, each entry as "<what> @<ms after base>":
     // a head sent ("SRQ:"), "timeout <head>", "closed" (the link), "line <n>"
@@ -134,7 +132,8 @@ void TestLX190::waitForPolling()
 TLX190Frm* TestLX190::openOnClock()
 {
     attachUnit();
-    m_clock = std::make_unique<serial1_test::PanelClock>();
+    // Steps finer than the engine's tick and the upload's pause.
+    m_clock = std::make_unique<serial1_test::PanelClock>(50);
     auto* panel = new TLX190Frm(nullptr, false, m_clock->clock());
     m_lx = panel;
     m_panel = panel;
@@ -148,37 +147,8 @@ TLX190Frm* TestLX190::openOnClock()
             [note](int index, int, double) { note(QString("line %1").arg(index)); });
     connect(panel->upload(), &FirmwareLineUpload::streamFinished, this, [note](bool) { note("finished"); });
     serial1_test::showAndConnect(panel, "Studio 3 SRC", kCom);
+    m_clock->follow(panel->engine(), m_unit);
     return panel;
-}
-
-void TestLX190::awaitAnswer()
-{
-    // Under load a round trip over the pty can take longer in real time than
-    // a clock step; moving the clock on meanwhile would make the times these
-    // tests check depend on the machine's load instead of on the engine.
-    const auto onTheWire = [this] {
-        if (!m_lx) return false;
-        const DeviceEngine* e = m_lx->engine();
-        if (!e->isOpen() || !e->replyOutstanding() || e->queue().isEmpty()) return false;
-        const QByteArray head = e->queue().first().toLatin1();
-        return !m_unit->isSilentFor(head.left(head.indexOf(':') + 1));
-    };
-    QElapsedTimer waited;
-    waited.start();
-    while (onTheWire() && waited.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (onTheWire()) QTest::qSleep(1);
-    }
-}
-
-bool TestLX190::runUntil(const std::function<bool()>& done, int maxMs, int stepMs)
-{
-    return m_clock->runUntil(
-        [&] {
-            awaitAnswer();
-            return done();
-        },
-        maxMs, stepMs);
 }
 
 bool TestLX190::identifiedOnClock()

@@ -17,13 +17,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -131,14 +129,11 @@ private:
     // Made directly on the test's clock.
     QWidget* openPanel(const SimModelOptions& options = {}, bool connect = true, bool factory = false);
 
-    // The test's clock moves on in steps; after every step whatever the
-    // panel and the unit have sent each other has arrived and been answered,
-    // so replies land at the clock time their command went out however busy
-    // the machine is.
-    void run(int ms, int stepMs = 25);
-    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 25);
-    void syncLink();
-    bool linkBusy() const;
+    void run(int ms) { m_clock->run(ms); }
+    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 0)
+    {
+        return m_clock->runUntil(done, maxMs, stepMs);
+    }
 
     bool waitConnected();
     bool waitForPolls(int polls = 1);
@@ -165,13 +160,6 @@ private:
         QString line;
     };
     QList<Sent> m_sent;
-    // Lines the panel sent and the unit took; bytes the unit sent and the
-    // panel took.
-    qint64 m_linesOut = 0;
-    qint64 m_linesIn = 0;
-    qint64 m_bytesOut = 0;
-    qint64 m_bytesIn = 0;
-    QPointer<HeldPort> m_held;
 };
 
 void TestLX270::initTestCase()
@@ -189,8 +177,6 @@ void TestLX270::init()
     m_clock = std::make_unique<serial1_test::PanelClock>();
     m_lx = nullptr;
     m_sent.clear();
-    m_linesOut = m_linesIn = m_bytesOut = m_bytesIn = 0;
-    m_held = nullptr;
     openPort(kCom);
     TRegistry reg;
     reg.DeleteKey("\\SOFTWARE\\QUARVEL\\VOK\\LX270");
@@ -216,61 +202,12 @@ QWidget* TestLX270::openPanel(const SimModelOptions& options, bool connect, bool
     attachUnit(options);
     m_lx = new TLX270Frm(nullptr, factory, m_clock->clock());
     m_panel = m_lx;
-    DeviceEngine* engine = m_lx->engine();
-    QObject::connect(engine, &DeviceEngine::logLine, m_lx, [this](const QString& text, int) {
-        if (text.startsWith(QLatin1String("Tx: "))) {
-            ++m_linesOut;
-            m_sent.append({m_clock->now(), text.mid(4)});
-        } else if (text == QLatin1String("Tx Fail")) {
-            --m_linesOut;
-        }
+    QObject::connect(m_lx->engine(), &DeviceEngine::logLine, m_lx, [this](const QString& text, int) {
+        if (text.startsWith(QLatin1String("Tx: "))) m_sent.append({m_clock->now(), text.mid(4)});
     });
-    QObject::connect(m_lx->upload(), &FirmwareLineUpload::progress, m_lx, [this] { ++m_linesOut; });
-    QObject::connect(m_unit, &SimUnit::lineReceived, m_lx, [this] { ++m_linesIn; });
-    QObject::connect(m_unit, &SimUnit::bytesSent, m_lx, [this](const QByteArray& b) { m_bytesOut += b.size(); });
     serial1_test::showAndConnect(m_lx, "Studio 3 tones", connect ? kCom : 0);
-    QObject::connect(engine->transport(), &EngineTransport::received, m_lx,
-                     [this](const QByteArray& b) { m_bytesIn += b.size(); });
+    m_clock->follow(m_lx->engine(), m_unit);
     return m_lx;
-}
-
-bool TestLX270::linkBusy() const
-{
-    const qint64 held = m_held ? m_held->held() : 0;
-    return m_linesIn < m_linesOut || m_bytesIn < m_bytesOut - held;
-}
-
-void TestLX270::syncLink()
-{
-    QCoreApplication::processEvents();
-    QDeadlineTimer deadline(5000);
-    while (linkBusy() && !deadline.hasExpired()) QTest::qWait(1);
-    if (linkBusy()) {
-        // Something was lost for good (a port closed under it); count it as
-        // arrived so later steps do not wait for it again.
-        qWarning("lines or bytes between panel and unit never arrived");
-        m_linesOut = m_linesIn;
-        m_bytesOut = m_bytesIn + (m_held ? m_held->held() : 0);
-    }
-}
-
-void TestLX270::run(int ms, int stepMs)
-{
-    for (int done = 0; done < ms; done += stepMs) {
-        m_clock->clock()->advance(qMin(stepMs, ms - done));
-        syncLink();
-    }
-}
-
-bool TestLX270::runUntil(const std::function<bool()>& done, int maxMs, int stepMs)
-{
-    syncLink();
-    for (int t = 0; !done(); t += stepMs) {
-        if (t >= maxMs) return false;
-        m_clock->clock()->advance(stepMs);
-        syncLink();
-    }
-    return true;
 }
 
 bool TestLX270::waitConnected()
@@ -601,7 +538,7 @@ void TestLX270::fullSequenceLoadsAtSlowRate()
     // The unit's answer reaches the panel eight lines per 100 ms: about
     // ten seconds on the panel's clock for the whole load.
     HeldPort held(m_pty);
-    m_held = &held;
+    m_clock->holdBack(m_unit, [&held] { return held.held(); });
     m_unit->attach(&held);
     const int pollsBefore = m_unit->countReceived("SRQ:");
     part<QTabWidget>("PageControl1")->setCurrentWidget(part<QWidget>("UserSeqTab"));
@@ -612,7 +549,7 @@ void TestLX270::fullSequenceLoadsAtSlowRate()
         },
         60000, 100);
     m_unit->attach(m_pty);
-    m_held = nullptr;
+    m_clock->holdBack(m_unit, {});
     QVERIFY(loaded);
     QCOMPARE(int(sentAt("USQ:1").size()), 1);
     QVERIFY2(m_clock->now() - sentAt("USQ:1").first() > m_lx->engine()->policy().ReplyTimeout,

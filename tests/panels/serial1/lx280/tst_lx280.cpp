@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -29,7 +28,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -64,12 +62,6 @@ struct Rig {
     // The panel when it was built here on the test's clock; null for one
     // made by the plug-in.
     QPointer<TLX280Frm> frm;
-    // The traffic counted at both ends of the pty: lines the engine sent and
-    // the unit heard, bytes the unit answered and the panel's port took.
-    int linesSent = 0;
-    int linesHeard = 0;
-    qint64 bytesAnswered = 0;
-    qint64 bytesTaken = 0;
     // The engine's debug log, each line with the clock time it was written.
     QList<std::pair<qint64, QString>> log;
 
@@ -78,7 +70,6 @@ struct Rig {
         delete panel;
         delete unit;
     }
-    bool wireQuiet() const { return !frm || (linesHeard >= linesSent && bytesTaken >= bytesAnswered); }
     // Clock times of the log lines that begin with text.
     QList<qint64> logged(const QString& text) const
     {
@@ -119,10 +110,8 @@ private:
     Rig* open(int com, const SimModelOptions& options = {}, std::function<void(Lx280Unit*)> setup = {});
     // A panel made through the plug-in's exports, on Qt's timers.
     Rig* openThroughPlugin(int com);
-    // Clock time, in steps; after each step the wire is settled.
-    bool runUntil(const std::function<bool()>& done, int maxMs);
-    void run(int ms);
-    void waitForWire();
+    bool runUntil(const std::function<bool()>& done, int maxMs) { return m_clock->runUntil(done, maxMs); }
+    void run(int ms) { m_clock->run(ms); }
     void waitReady(Rig* rig);
     void waitForPoll(Rig* rig, int polls = 1);
     template <class T> T* part(Rig* rig, const char* name) { return serial1_test::partOf<T>(rig->panel, name); }
@@ -147,7 +136,7 @@ void TestLX280::initTestCase()
     m_launcher = new TVokLauncherFrm;
 }
 
-void TestLX280::init() { m_clock = std::make_unique<serial1_test::PanelClock>(); }
+void TestLX280::init() { m_clock = std::make_unique<serial1_test::PanelClock>(kStepMs); }
 
 void TestLX280::cleanup()
 {
@@ -166,25 +155,15 @@ Rig* TestLX280::open(int com, const SimModelOptions& options, std::function<void
     rig->unit = new Lx280Unit(options);
     if (setup) setup(rig->unit);
     rig->unit->attach(&rig->pty);
-    // Firmware lines go out raw, not through the engine's log: they are not
-    // counted at either end.
-    connect(rig->unit, &SimUnit::lineReceived, rig->unit, [rig] {
-        if (!rig->unit->downloading()) ++rig->linesHeard;
-    });
-    connect(rig->unit, &SimUnit::bytesSent, rig->unit,
-            [rig](const QByteArray& bytes) { rig->bytesAnswered += bytes.size(); });
 
     auto* frm = new TLX280Frm(nullptr, false, m_clock->clock());
     rig->frm = frm;
     rig->panel = frm;
     frm->SetSettingsFileName(iniPath());
-    connect(frm->engine(), &DeviceEngine::logLine, frm, [this, rig](const QString& line) {
-        rig->log.append({m_clock->now(), line});
-        if (line.startsWith(QLatin1String("Tx: "))) ++rig->linesSent;
-    });
-    connect(frm->engine()->transport(), &EngineTransport::received, frm,
-            [rig](const QByteArray& bytes) { rig->bytesTaken += bytes.size(); });
+    connect(frm->engine(), &DeviceEngine::logLine, frm,
+            [this, rig](const QString& line) { rig->log.append({m_clock->now(), line}); });
     serial1_test::showAndConnect(frm, "On-air delay", com);
+    m_clock->follow(frm->engine(), rig->unit);
     return rig;
 }
 
@@ -199,35 +178,6 @@ Rig* TestLX280::openThroughPlugin(int com)
     rig->panel->setProperty("SettingsFileName", iniPath());
     serial1_test::showAndConnect(rig->panel, "On-air delay", com);
     return rig;
-}
-
-void TestLX280::waitForWire()
-{
-    // A pty passes bytes on through the kernel's work queue, which a busy
-    // machine may run late. The clock does not move on until every line a
-    // panel sent has reached its unit and every answer its panel, so the
-    // engine's timing does not depend on the machine's load.
-    const QDeadlineTimer limit(2000);
-    const auto quiet = [this] {
-        return std::all_of(m_rigs.begin(), m_rigs.end(), [](Rig* r) { return r->wireQuiet(); });
-    };
-    while (!quiet() && !limit.hasExpired()) QTest::qWait(1);
-}
-
-bool TestLX280::runUntil(const std::function<bool()>& done, int maxMs)
-{
-    return m_clock->runUntil([&] {
-        waitForWire();
-        return done();
-    }, maxMs, kStepMs);
-}
-
-void TestLX280::run(int ms)
-{
-    m_clock->runUntil([this] {
-        waitForWire();
-        return false;
-    }, ms, kStepMs);
 }
 
 void TestLX280::waitReady(Rig* rig)
