@@ -18,21 +18,9 @@ EngineTransport* SerialLinkControl::transport() const { return m_transport; }
 
 QString SerialLinkControl::portText() const { return m_transport->linkText(); }
 
-SerialSettings SerialLinkControl::settings() const
-{
-    const TCommPortDriver* port = m_transport->port();
-    return {port->Port(), port->BaudRate(), port->DataBits(), port->Parity(), port->StopBits()};
-}
+SerialSettings SerialLinkControl::settings() const { return m_transport->settings(); }
 
-void SerialLinkControl::apply(const SerialSettings& s)
-{
-    TCommPortDriver* port = m_transport->port();
-    port->SetPort(s.port);
-    port->SetBaudRate(s.baud);
-    port->SetDataBits(s.dataBits);
-    port->SetParity(s.parity);
-    port->SetStopBits(s.stopBits);
-}
+void SerialLinkControl::apply(const SerialSettings& s) { m_transport->apply(s); }
 
 bool SerialLinkControl::loadSaved()
 {

@@ -3,7 +3,6 @@
 #include "link/porttext.h"
 #include "link/serialtransport.h"
 #include "link/tcptransport.h"
-#include "platform/serial/commport.h"
 
 TransportKind kindOfPortText(const QString& portText)
 {
@@ -18,14 +17,8 @@ std::unique_ptr<EngineTransport> makeTransportFor(const QString& portText, QObje
 {
     switch (kindOfPortText(portText)) {
     case TransportKind::Serial: {
-        const SerialSettings s = SerialSettingsOf(portText);
         auto serial = std::make_unique<SerialTransport>(parent);
-        TCommPortDriver* port = serial->port();
-        port->SetPort(s.port);
-        port->SetBaudRate(s.baud);
-        port->SetDataBits(s.dataBits);
-        port->SetParity(s.parity);
-        port->SetStopBits(s.stopBits);
+        serial->apply(SerialSettingsOf(portText));
         return serial;
     }
     case TransportKind::Network: {

@@ -21,6 +21,20 @@ SerialTransport::SerialTransport(QObject* parent)
 
 SerialTransport::~SerialTransport() = default;
 
+SerialSettings SerialTransport::settings() const
+{
+    return {m_port->Port(), m_port->BaudRate(), m_port->DataBits(), m_port->Parity(), m_port->StopBits()};
+}
+
+void SerialTransport::apply(const SerialSettings& s)
+{
+    m_port->SetPort(s.port);
+    m_port->SetBaudRate(s.baud);
+    m_port->SetDataBits(s.dataBits);
+    m_port->SetParity(s.parity);
+    m_port->SetStopBits(s.stopBits);
+}
+
 EngineTransport::State SerialTransport::state() const { return m_port->Connected() ? State::Open : State::Closed; }
 
 bool SerialTransport::open()

@@ -3,6 +3,7 @@
 // serial panel starts from: COM1, 19200 baud, 8 data bits, even parity, one
 // stop bit, XON/XOFF both ways, RTS and DTR held on, 5 s send time-out.
 #include "link/enginetransport.h"
+#include "link/porttext.h"
 
 class TCommPortDriver;
 
@@ -13,6 +14,10 @@ public:
     ~SerialTransport() override;
 
     TCommPortDriver* port() const { return m_port; }
+    // The line settings of the port; a new COM number is taken only while
+    // the port is closed, the rest at once.
+    SerialSettings settings() const;
+    void apply(const SerialSettings& settings);
 
     State state() const override;
     bool open() override;
