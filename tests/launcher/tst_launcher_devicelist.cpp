@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include "launcher/devicelist.h"
 #include "platform/store/inifile.h"
+
+namespace tst_launcher_devicelist {
 
 namespace {
 
@@ -255,5 +258,7 @@ void TstLauncherDeviceList::deviceTextCannotBreakTheFile()
     QVERIFY(!sections.at(2).contains(']'));
 }
 
-QTEST_MAIN(TstLauncherDeviceList)
+VOK_TEST_MAIN(TstLauncherDeviceList)
+} // namespace tst_launcher_devicelist
+
 #include "tst_launcher_devicelist.moc"

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QUdpSocket>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <memory>
 
@@ -35,6 +36,8 @@
 #include "sim/models/generic.h"
 #include "sim/models/udpunit.h"
 #include "sim/ptyport.h"
+
+namespace tst_launcher_discovery {
 
 namespace {
 
@@ -595,5 +598,7 @@ void TstLauncherDiscovery::factoryModeKeepsTheRedCaptionAndOffersIgnoreComPorts(
     F.reset();
 }
 
-QTEST_MAIN(TstLauncherDiscovery)
+VOK_TEST_MAIN(TstLauncherDiscovery)
+} // namespace tst_launcher_discovery
+
 #include "tst_launcher_discovery.moc"

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include "launcher/vokdlllist.h"
 #include "platform/windows/fileversion.h"
 #include "platform/windows/files.h"
+
+namespace tst_launcher_dlllist {
 
 namespace {
 
@@ -181,5 +184,7 @@ void TstLauncherDLLList::versionText()
     QCOMPARE(GetFileVersionText(kScanDir + "/absent.vok"), QStringLiteral("N/A"));
 }
 
-QTEST_MAIN(TstLauncherDLLList)
+VOK_TEST_MAIN(TstLauncherDLLList)
+} // namespace tst_launcher_dlllist
+
 #include "tst_launcher_dlllist.moc"

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include "common/modal.h"
 #include "launcher/commandline.h"
@@ -14,6 +15,8 @@
 #include "launcher/launcherfrm.h"
 #include "launcher/splashfrm.h"
 #include "platform/windows/singleinstance.h"
+
+namespace tst_launcher_startup {
 
 class TstLauncherStartup : public QObject {
     Q_OBJECT
@@ -171,5 +174,7 @@ void TstLauncherStartup::startUpRunsUntilTheWindowCloses()
     SingleInstance::release(QString::fromLatin1(kLauncherInstanceName));
 }
 
-QTEST_MAIN(TstLauncherStartup)
+VOK_TEST_MAIN(TstLauncherStartup)
+} // namespace tst_launcher_startup
+
 #include "tst_launcher_startup.moc"

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <memory>
 
@@ -14,6 +15,8 @@
 #include "framework/tdevice/vokmessages.h"
 #include "launcher/launcherfrm.h"
 #include "platform/store/inifile.h"
+
+namespace tst_launcher_window {
 
 namespace {
 
@@ -447,5 +450,7 @@ void TstLauncherWindow::panelsGoBeforeTheirPlugins()
     QCOMPARE(qApp->property("fixtureUnloaded").toStringList().size(), 2);
 }
 
-QTEST_MAIN(TstLauncherWindow)
+VOK_TEST_MAIN(TstLauncherWindow)
+} // namespace tst_launcher_window
+
 #include "tst_launcher_window.moc"

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_datafolder {
 
 class TestDataFolder : public QObject {
     Q_OBJECT
@@ -103,5 +106,7 @@ void TestDataFolder::refusesAnythingButABareName()
     QVERIFY(!QFileInfo::exists(userFolder() + QStringLiteral("/X.Ini")));
 }
 
-QTEST_GUILESS_MAIN(TestDataFolder)
+VOK_TEST_GUILESS_MAIN(TestDataFolder)
+} // namespace tst_datafolder
+
 #include "tst_datafolder.moc"

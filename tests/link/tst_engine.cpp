@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_engine {
 
 namespace {
 
@@ -950,5 +953,7 @@ void TestEngine::asynchronousLink()
     QVERIFY(!r.link.isOpen());
 }
 
-QTEST_MAIN(TestEngine)
+VOK_TEST_MAIN(TestEngine)
+} // namespace tst_engine
+
 #include "tst_engine.moc"

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_linkchecks {
 
 class TestLinkChecks : public QObject {
     Q_OBJECT
@@ -198,5 +201,7 @@ void TestLinkChecks::firmwareFileRefusedKeepsTheLines()
     QCOMPARE(upload.lines(), QByteArrayList{":00000001FF"});
 }
 
-QTEST_GUILESS_MAIN(TestLinkChecks)
+VOK_TEST_GUILESS_MAIN(TestLinkChecks)
+} // namespace tst_linkchecks
+
 #include "tst_linkchecks.moc"

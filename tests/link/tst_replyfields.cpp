@@ -3,6 +3,9 @@
 #include "link/replyfields.h"
 
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_replyfields {
 
 namespace {
 // An expected reading: no number is -999 here, which no case yields.
@@ -294,5 +297,7 @@ void TestReplyFields::leadingHex()
     QCOMPARE(ReplyFields::LeadingHex(text), value);
 }
 
-QTEST_GUILESS_MAIN(TestReplyFields)
+VOK_TEST_GUILESS_MAIN(TestReplyFields)
+} // namespace tst_replyfields
+
 #include "tst_replyfields.moc"

@@ -16,8 +16,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include "common/vokqtest.h"
 
-namespace {
+namespace tst_tcptransport {
 
 // Every event a transport gave, in order, and every byte it received.
 struct Events {
@@ -46,7 +47,6 @@ quint16 deadPort()
 // Lets late, wrong events show up before a test looks for their absence.
 void settle() { QTest::qWait(50); }
 
-} // namespace
 
 class tst_TcpTransport : public QObject {
     Q_OBJECT
@@ -492,5 +492,7 @@ void tst_TcpTransport::serialTransportEventsOnAPty()
     QCOMPARE(missingEvents.log.size(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_TcpTransport)
+VOK_TEST_GUILESS_MAIN(tst_TcpTransport)
+} // namespace tst_tcptransport
+
 #include "tst_tcptransport.moc"

@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_simunit {
 
 class tst_SimUnit : public QObject {
     Q_OBJECT
@@ -178,5 +181,7 @@ void tst_SimUnit::genericModelComesFromTheRegistry()
     QCOMPARE(static_cast<GenericUnit*>(unit.get())->writes(), QList<QByteArray>{"MFQ:1"});
 }
 
-QTEST_MAIN(tst_SimUnit)
+VOK_TEST_MAIN(tst_SimUnit)
+} // namespace tst_simunit
+
 #include "tst_simunit.moc"

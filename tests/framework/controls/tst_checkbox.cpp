@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_checkbox {
 
 class TestCheckBox : public QObject {
     Q_OBJECT
@@ -243,5 +246,7 @@ void TestCheckBox::screenshots()
     saveScreen(&host, QStringLiteral("checkbox"));
 }
 
-QTEST_MAIN(TestCheckBox)
+VOK_TEST_MAIN(TestCheckBox)
+} // namespace tst_checkbox
+
 #include "tst_checkbox.moc"

@@ -3,6 +3,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_gauge {
 
 class TestGauge : public QObject {
     Q_OBJECT
@@ -233,5 +236,7 @@ void TestGauge::screenshots()
     saveScreen(&host, QStringLiteral("gauge"));
 }
 
-QTEST_MAIN(TestGauge)
+VOK_TEST_MAIN(TestGauge)
+} // namespace tst_gauge
+
 #include "tst_gauge.moc"

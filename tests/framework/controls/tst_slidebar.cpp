@@ -3,6 +3,9 @@
 
 #include <QPainter>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_slidebar {
 
 namespace {
 
@@ -330,5 +333,7 @@ void TestSlideBar::screenshots()
     saveScreen(&host, QStringLiteral("slidebar"));
 }
 
-QTEST_MAIN(TestSlideBar)
+VOK_TEST_MAIN(TestSlideBar)
+} // namespace tst_slidebar
+
 #include "tst_slidebar.moc"

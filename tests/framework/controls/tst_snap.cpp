@@ -1,9 +1,12 @@
 #include "framework/controls/basic/snap.h"
 
 #include <QTest>
+#include "common/vokqtest.h"
 #include <QWidget>
 
 Q_DECLARE_METATYPE(WindowPos)
+
+namespace tst_snap {
 
 namespace {
 const QRect kWorkArea(0, 0, 1024, 738);
@@ -165,5 +168,7 @@ void TestSnap::windowGlue()
     QVERIFY(!f.SnapSuppressed);
 }
 
-QTEST_MAIN(TestSnap)
+VOK_TEST_MAIN(TestSnap)
+} // namespace tst_snap
+
 #include "tst_snap.moc"

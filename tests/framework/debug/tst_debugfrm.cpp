@@ -14,6 +14,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_debugfrm {
 
 namespace {
 
@@ -494,5 +497,7 @@ void TstDebugFrm::screenshot()
     QVERIFY(shot.save(TmpDir() + "/debugfrm.png"));
 }
 
-QTEST_MAIN(TstDebugFrm)
+VOK_TEST_MAIN(TstDebugFrm)
+} // namespace tst_debugfrm
+
 #include "tst_debugfrm.moc"

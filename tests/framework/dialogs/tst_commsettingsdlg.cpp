@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_commsettingsdlg {
 
 class TestCommSettingsDlg : public QObject {
     Q_OBJECT
@@ -193,5 +196,7 @@ void TestCommSettingsDlg::screenshot()
     saveScreen(&dlg, QStringLiteral("commsettingsdlg"));
 }
 
-QTEST_MAIN(TestCommSettingsDlg)
+VOK_TEST_MAIN(TestCommSettingsDlg)
+} // namespace tst_commsettingsdlg
+
 #include "tst_commsettingsdlg.moc"

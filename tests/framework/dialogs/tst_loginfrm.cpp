@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_loginfrm {
 
 class TestLoginFrm : public QObject {
     Q_OBJECT
@@ -241,5 +244,7 @@ void TestLoginFrm::screenshots()
     saveScreen(&dlg, QStringLiteral("login_readonly"));
 }
 
-QTEST_MAIN(TestLoginFrm)
+VOK_TEST_MAIN(TestLoginFrm)
+} // namespace tst_loginfrm
+
 #include "tst_loginfrm.moc"

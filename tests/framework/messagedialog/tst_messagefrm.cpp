@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_messagefrm {
 
 namespace {
 
@@ -252,5 +255,7 @@ void TstMessageFrm::screenshot()
     QVERIFY(shot.save(dir + "/messagefrm.png"));
 }
 
-QTEST_MAIN(TstMessageFrm)
+VOK_TEST_MAIN(TstMessageFrm)
+} // namespace tst_messagefrm
+
 #include "tst_messagefrm.moc"

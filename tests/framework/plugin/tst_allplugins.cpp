@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QTest>
+#include "common/vokqtest.h"
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "framework/tdevice/vokmessages.h"
 #include "framework/tdevice/vokplugin.h"
 #include "platform/windows/library.h"
+
+namespace tst_allplugins {
 
 namespace {
 
@@ -340,5 +343,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAllPlugins)
+VOK_TEST_MAIN(TestAllPlugins)
+} // namespace tst_allplugins
+
 #include "tst_allplugins.moc"

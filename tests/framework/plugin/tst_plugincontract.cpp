@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include "common/vokqtest.h"
 #include <climits>
 
 #include "framework/plugin/launcherstandin.h"
@@ -12,6 +13,8 @@
 #include "framework/tdevice/vokplugin.h"
 #include "platform/windows/fileversion.h"
 #include "platform/windows/library.h"
+
+namespace tst_plugincontract {
 
 static_assert(WM_PANELSTATE == 0x8258 && WM_REDISCOVER == 0x8259 && WM_SERIALNUMBER == 0x825A
               && WM_PORTSETTINGS == 0x825B);
@@ -232,5 +235,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPluginContract)
+VOK_TEST_MAIN(TestPluginContract)
+} // namespace tst_plugincontract
+
 #include "tst_plugincontract.moc"

@@ -19,8 +19,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
 #include <QTimer>
 #include <QtEndian>
+
+namespace tst_skin {
 
 namespace {
 
@@ -789,5 +792,7 @@ void TestSkin::skinnedWindow()
     QTRY_COMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
-QTEST_MAIN(TestSkin)
+VOK_TEST_MAIN(TestSkin)
+} // namespace tst_skin
+
 #include "tst_skin.moc"

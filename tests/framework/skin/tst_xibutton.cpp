@@ -6,8 +6,11 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
 #include <QTimer>
 #include <cmath>
+
+namespace tst_xibutton {
 
 namespace {
 
@@ -318,5 +321,7 @@ void TestXiButton::modalResult()
     QCOMPARE(seen, 2);
 }
 
-QTEST_MAIN(TestXiButton)
+VOK_TEST_MAIN(TestXiButton)
+} // namespace tst_xibutton
+
 #include "tst_xibutton.moc"

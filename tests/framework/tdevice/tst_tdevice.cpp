@@ -4,11 +4,14 @@
 
 #include <QPointer>
 #include <QTest>
+#include "common/vokqtest.h"
 
 Q_DECLARE_METATYPE(TBaudRate)
 Q_DECLARE_METATYPE(TDataBits)
 Q_DECLARE_METATYPE(TParity)
 Q_DECLARE_METATYPE(TStopBits)
+
+namespace tst_tdevice {
 
 class TstTDevice : public QObject {
     Q_OBJECT
@@ -232,5 +235,7 @@ void TstTDevice::buildsReachOwnedWindows()
     QVERIFY(serial.MessageForm->ProgressBar1 == nullptr);
 }
 
-QTEST_MAIN(TstTDevice)
+VOK_TEST_MAIN(TstTDevice)
+} // namespace tst_tdevice
+
 #include "tst_tdevice.moc"

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <memory>
 
@@ -23,6 +24,8 @@
 #include "platform/windows/fileversion.h"
 #include "platform/windows/files.h"
 #include "testserver.h"
+
+namespace tst_update_chain {
 
 namespace {
 
@@ -685,5 +688,7 @@ void TstUpdateChain::screenshots()
     versions->close();
 }
 
-QTEST_MAIN(TstUpdateChain)
+VOK_TEST_MAIN(TstUpdateChain)
+} // namespace tst_update_chain
+
 #include "tst_update_chain.moc"

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include "ed25519.h"
 #include "launcher/updatecore.h"
 #include "launcher/verify.h"
+
+namespace tst_update_core {
 
 class TstUpdateCore : public QObject {
     Q_OBJECT
@@ -226,5 +229,7 @@ void TstUpdateCore::foldersMatchWithoutCase()
     QVERIFY(SubFolderNoCase(dir + "/blocked", "Modules").isEmpty());
 }
 
-QTEST_MAIN(TstUpdateCore)
+VOK_TEST_MAIN(TstUpdateCore)
+} // namespace tst_update_core
+
 #include "tst_update_core.moc"

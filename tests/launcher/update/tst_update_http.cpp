@@ -8,9 +8,12 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include "platform/net/http.h"
 #include "testserver.h"
+
+namespace tst_update_http {
 
 namespace {
 
@@ -290,5 +293,7 @@ void TstUpdateHttp::httpsVerifiesCertificate()
     QCOMPARE(trusting.Body(), QStringLiteral("2.0.0"));
 }
 
-QTEST_MAIN(TstUpdateHttp)
+VOK_TEST_MAIN(TstUpdateHttp)
+} // namespace tst_update_http
+
 #include "tst_update_http.moc"

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_panelshell {
 
 namespace {
 
@@ -135,5 +138,7 @@ void TestPanelShell::serialPortTextSetsTheLine()
     QTest::qWait(0);
 }
 
-QTEST_MAIN(TestPanelShell)
+VOK_TEST_MAIN(TestPanelShell)
+} // namespace tst_panelshell
+
 #include "tst_panelshell.moc"

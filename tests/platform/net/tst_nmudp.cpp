@@ -5,9 +5,12 @@
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include "platform/net/netinterfaces.h"
 #include "platform/net/nmudp.h"
+
+namespace tst_nmudp {
 
 class TstNMUDP : public QObject {
     Q_OBJECT
@@ -102,5 +105,7 @@ void TstNMUDP::interfaceListFromTheEnvironment()
     qunsetenv("VOK_NET_INTERFACES");
 }
 
-QTEST_GUILESS_MAIN(TstNMUDP)
+VOK_TEST_GUILESS_MAIN(TstNMUDP)
+} // namespace tst_nmudp
+
 #include "tst_nmudp.moc"

@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <memory>
 #include <unistd.h>
+
+namespace tst_commport {
 
 namespace {
 
@@ -408,5 +411,7 @@ void tst_CommPort::disconnectFromReceiveHandlerAndDestroyWhileOpen()
     QVERIFY2(again.Connect(), qPrintable(again.LastError()));
 }
 
-QTEST_MAIN(tst_CommPort)
+VOK_TEST_MAIN(tst_CommPort)
+} // namespace tst_commport
+
 #include "tst_commport.moc"

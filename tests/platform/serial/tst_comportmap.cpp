@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_comportmap {
 
 namespace {
 
@@ -158,5 +161,7 @@ void tst_ComPortMap::environmentReplacesTheMap()
     QCOMPARE(ComPortMap::deviceOf(3), dev + "/ttyS2");
 }
 
-QTEST_MAIN(tst_ComPortMap)
+VOK_TEST_MAIN(tst_ComPortMap)
+} // namespace tst_comportmap
+
 #include "tst_comportmap.moc"

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <unistd.h>
+
+namespace tst_inifile {
 
 // A device list as a Windows PC writes it: CRLF ends, Windows-1252 text, a
 // description section keyed by unit ID and serial number.
@@ -331,5 +334,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIniFile)
+VOK_TEST_GUILESS_MAIN(TestIniFile)
+} // namespace tst_inifile
+
 #include "tst_inifile.moc"

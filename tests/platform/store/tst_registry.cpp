@@ -5,8 +5,11 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <cstdlib>
+
+namespace tst_registry {
 
 // Run as a child ("write <prefix> <count>"), the program writes <count>
 // values into one key, each through a fresh TRegistry as a panel would.
@@ -187,7 +190,7 @@ private slots:
         for (const char* prefix : {"a", "b", "c"}) {
             auto* p = new QProcess(this);
             p->setProgram(QCoreApplication::applicationFilePath());
-            p->setArguments({"--child-write", prefix, "40"});
+            p->setArguments(vok::test::childArguments({"--child-write", prefix, "40"}));
             p->setProcessChannelMode(QProcess::ForwardedChannels);
             children << p;
         }
@@ -241,7 +244,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+namespace {
+int registryMain(int argc, char** argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--child-write") == 0)
         return childWrites(QString::fromLatin1(argv[2]), std::atoi(argv[3]));
@@ -249,5 +253,9 @@ int main(int argc, char** argv)
     TestRegistry test;
     return QTest::qExec(&test, argc, argv);
 }
+} // namespace
+VOK_TEST_ENTRY(registryMain)
+
+} // namespace tst_registry
 
 #include "tst_registry.moc"

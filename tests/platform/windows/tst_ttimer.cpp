@@ -1,9 +1,12 @@
 // The form timer: when it runs, and that changing it starts the count afresh.
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
 #include <QTimer>
 
 #include "platform/windows/ttimer.h"
+
+namespace tst_ttimer {
 
 class TestTTimer : public QObject
 {
@@ -112,5 +115,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTTimer)
+VOK_TEST_MAIN(TestTTimer)
+} // namespace tst_ttimer
+
 #include "tst_ttimer.moc"

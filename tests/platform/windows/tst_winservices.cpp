@@ -2,6 +2,7 @@
 // the current folder, deleting and renaming, file versions and shell start.
 #include <QProcess>
 #include <QTest>
+#include "common/vokqtest.h"
 #include <cstdio>
 
 #include "platform/windows/files.h"
@@ -9,6 +10,8 @@
 #include "platform/windows/library.h"
 #include "platform/windows/shell.h"
 #include "platform/windows/singleinstance.h"
+
+namespace tst_winservices {
 
 namespace {
 
@@ -55,7 +58,7 @@ private:
     // Starts a child that holds the guard; returns once it holds it.
     bool StartHolder(QProcess& child, const QString& name)
     {
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHoldLock), name});
+        child.start(QCoreApplication::applicationFilePath(), vok::test::childArguments({QString::fromLatin1(kHoldLock), name}));
         if (!child.waitForStarted(30000))
             return false;
         QByteArray line;
@@ -102,7 +105,7 @@ private slots:
 
         // Now this process holds it, and a second one is refused.
         QProcess second;
-        second.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHoldLock), name});
+        second.start(QCoreApplication::applicationFilePath(), vok::test::childArguments({QString::fromLatin1(kHoldLock), name}));
         QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray("refused"));
         SingleInstance::release(name);
@@ -235,7 +238,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+namespace {
+int winServicesMain(int argc, char** argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], kHoldLock) == 0)
         return HoldLock(argc, argv);
@@ -244,4 +248,8 @@ int main(int argc, char** argv)
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+} // namespace
+VOK_TEST_ENTRY(winServicesMain)
+} // namespace tst_winservices
+
 #include "tst_winservices.moc"

@@ -3,12 +3,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include "common/modal.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
 #include "platform/windows/winmsg.h"
 
+// Looked up by their class names, so they stay outside the file's namespace.
 class TMessageTargetFrm : public QWidget
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ class TPlainFrm : public QWidget
 {
     Q_OBJECT
 };
+
+namespace tst_winui {
 
 class TestWinUi : public QObject
 {
@@ -242,5 +246,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWinUi)
+VOK_TEST_MAIN(TestWinUi)
+} // namespace tst_winui
+
 #include "tst_winui.moc"

@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
+#include "common/vokqtest.h"
+
+namespace tst_serial1controls {
 
 class TestSerial1Controls : public QObject {
     Q_OBJECT
@@ -262,5 +265,7 @@ void TestSerial1Controls::screenshots()
         .save(dir + QStringLiteral("/led_hairline_x3.png"));
 }
 
-QTEST_MAIN(TestSerial1Controls)
+VOK_TEST_MAIN(TestSerial1Controls)
+} // namespace tst_serial1controls
+
 #include "tst_serial1controls.moc"

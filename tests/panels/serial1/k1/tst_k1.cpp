@@ -24,8 +24,11 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <memory>
+
+namespace tst_k1 {
 
 namespace {
 
@@ -605,5 +608,7 @@ void TestK1::fileNameQuestions()
     QCOMPARE(text("CurrentStateLabel"), QString("Normal communication"));
 }
 
-QTEST_MAIN(TestK1)
+VOK_TEST_MAIN(TestK1)
+} // namespace tst_k1
+
 #include "tst_k1.moc"

@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <memory>
+
+namespace tst_k1panel {
 
 namespace {
 
@@ -455,5 +458,7 @@ void TestK1Panel::blockReading()
     QFile::remove(big);
 }
 
-QTEST_MAIN(TestK1Panel)
+VOK_TEST_MAIN(TestK1Panel)
+} // namespace tst_k1panel
+
 #include "tst_k1panel.moc"

@@ -19,9 +19,12 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
 #include <QToolButton>
 
 #include <memory>
+
+namespace tst_lx160 {
 
 namespace {
 
@@ -524,5 +527,7 @@ void TestLX160::firmwareUpload()
     QVERIFY(part<QAction>("DeviceInformation1")->isEnabled());
 }
 
-QTEST_MAIN(TestLX160)
+VOK_TEST_MAIN(TestLX160)
+} // namespace tst_lx160
+
 #include "tst_lx160.moc"

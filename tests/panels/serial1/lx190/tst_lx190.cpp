@@ -21,8 +21,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <memory>
+
+namespace tst_lx190 {
 
 namespace {
 
@@ -503,5 +506,7 @@ void TestLX190::firmwareRefused()
     QCOMPARE(timeline(chosen).mid(0, 2), (QStringList{"DWN: @250", "SRQ: @500"}));
 }
 
-QTEST_MAIN(TestLX190)
+VOK_TEST_MAIN(TestLX190)
+} // namespace tst_lx190
+
 #include "tst_lx190.moc"

@@ -26,8 +26,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <memory>
+
+namespace tst_lx270 {
 
 namespace {
 
@@ -761,5 +764,7 @@ void TestLX270::factorySerialNumber()
     QCOMPARE(sent.mid(0, 2), (QStringList{"WSN:000042", "SER:"}));
 }
 
-QTEST_MAIN(TestLX270)
+VOK_TEST_MAIN(TestLX270)
+} // namespace tst_lx270
+
 #include "tst_lx270.moc"

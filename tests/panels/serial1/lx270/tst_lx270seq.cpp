@@ -8,9 +8,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
+#include "common/vokqtest.h"
 
 #include <csignal>
 #include <sys/resource.h>
+
+Q_DECLARE_METATYPE(UserSequence::Field)
+
+namespace tst_lx270seq {
 
 namespace {
 
@@ -33,8 +38,6 @@ QString tmpPath(const QString& name)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(UserSequence::Field)
 
 class TestLX270Seq : public QObject {
     Q_OBJECT
@@ -360,5 +363,7 @@ void TestLX270Seq::fieldTexts()
     QCOMPARE(UserSequence::leadingInteger("70000"), quint16(70000 & 0xFFFF));
 }
 
-QTEST_GUILESS_MAIN(TestLX270Seq)
+VOK_TEST_GUILESS_MAIN(TestLX270Seq)
+} // namespace tst_lx270seq
+
 #include "tst_lx270seq.moc"

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include "common/vokqtest.h"
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -32,7 +33,7 @@
 #include <memory>
 #include <utility>
 
-namespace {
+namespace tst_lx280 {
 
 const int kCom = 61;
 
@@ -80,7 +81,6 @@ struct Rig {
     }
 };
 
-} // namespace
 
 class TestLX280 : public QObject, public serial1_test::PanelPluginFixture {
     Q_OBJECT
@@ -725,5 +725,7 @@ void TestLX280::firmwareUpload()
     waitForPoll(rig);
 }
 
-QTEST_MAIN(TestLX280)
+VOK_TEST_MAIN(TestLX280)
+} // namespace tst_lx280
+
 #include "tst_lx280.moc"

@@ -1,0 +1,79 @@
+// The main of every grouped test executable: runs the test named by the
+// first argument and hands it the remaining ones.
+
+#include "common/vokqtest.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::map<std::string, vok::test::Entry>& entries()
+{
+    static std::map<std::string, vok::test::Entry> map;
+    return map;
+}
+
+std::string& currentName()
+{
+    static std::string name;
+    return name;
+}
+
+std::string stemOf(const char* path)
+{
+    std::string name(path);
+    const auto slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+int usage(const char* program, FILE* out)
+{
+    std::fprintf(out, "Usage: %s <test> [Qt Test options]\nTests:\n", program);
+    for (const auto& [name, entry] : entries())
+        std::fprintf(out, "  %s\n", name.c_str());
+    return out == stdout ? 0 : 2;
+}
+
+} // namespace
+
+vok::test::Registrar::Registrar(const char* sourceFile, Entry entry)
+{
+    const auto [it, added] = entries().emplace(stemOf(sourceFile), entry);
+    if (!added) {
+        std::fprintf(stderr, "Two tests named %s in one executable\n", it->first.c_str());
+        std::abort();
+    }
+}
+
+QStringList vok::test::childArguments(const QStringList& args)
+{
+    return QStringList{QString::fromStdString(currentName())} + args;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "--list") == 0 || std::strcmp(argv[1], "-h") == 0
+        || std::strcmp(argv[1], "--help") == 0)
+        return usage(argv[0], argc < 2 ? stderr : stdout);
+    const auto it = entries().find(argv[1]);
+    if (it == entries().end()) {
+        std::fprintf(stderr, "No test named %s here.\n", argv[1]);
+        return usage(argv[0], stderr);
+    }
+    currentName() = it->first;
+    std::vector<char*> args{argv[0]};
+    args.insert(args.end(), argv + 2, argv + argc);
+    args.push_back(nullptr);
+    int count = argc - 1;
+    return it->second(count, args.data());
+}
