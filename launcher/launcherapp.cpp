@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "framework/controls/skin/art/skinart.h"
 #include "launcher/commandline.h"
 #include "launcher/launcherfrm.h"
 #include "launcher/splashfrm.h"
@@ -18,6 +19,7 @@ int RunLauncher(QApplication& app, const QStringList& args)
         MessageDlg(QStringLiteral("Vok is already running."), mtInformation, mbOK);
         return 0;
     }
+    SkinArt::UseSkinFonts();
     try {
         auto splash = std::make_unique<TSplashFrm>();
         splash->ShowNow();

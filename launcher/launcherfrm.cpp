@@ -40,6 +40,7 @@ constexpr qint32 kOK = 0x10;
 
 QFont TahomaFont(bool bold)
 {
+    SkinArt::UseSkinFonts();
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
     f.setBold(bold);

@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
+  fonts-dejavu-core fonts-dejavu-extra
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libssl-dev openssl
   iproute2

@@ -729,6 +729,7 @@ QList<IdentAlternate> TSerialPanel::BootOnlyBasecodeAlternates()
 
 QFont TSerialPanel::SkinFont(int pixelSize, bool bold)
 {
+    SkinArt::UseSkinFonts();
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);

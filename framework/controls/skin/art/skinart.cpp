@@ -94,8 +94,20 @@ QColor InkColor() { return kInk; }
 QColor LabelColor() { return QColor(225, 232, 248); }
 QColor ButtonTextColor() { return Qt::white; }
 
+void UseSkinFonts()
+{
+    static const bool installed = [] {
+        const QStringList narrow{QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans")};
+        for (const char* face : {"Tahoma", "Arial", "MS Sans Serif"})
+            QFont::insertSubstitutions(QLatin1String(face), narrow);
+        return true;
+    }();
+    (void)installed;
+}
+
 QFont Font(int pixelSize, bool bold)
 {
+    UseSkinFonts();
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);

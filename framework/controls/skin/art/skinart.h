@@ -31,6 +31,11 @@ QColor ButtonTextColor(); // text on the skinned buttons
 // The look's type face at a size in pixels (pixel sizes keep the fixed
 // window layouts the same on every screen density).
 QFont Font(int pixelSize, bool bold = false);
+// The fixed layouts were drawn for narrow type faces (Tahoma, Arial, MS Sans
+// Serif). Where a machine lacks them, they are mapped to the narrow faces it
+// has (DejaVu Sans Condensed, Liberation Sans), so texts keep the widths the
+// layouts allow for. Runs once per process; the font makers call it.
+void UseSkinFonts();
 // Sets the text colour of a label or other widget (its WindowText role).
 void SetTextColor(QWidget* widget, const QColor& color);
 
