@@ -207,12 +207,41 @@ void TDeviceDlg::BuildForm()
     ListView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     ListView1->setItemDelegate(new TCellDelegate(this));
     ListView1->setHeaderLabels({"#", "Port", "ID", "Serial #", "Description"});
-    ListView1->header()->setStretchLastSection(false);
+    // Columns for the usual contents: a row number up to 128, a port such
+    // as COM12:115200,8,N,1 or LAN12:192.168.100.200, a model name and a
+    // serial number of a few digits; the description takes the rest of the
+    // list's width, so the list never scrolls sideways. A cell too narrow
+    // for its text shows it cut with "…" and gives it whole as its tool tip.
+    ListView1->header()->setStretchLastSection(true);
     ListView1->header()->setSectionsMovable(false);
-    const int widths[] = {25, 100, 55, 55, 150};
-    for (int c = 0; c < 5; ++c)
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int widths[] = {25, 120, 55, 60};
+    for (int c = 0; c < 4; ++c)
         ListView1->setColumnWidth(c, widths[c]);
     ListView1->setFont(SkinArt::Font(10));
+    {
+        auto tips = [this](int first, int last) {
+            const QFontMetrics fm(ListView1->font());
+            for (int row = qMax(first, 0); row <= last && row < ListView1->topLevelItemCount(); ++row) {
+                QTreeWidgetItem* item = ListView1->topLevelItem(row);
+                for (int c = colPort; c <= colDescription; ++c) {
+                    const QString text = item->text(c);
+                    const QString tip = fm.horizontalAdvance(text) + 8 > ListView1->columnWidth(c) ? text : QString();
+                    // Unchanged tips are not set again: setting one reports a change.
+                    if (item->toolTip(c) != tip)
+                        item->setToolTip(c, tip);
+                }
+            }
+        };
+        QAbstractItemModel* model = ListView1->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [tips](const QModelIndex&, int first, int last) { tips(first, last); });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [tips](const QModelIndex& from, const QModelIndex& to) { tips(from.row(), to.row()); });
+        connect(ListView1->header(), &QHeaderView::sectionResized, this, [this, tips] {
+            tips(0, ListView1->topLevelItemCount() - 1);
+        });
+    }
     {
         QPalette pal = ListView1->palette();
         pal.setColor(QPalette::Base, SkinArt::InsetColor());
@@ -549,7 +578,7 @@ void TDeviceDlg::Open1Click()
     try {
         LoadDeviceTable();
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromLatin1(e.what()), mtError, mbOK);
+        MessageDlg(QString::fromLatin1(e.what()), mtError, mbOK, this);
     }
 }
 
@@ -598,14 +627,10 @@ void TDeviceDlg::Save1Click()
 
 void TDeviceDlg::showEvent(QShowEvent* event)
 {
+    // The skin has placed the dialog over the launcher by now.
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (!FPlaced) {
-        FPlaced = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().center() - rect().center());
-    }
     FormShow();
 }
 
@@ -614,7 +639,7 @@ void TDeviceDlg::FormShow()
     try {
         LoadDeviceTable();
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromLatin1(e.what()), mtError, mbOK);
+        MessageDlg(QString::fromLatin1(e.what()), mtError, mbOK, this);
         return;
     }
     ShowDiscoverPanel(true);
@@ -664,8 +689,7 @@ void TDeviceDlg::MenuBtnClick()
 
 void TDeviceDlg::Debug1Click()
 {
-    FDebug->CaptionLabel->setText(CaptionLabel->text() + QStringLiteral(" - Debug"));
-    FDebug->CaptionLabel->adjustSize();
+    FDebug->Skin->SetCaption(CaptionLabel->text() + QStringLiteral(" - Debug"));
     FDebug->show();
     FDebug->raise();
 }

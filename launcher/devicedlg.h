@@ -247,5 +247,4 @@ private:
     bool FRxMark = false;
     bool FTxMark = false;
     bool FLanListening = false;
-    bool FPlaced = false;
 };

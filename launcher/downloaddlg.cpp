@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 
 #include <filesystem>
 
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/skin/zbiglabel.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "launcher/updatecore.h"
 #include "launcher/verify.h"
@@ -60,11 +60,18 @@ TDownloadDlg::TDownloadDlg(TVokDLLList* modules, QWidget* owner)
 
     CaptionLabel = SkinnedWindow::MakeCaptionLabel(this, QStringLiteral("Software Update"));
 
-    LabelMsg = new QLabel(this);
-    LabelMsg->setObjectName(QStringLiteral("LabelMsg"));
-    LabelMsg->setGeometry(67, 72, 340, 15);
-    LabelMsg->setTextFormat(Qt::PlainText);
-    LabelMsg->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The status names the file and the server: a line too long for the
+    // dialog ends in "…" and shows whole as the label's tool tip.
+    {
+        auto* msg = new TzBigLabel(this);
+        msg->setObjectName(QStringLiteral("LabelMsg"));
+        msg->SetAutoSize(false);
+        msg->SetShowAccelChar(false);
+        msg->SetTransparent(true);
+        msg->setTextFormat(Qt::PlainText);
+        msg->setGeometry(67, 72, 340, 15);
+        LabelMsg = msg;
+    }
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -130,9 +137,8 @@ void TDownloadDlg::StartDownload(int mode, const QString& text)
 
 void TDownloadDlg::showEvent(QShowEvent* event)
 {
+    // The skin has placed the dialog over the launcher by now.
     QDialog::showEvent(event);
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
     // The work begins at the first tick.
     Timer->start();
 }

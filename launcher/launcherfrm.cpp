@@ -15,6 +15,7 @@
 
 #include "framework/controls/basic/snap.h"
 #include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/placement.h"
 #include "framework/controls/skin/skinnedwindow.h"
 #include "framework/controls/skin/zbiglabel.h"
 #include "framework/controls/skin/zcfancybutton.h"
@@ -140,11 +141,12 @@ TVokLauncherFrm::TVokLauncherFrm(QWidget* parent)
     // The message box is a window of its own; it goes with this window.
     FMessageForm = new TMessageFrm(this);
 
-    // The device dialog lives as long as this window. A panel's request for
+    // The device dialog lives as long as this window and opens over it (its
+    // message boxes too, while it is hidden). A panel's request for
     // rediscovery runs on the hidden dialog, which saves the list at the end;
     // it runs from the event loop, after the panel's own handler is done, and
     // only if still no panel is open by then.
-    FDeviceDlg = std::make_unique<TDeviceDlg>(this);
+    FDeviceDlg = std::make_unique<TDeviceDlg>(this, this);
     connect(this, &TVokLauncherFrm::RediscoverRequested, this, [this] {
         if (AnyPanelOpen() || FClosing)
             return;
@@ -238,16 +240,21 @@ void TVokLauncherFrm::BuildWindow()
         row.DeviceImage = new QLabel(row.DevicePanel);
         row.DeviceImage->setObjectName(QStringLiteral("DeviceImage") + num);
         row.DeviceImage->setGeometry(0, 0, 150, 39);
-        row.lblDesc = new QLabel(row.DevicePanel);
-        row.lblDesc->setObjectName(QStringLiteral("lblDesc") + num);
-        row.lblDesc->setGeometry(3, 5, 135, 14);
-        row.lblDesc->setFont(TahomaFont(true));
-        row.lblDesc->setPalette(descPal);
-        row.lblDevice = new QLabel(row.DevicePanel);
-        row.lblDevice->setObjectName(QStringLiteral("lblDevice") + num);
-        row.lblDevice->setGeometry(5, 21, 145, 14);
-        row.lblDevice->setFont(TahomaFont(false));
-        row.lblDevice->setPalette(devPal);
+        // One line each: a description or unit text too long for the row
+        // ends in "…" and shows whole as the label's tool tip.
+        auto rowLabel = [&row](const QString& name, const QRect& place, const QFont& font, const QPalette& pal) {
+            auto* l = new TzBigLabel(row.DevicePanel);
+            l->setObjectName(name);
+            l->SetAutoSize(false);
+            l->SetShowAccelChar(false);
+            l->SetTransparent(true);
+            l->setFont(font);
+            l->setPalette(pal);
+            l->setGeometry(place);
+            return l;
+        };
+        row.lblDesc = rowLabel(QStringLiteral("lblDesc") + num, {3, 5, 135, 14}, TahomaFont(true), descPal);
+        row.lblDevice = rowLabel(QStringLiteral("lblDevice") + num, {5, 21, 145, 14}, TahomaFont(false), devPal);
         row.DeviceArrow = new QLabel(row.DevicePanel);
         row.DeviceArrow->setObjectName(QStringLiteral("DeviceArrow") + num);
         row.DeviceArrow->setGeometry(140, 15, 9, 9);
@@ -290,6 +297,8 @@ void TVokLauncherFrm::BuildWindow()
     // colour stays this window's (white, factory red, black when inactive).
     Skin = new SkinnedWindow(this, FormImage, CaptionLabel);
     Skin->SetColourCaption(false);
+    // The title is the application's ("Quarvel Vok V..."), set below.
+    Skin->SetTitleFollowsCaption(false);
     Skin->TitleBar()->ProposeMove = [this](const QPoint& proposed) {
         return SnapSupported() ? SnapPosition(proposed) : proposed;
     };
@@ -512,6 +521,8 @@ void TVokLauncherFrm::OpenDevice(TDeviceRow& row)
     row.Panel = panel;
     d.Panel = panel;
     panel->setWindowTitle(d.ID + QStringLiteral(":") + d.SerialNo);
+    // Opens next to this window, where the user clicked, and on screen.
+    WindowPlacement::PlaceBeside(panel, this);
     panel->show();
     ShowArrow(row, true);
     // The panel may close itself from any of these calls (its messages reach

@@ -50,7 +50,8 @@ TSplashFrm::TSplashFrm(QWidget* parent)
     status->setObjectName(QStringLiteral("StatusLabel"));
     status->SetAutoSize(false);
     status->SetTransparent(true);
-    status->setGeometry(8, 164, 219, 14);
+    // Ends before the version text; a longer line ends in "…".
+    status->setGeometry(8, 164, 188, 14);
     status->setFont(small);
     StatusLabel = status;
 

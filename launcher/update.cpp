@@ -50,14 +50,14 @@ TUpdateCenter::~TUpdateCenter()
 TDownloadDlg* TUpdateCenter::DownloadDlg()
 {
     if (!FDownloadDlg)
-        FDownloadDlg = new TDownloadDlg(&FFrm->DLLList());
+        FDownloadDlg = new TDownloadDlg(&FFrm->DLLList(), FFrm);
     return FDownloadDlg;
 }
 
 TVersionDlg* TUpdateCenter::VersionDlg()
 {
     if (!FVersionDlg)
-        FVersionDlg = new TVersionDlg();
+        FVersionDlg = new TVersionDlg(FFrm);
     return FVersionDlg;
 }
 

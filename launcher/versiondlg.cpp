@@ -2,9 +2,9 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QTreeWidget>
 
+#include "framework/controls/skin/placement.h"
 #include "launcher/updatecore.h"
 #include "launcher/vokdlllist.h"
 #include "platform/net/http.h"
@@ -31,10 +31,13 @@ TVersionDlg::TVersionDlg(QWidget* owner)
     ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView->header()->setStretchLastSection(false);
-    ListView->setColumnWidth(colDLL, 80);
-    ListView->setColumnWidth(colVersion, 55);
-    ListView->setColumnWidth(colProduct, 100);
-    ListView->setColumnWidth(colCurrent, 75);
+    // Wide enough for a plug-in's file name, versions of the form 10.10.10.10
+    // (the current one in bold) and a model name, all within the list's width
+    // when its scroll bar shows.
+    ListView->setColumnWidth(colDLL, 85);
+    ListView->setColumnWidth(colVersion, 65);
+    ListView->setColumnWidth(colProduct, 70);
+    ListView->setColumnWidth(colCurrent, 90);
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -75,8 +78,9 @@ void TVersionDlg::Fill(const TVokDLLList& modules, const QString& launcherVersio
 void TVersionDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Over the launcher that opened it, inside the work area.
+    if (!event->spontaneous())
+        WindowPlacement::PlaceForShow(this, WindowPlacement::Mode::OverOwner, true);
     RowCounter = 0;
     setCursor(Qt::WaitCursor);
     ListView->setCursor(Qt::WaitCursor);

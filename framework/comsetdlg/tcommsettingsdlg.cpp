@@ -39,7 +39,6 @@ TCommSettingsDlg::TCommSettingsDlg(QWidget* owner, TCommSettingsBuild build)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), FBuild(build)
 {
     setObjectName(QStringLiteral("CommSettingsDlg"));
-    setWindowTitle(QStringLiteral("CommSettingsDlg"));
     setFixedSize(288, 280);
     setFont(SkinArt::Font(11));
 

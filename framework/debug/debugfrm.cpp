@@ -4,6 +4,7 @@
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/skin/zbiglabel.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/controls/skin/ztitlebar.h"
 #include "platform/windows/msgdlg.h"
@@ -55,7 +56,6 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), options_(options)
 {
     setObjectName(QStringLiteral("DebugFrm"));
-    setWindowTitle(QStringLiteral("Debug"));
     setFixedSize(435, 298);
     setFont(SkinArt::Font(11));
 
@@ -74,7 +74,20 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     FormImage = SkinnedWindow::MakeFormImage(
         this, SkinArt::DialogPicture({435, 249}, {{16, 63, 403, 147}}, {{379, 14, 45, 25}}));
 
-    CaptionLabel = SkinnedWindow::MakeCaptionLabel(this, QStringLiteral("Vok Debug"));
+    // The owner puts its own name in the caption ("Sample Rate Converter -
+    // Debug"): the caption takes the band up to the title buttons' pod and
+    // ends a longer one in "…", with the whole caption as its tool tip.
+    {
+        auto* caption = new TzBigLabel(this);
+        caption->setObjectName(QStringLiteral("CaptionLabel"));
+        caption->SetAutoSize(false);
+        caption->SetShowAccelChar(false);
+        caption->SetTransparent(true);
+        caption->setFont(SkinArt::Font(12, true));
+        caption->setGeometry(18, 7, 376 - 18, caption->fontMetrics().height());
+        caption->setText(QStringLiteral("Vok Debug"));
+        CaptionLabel = caption;
+    }
 
     // Title buttons take no focus, so a click on them leaves the command
     // line focused.
@@ -112,7 +125,11 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap (a word too long for a line breaks anywhere): the log
+    // never scrolls sideways, so every line's time stamp stays in view.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setUndoRedoEnabled(false);
     // The log keeps its own 501-line rule; no block limit here.

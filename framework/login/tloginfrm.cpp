@@ -76,7 +76,6 @@ TLoginFrm::TLoginFrm(QWidget* owner, TLoginFrmBuild build)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), FBuild(build)
 {
     setObjectName(QStringLiteral("LoginFrm"));
-    setWindowTitle(QStringLiteral("LoginFrm"));
     setFixedSize(288, 248);
     setFont(SkinArt::Font(11));
 

@@ -2,6 +2,7 @@
 
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/skin/zbiglabel.h"
 #include "framework/controls/skin/zcfancybutton.h"
 
 #include <QLabel>
@@ -26,7 +27,6 @@ TMessageFrm::TMessageFrm(QWidget* owner, TMessageBuild build)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), build_(build)
 {
     setObjectName(QStringLiteral("MessageFrm"));
-    setWindowTitle(QStringLiteral("MessageFrm"));
     setFixedSize(435, 164);
     setFont(SkinArt::Font(11));
 
@@ -36,24 +36,26 @@ TMessageFrm::TMessageFrm(QWidget* owner, TMessageBuild build)
 
     CaptionLabel = SkinnedWindow::MakeCaptionLabel(this, QStringLiteral("Vok Message"));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(72, 32, 305, 16);
-    Label1->setFont(SkinArt::Font(13, true));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(20, 70, 397, 51);
-    Label2->setFont(SkinArt::Font(11, false));
-    // Texts come from units and files too: never read them as markup.
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (QLabel* l : {Label1, Label2})
+    // Heading and message break into lines; what does not fit ends in "…"
+    // and the label's tool tip gives the whole text. The heading has two
+    // lines before the message starts, left of the icon; the message as many
+    // as the box holds above the buttons. Texts come from units and files
+    // too: no markup, no accelerator marks. A press on them drags the box.
+    auto textLabel = [this](const char* name, const QRect& place, const QFont& font) {
+        auto* l = new TzBigLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->SetAutoSize(false);
+        l->SetWordWrap(true);
+        l->SetShowAccelChar(false);
+        l->SetTransparent(true);
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(font);
+        l->setGeometry(place);
         SkinArt::SetTextColor(l, SkinArt::InkColor());
+        return l;
+    };
+    Label1 = textLabel("Label1", {72, 32, 305, 36}, SkinArt::Font(13, true));
+    Label2 = textLabel("Label2", {20, 70, 397, 51}, SkinArt::Font(11, false));
 
     IconImage = new QLabel(this);
     IconImage->setObjectName(QStringLiteral("IconImage"));

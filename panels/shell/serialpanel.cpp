@@ -309,6 +309,9 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     // on the first show, when the panel's size and layout are final.
     FormImage = SkinnedWindow::MakeFormImage(this, QImage());
     Skin = new SkinnedWindow(this, FormImage, CaptionLabel);
+    // The title names the unit (the launcher sets it); the caption shows the
+    // device's description.
+    Skin->SetTitleFollowsCaption(false);
     new PanelSkinHook(this);
 
     if (DebugForm) {
@@ -534,9 +537,8 @@ void TSerialPanel::Properties1Click()
 void TSerialPanel::Debug1Click()
 {
     if (!DebugForm) return;
-    DebugForm->setWindowTitle(CaptionLabel->text() + QStringLiteral(" - Debug"));
-    if (auto* caption = DebugForm->findChild<QLabel*>(QStringLiteral("CaptionLabel")))
-        caption->setText(CaptionLabel->text() + QStringLiteral(" - Debug"));
+    // Caption and title together.
+    DebugForm->Skin->SetCaption(CaptionLabel->text() + QStringLiteral(" - Debug"));
     DebugForm->show();
     DebugForm->raise();
     DebugForm->activateWindow();

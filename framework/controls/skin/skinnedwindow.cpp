@@ -26,6 +26,13 @@ SkinnedWindow::SkinnedWindow(QWidget* form, QLabel* formImage, QLabel* captionLa
     DialogKeyRouter::For(m_form)->SetSwallowUnhandled(true);
     m_form->installEventFilter(this);
     UpdateCaptionColour();
+    UpdateTitle();
+    if (m_form->windowType() == Qt::Dialog)
+        m_placement = WindowPlacement::Mode::OverOwner;
+    else if (m_form->parentWidget())
+        m_placement = WindowPlacement::Mode::BesideOwner;
+    else
+        m_placement = WindowPlacement::Mode::Free;
 }
 
 QLabel* SkinnedWindow::MakeFormImage(QWidget* form, const QImage& picture)
@@ -82,6 +89,25 @@ void SkinnedWindow::Reshape()
     m_shape->SetShape(picture, m_key);
 }
 
+void SkinnedWindow::SetCaption(const QString& text)
+{
+    if (m_captionLabel)
+        m_captionLabel->setText(text);
+    UpdateTitle();
+}
+
+void SkinnedWindow::SetTitleFollowsCaption(bool on)
+{
+    m_titleFollowsCaption = on;
+    UpdateTitle();
+}
+
+void SkinnedWindow::UpdateTitle()
+{
+    if (m_titleFollowsCaption && m_captionLabel && !m_captionLabel->text().isEmpty())
+        m_form->setWindowTitle(m_captionLabel->text());
+}
+
 void SkinnedWindow::UpdateCaptionColour()
 {
     if (!m_captionLabel || !m_colourCaption)
@@ -96,6 +122,14 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Show:
             Reshape();
             UpdateCaptionColour();
+            UpdateTitle();
+            // Placed after the outline is cut (the outline is what counts)
+            // and before the window system shows it. A show by the window
+            // system itself (a restore) leaves the window where it is.
+            if (!event->spontaneous()) {
+                WindowPlacement::PlaceForShow(m_form, m_placement, !m_shown);
+                m_shown = true;
+            }
             break;
         case QEvent::ActivationChange:
             UpdateCaptionColour();

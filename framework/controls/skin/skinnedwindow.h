@@ -4,11 +4,16 @@
 // dragged by its surface, its caption label turns white while the window is
 // active and black while it is not, and Enter/Esc that no control or button
 // took are swallowed (a skinned dialog closes only through its buttons).
+// The window's title (what the task bar and the window switcher show) is the
+// caption label's text, and every show places the window (placement.h): a
+// dialog centred over the window that opened it, a tool window with an owner
+// next to it the first time, and any window inside the work area.
 //
 //   auto* image = SkinnedWindow::MakeFormImage(this, SkinArt::FormBackground({435, 164}));
 //   new SkinnedWindow(this, image, CaptionLabel);
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/colorref.h"
+#include "framework/controls/skin/placement.h"
 
 #include <QObject>
 
@@ -56,11 +61,27 @@ public:
     void SetColourCaption(bool on) { m_colourCaption = on; }
     bool ColourCaption() const { return m_colourCaption; }
 
+    // Sets the caption label's text; the window title follows it.
+    void SetCaption(const QString& text);
+    // Whether the window title is the caption label's text (on by default;
+    // taken again on every show). A window whose title is set from outside
+    // (the launcher's application title, a panel's unit ID and serial
+    // number) turns it off.
+    void SetTitleFollowsCaption(bool on);
+    bool TitleFollowsCaption() const { return m_titleFollowsCaption; }
+
+    // How the window is placed when it is shown. By default a dialog opens
+    // over its owner, another window with an owner beside it, and a window
+    // of its own stays where it was put.
+    void SetPlacement(WindowPlacement::Mode mode) { m_placement = mode; }
+    WindowPlacement::Mode Placement() const { return m_placement; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateCaptionColour();
+    void UpdateTitle();
 
     QWidget* m_form;
     QLabel* m_formImage;
@@ -69,4 +90,7 @@ private:
     TzcFancyForm* m_shape;
     TzTitleBar* m_titleBar;
     bool m_colourCaption = true;
+    bool m_titleFollowsCaption = true;
+    WindowPlacement::Mode m_placement = WindowPlacement::Mode::Free;
+    bool m_shown = false;
 };

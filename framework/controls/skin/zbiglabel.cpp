@@ -1,7 +1,10 @@
 #include "framework/controls/skin/zbiglabel.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
 
 TzBigLabel::TzBigLabel(QWidget* parent)
     : QLabel(parent)
@@ -63,6 +66,84 @@ void TzBigLabel::AdjustBounds()
     setGeometry(left, y(), newWidth, newHeight);
 }
 
+QString TzBigLabel::ShownText() const
+{
+    const QString whole = text();
+    const QRect room = contentsRect();
+    if (whole.isEmpty() || room.width() <= 0)
+        return whole;
+    const QFontMetrics fm(font());
+    const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 0x7FFFFF), TextFlags(false), whole);
+    if (need.width() <= room.width() && need.height() <= qMax(room.height(), fm.height()))
+        return whole;
+
+    // How many lines the height holds, measured as the text is measured.
+    const int oneLine = fm.boundingRect(QRect(0, 0, 0x7FFF, 0x7FFF), 0, QStringLiteral("X")).height();
+    const int step = qMax(1, fm.boundingRect(QRect(0, 0, 0x7FFF, 0x7FFF), 0, QStringLiteral("X\nX")).height() - oneLine);
+    const int maxLines = room.height() < oneLine ? 1 : 1 + (room.height() - oneLine) / step;
+    QTextOption option;
+    // Break as painting does, but break a word too long for a line anywhere.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    const QStringList paragraphs = whole.split(QLatin1Char('\n'));
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        QString paragraph = paragraphs.at(p);
+        if (paragraph.endsWith(QLatin1Char('\r')))
+            paragraph.chop(1);
+        QTextLayout layout(paragraph, font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room.width());
+            if (lines.size() == maxLines - 1) {
+                // The last line that fits takes the rest of the text, cut.
+                QString rest = paragraph.mid(line.textStart());
+                for (qsizetype q = p + 1; q < paragraphs.size(); ++q)
+                    rest += QLatin1Char(' ') + paragraphs.at(q).trimmed();
+                lines << fm.elidedText(rest.trimmed(), Qt::ElideRight, room.width());
+                layout.endLayout();
+                return lines.join(QLatin1Char('\n'));
+            }
+            QString part = paragraph.mid(line.textStart(), line.textLength());
+            while (part.endsWith(QLatin1Char(' ')))
+                part.chop(1);
+            lines << part;
+        }
+        layout.endLayout();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool TzBigLabel::Elided() const
+{
+    const QString shown = ShownText();
+    return shown != text() && shown.endsWith(QChar(0x2026));
+}
+
+QString TzBigLabel::ShownToolTip() const
+{
+    if (!toolTip().isEmpty())
+        return toolTip();
+    return Elided() ? text() : QString();
+}
+
+bool TzBigLabel::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        QString tip = ShownToolTip();
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            if (Qt::mightBeRichText(tip))
+                tip = Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal);
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QLabel::event(e);
+}
+
 void TzBigLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -70,14 +151,18 @@ void TzBigLabel::paintEvent(QPaintEvent*)
         p.fillRect(rect(), palette().color(backgroundRole()));
     p.setFont(font());
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const QString shown = ShownText();
     int flags = TextFlags(false) | Qt::AlignTop;
+    // An elided text comes in lines that fit already.
+    if (shown != text())
+        flags &= ~Qt::TextWordWrap;
     if (alignment() & Qt::AlignRight)
         flags |= Qt::AlignRight;
     else if (alignment() & Qt::AlignHCenter)
         flags |= Qt::AlignHCenter;
     else
         flags |= Qt::AlignLeft;
-    p.drawText(rect(), flags, text());
+    p.drawText(contentsRect(), flags, shown);
 }
 
 void TzBigLabel::enterEvent(QEnterEvent* e)

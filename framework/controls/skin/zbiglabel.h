@@ -1,10 +1,19 @@
 #pragma once
 // A label for texts of any length (no 255-character limit on measuring), that
 // reports the mouse coming over it and leaving it.
+//
+// A text that does not fit a label of fixed size is not cut at the edge: the
+// label shows the lines that fit and ends the last one with "…"; its tool tip
+// then shows the whole text (unless a tool tip of its own is set). text()
+// always gives the whole text.
 #include <QLabel>
 
 class TzBigLabel : public QLabel {
     Q_OBJECT
+    // What is painted and what the tool tip shows, for checks that look at
+    // the window from outside.
+    Q_PROPERTY(QString shownText READ ShownText)
+    Q_PROPERTY(QString shownToolTip READ ShownToolTip)
 public:
     explicit TzBigLabel(QWidget* parent = nullptr);
 
@@ -26,6 +35,13 @@ public:
     // its right edge, any other its left edge.
     void AdjustBounds();
 
+    // The text as painted: the whole text when it fits the label, else the
+    // lines that fit with "…" at the end of the last.
+    QString ShownText() const;
+    bool Elided() const;
+    // The label's own tool tip, else the whole text when it is elided.
+    QString ShownToolTip() const;
+
 signals:
     void mouseEnter();
     void mouseLeave();
@@ -35,6 +51,7 @@ protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void changeEvent(QEvent*) override;
+    bool event(QEvent*) override;
 
 private:
     int TextFlags(bool measuring) const;

@@ -162,19 +162,22 @@ void TzLed::paintEvent(QPaintEvent*)
                                               : palette().color(QPalette::Window));
 
     const QColor c = CurrentColor();
-    // Round lamps get a little depth: brighter towards the upper left, the
-    // chosen colour at the rim.
-    QRadialGradient glass(W * 0.4, H * 0.4, W * 0.6);
-    glass.setColorAt(0.0, c.lighter(FEnabled ? 125 : 140));
-    glass.setColorAt(1.0, c);
-    const QBrush roundFill = c == QColor(Qt::black) ? QBrush(c) : QBrush(glass);
+    const QBrush roundFill(c);
+    // Rings one pixel wide are drawn on whole pixels: smoothed, each would
+    // grey a second row of the little face inside them.
+    const bool smooth = q > 1;
     // Outlines sit half a pen inside the box so the lamp keeps its full size.
     auto ellipseIn = [](double l, double t, double r, double b, double pen) {
         const double h = pen / 2.0;
         return ltrb(l + h, t + h, r - h, b - h);
     };
 
+    // The highlight's end points are laid out for a lamp 17 scale steps
+    // wide; on a smaller one (the scale cannot go below 1) its arcs would
+    // wrap round the whole face and hide the lamp's colour.
     auto highlight = [&] {
+        if (W < 17 * q || H < 17 * q)
+            return;
         p.setBrush(Qt::NoBrush);
         const QRectF box = ellipseIn(4 * q, 4 * q, W - 4 * q, H - 4 * q, f);
         p.setPen(QPen(kGray, f));
@@ -187,14 +190,14 @@ void TzLed::paintEvent(QPaintEvent*)
 
     switch (FLedStyle) {
     case lstSimpleRound:
-        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing, smooth);
         p.setBrush(roundFill);
         p.setPen(QPen(Qt::black, q));
         p.drawEllipse(ellipseIn(0, 0, W, H, q));
         highlight();
         break;
     case lstRound: {
-        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing, smooth);
         p.setBrush(roundFill);
         p.setPen(QPen(Qt::black, q));
         p.drawEllipse(ellipseIn(0, 0, W, H, q));

@@ -202,10 +202,17 @@ void TK1Frm::buildForm()
     ChannelConfigTabSheet->setObjectName(QStringLiteral("ChannelConfigTabSheet"));
     ChannelConfigPageControl = new QTabWidget(ChannelConfigTabSheet);
     ChannelConfigPageControl->setObjectName(QStringLiteral("ChannelConfigPageControl"));
-    // Nine tabs of 57 pixels side by side.
+    // Nine tabs of 57 pixels, each drawn as a tab of its own a little apart
+    // from the next and captioned in the suite's narrow face, so that the
+    // captions keep clear of the tabs' edges.
     ChannelConfigPageControl->setElideMode(Qt::ElideNone);
     ChannelConfigPageControl->setStyleSheet(
-        QStringLiteral("QTabBar::tab { width: 57px; padding: 3px 0px; font-size: 11px; }"));
+        QStringLiteral("QTabBar::tab { width: 57px; padding: 3px 0px; margin-right: 2px; border: 1px solid #a0a0a0;"
+                       " border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;"
+                       " background: #e6e6e6; font-family: \"%1\"; font-size: %2px; }"
+                       "QTabBar::tab:selected { background: white; }")
+            .arg(SkinFont(11).family())
+            .arg(SkinFont(11).pixelSize()));
     auto* channelLayout = new QVBoxLayout(ChannelConfigTabSheet);
     channelLayout->setContentsMargins(4, 4, 4, 4);
     channelLayout->addWidget(ChannelConfigPageControl);

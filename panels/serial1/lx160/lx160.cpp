@@ -71,8 +71,10 @@ void TLX160Frm::buildForm()
     setWindowTitle(QStringLiteral("LX-160"));
     setFont(SkinFont(11));
 
-    auto* heading = new QLabel(QStringLiteral("Device Information"), this);
-    heading->setGeometry(44, 34, 200, 16);
+    // The device information's title stands above the area the views cover:
+    // it shows with the device information only.
+    m_infoTitle = new QLabel(QStringLiteral("Device Information"), this);
+    m_infoTitle->setGeometry(44, 34, 200, 16);
     PlaceDeviceInfoRows(58, 24, 44, 100, 150, 240);
     lblStatusDesc->setGeometry(420, 154, 130, 20);
     edtSerialNumber->setGeometry(150, 130, 80, 20);
@@ -228,6 +230,7 @@ void TLX160Frm::ShowView(int view)
 {
     TSerialPanel::ShowView(view);
     QWidget* shown = view == 1 ? MainPanel : view == 2 ? SetupPanel : nullptr;
+    m_infoTitle->setVisible(!shown);
     for (QWidget* w : {MainPanel, SetupPanel}) {
         if (w == shown) {
             w->move(14, 54);

@@ -82,6 +82,7 @@ private:
     Verdict parseStatus(const QString& line);
 
     std::unique_ptr<EngineTimer> m_focusTimer;
+    QLabel* m_infoTitle = nullptr;
     QLabel* m_mainImage = nullptr;
     QLabel* m_setupImage = nullptr;
 };

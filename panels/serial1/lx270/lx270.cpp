@@ -194,14 +194,19 @@ void TLX270Frm::buildForm()
     MiscSheet = new QWidget;
     MiscSheet->setObjectName(QStringLiteral("MiscSheet"));
     for (QWidget* page : {ControlTab, UserSeqTab, MiscSheet}) PaintAsBody(page);
-    // Tabs in the skin's colours: the chosen one merges with its page.
+    // Tabs in the skin's colours: the chosen one merges with its page. A
+    // style sheet keeps the form's font from reaching the parts of the pages,
+    // so it names the font itself.
     PageControl1->setStyleSheet(
-        QStringLiteral("QTabWidget::pane { border: 1px solid #0c1020; top: -1px; }"
+        QStringLiteral("QWidget { font-family: \"%4\"; font-size: %5px; }"
+                       "QTabWidget::pane { border: 1px solid #0c1020; top: -1px; }"
                        "QTabBar::tab { background: %1; color: %2; padding: 3px 14px; margin-right: 2px;"
                        " border: 1px solid #0c1020; border-bottom: none;"
                        " border-top-left-radius: 3px; border-top-right-radius: 3px; }"
                        "QTabBar::tab:selected { background: %3; color: white; font-weight: bold; }")
-            .arg(SkinArt::BandColor().name(), SkinArt::LabelColor().name(), SkinArt::BodyColor().name()));
+            .arg(SkinArt::BandColor().name(), SkinArt::LabelColor().name(), SkinArt::BodyColor().name(),
+                 font().family())
+            .arg(font().pixelSize()));
     PageControl1->addTab(ControlTab, QStringLiteral("Control"));
     PageControl1->addTab(UserSeqTab, QStringLiteral("User Sequence"));
     PageControl1->addTab(MiscSheet, QStringLiteral("Misc"));

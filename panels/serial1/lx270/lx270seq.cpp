@@ -15,6 +15,7 @@
 namespace {
 
 const QString kSeqFilter = QStringLiteral("User Sequence Files|*.seq|All Files|*.*");
+constexpr int kFieldLength = 5;   // characters the user may type into a number field
 constexpr int kBusyTicks = 10;   // 2 s of status ticks after every transfer step
 
 // The integer in columns from..to (1-based) of a data line; a short line
@@ -39,13 +40,13 @@ void TLX270Frm::buildUserSeqPage()
         l->setGeometry(x, y, w, 20);
         return l;
     };
-    auto button = [pg](const char* name, const QString& text, const QString& hint, int x, int y, int w = 54) {
+    auto button = [pg](const char* name, const QString& text, const QString& hint, int x, int y, int w = 52) {
         return MakeButton(pg, name, text, QRect(x, y, w, 20), hint);
     };
     auto edit = [pg](const char* name, const QString& text, const QString& hint, int x, int y) {
         auto* e = new QLineEdit(text, pg);
         e->setObjectName(QLatin1String(name));
-        e->setMaxLength(5);
+        e->setMaxLength(kFieldLength);
         e->setToolTip(hint);
         e->setGeometry(x, y, 52, 20);
         return e;
@@ -61,41 +62,53 @@ void TLX270Frm::buildUserSeqPage()
         return s;
     };
 
-    caption(QStringLiteral("Total Duration:"), 8, 6, 92);
-    TotalDurationEdit = edit("TotalDurationEdit", QStringLiteral("0"), QString(), 100, 6);
-    caption(QStringLiteral("ms"), 160, 6, 20);
-    caption(QStringLiteral("Unit:"), 190, 6, 34);
-    Load = button("Load", QStringLiteral("Load"), QStringLiteral("Load user sequence from connected unit"), 224, 5);
-    Save = button("Save", QStringLiteral("Save"), QStringLiteral("Save user sequence to connected unit"), 280, 5);
-    Delete = button("Delete", QStringLiteral("Delete"), QStringLiteral("Delete user sequence on connected unit"), 336, 5);
-    caption(QStringLiteral("File:"), 400, 6, 30);
-    Open = button("Open", QStringLiteral("Open"), QStringLiteral("Open a user sequence file"), 430, 5);
-    SaveAs = button("SaveAs", QStringLiteral("Save As"), QStringLiteral("Save user sequence to a file"), 486, 5, 64);
+    // Four rows of fields in two columns, each caption left of its field
+    // with room to spare: the whole sequence, the channel and its steps,
+    // then the selected step's four values.
+    const int fieldX = 100;     // the first column's fields, and the time lines
+    const int secondX = 290;    // the second column's captions
+    const int secondFieldX = 344;
+    caption(QStringLiteral("Total Duration:"), 8, 6, 88);
+    TotalDurationEdit = edit("TotalDurationEdit", QStringLiteral("0"), QString(), fieldX, 6);
+    caption(QStringLiteral("ms"), fieldX + 56, 6, 24);
+    caption(QStringLiteral("Unit:"), 196, 6, 30);
+    Load = button("Load", QStringLiteral("Load"), QStringLiteral("Load user sequence from connected unit"), 230, 5);
+    Save = button("Save", QStringLiteral("Save"), QStringLiteral("Save user sequence to connected unit"), 286, 5);
+    Delete =
+        button("Delete", QStringLiteral("Delete"), QStringLiteral("Delete user sequence on connected unit"), 342, 5);
+    caption(QStringLiteral("File:"), 414, 6, 26);
+    Open = button("Open", QStringLiteral("Open"), QStringLiteral("Open a user sequence file"), 442, 5);
+    SaveAs = button("SaveAs", QStringLiteral("Save As"), QStringLiteral("Save user sequence to a file"), 498, 5, 64);
 
-    caption(QStringLiteral("Channel:"), 8, 36, 60);
-    ChannelSelect = spin("ChannelSelect", 1, 8, 1, 68, 35);
-    ClearChannel = button("ClearChannel", QStringLiteral("Clear"), QStringLiteral("Clear the selected channel"), 126, 35);
-    CopyChannel = button("CopyChannel", QStringLiteral("Copy"), QStringLiteral("Copy the selected channel"), 182, 35);
-    caption(QStringLiteral("Step:"), 256, 36, 40);
-    StepSelect = spin("StepSelect", 0, 0, 0, 296, 35);
-    AddStep = button("AddStep", QStringLiteral("Add"), QStringLiteral("Add a tone step"), 354, 35);
-    InsertStep = button("InsertStep", QStringLiteral("Insert"), QStringLiteral("Insert a tone step"), 410, 35);
-    DeleteStep = button("DeleteStep", QStringLiteral("Delete"), QStringLiteral("Delete a tone step"), 466, 35);
+    caption(QStringLiteral("Channel:"), 8, 36, 88);
+    ChannelSelect = spin("ChannelSelect", 1, 8, 1, fieldX, 35);
+    ClearChannel = button("ClearChannel", QStringLiteral("Clear"), QStringLiteral("Clear the selected channel"),
+                          fieldX + 60, 35);
+    CopyChannel = button("CopyChannel", QStringLiteral("Copy"), QStringLiteral("Copy the selected channel"),
+                         fieldX + 116, 35);
+    caption(QStringLiteral("Step:"), secondX, 36, 50);
+    StepSelect = spin("StepSelect", 0, 0, 0, secondFieldX, 35);
+    AddStep = button("AddStep", QStringLiteral("Add"), QStringLiteral("Add a tone step"), secondFieldX + 60, 35);
+    InsertStep = button("InsertStep", QStringLiteral("Insert"), QStringLiteral("Insert a tone step"),
+                        secondFieldX + 116, 35);
+    DeleteStep = button("DeleteStep", QStringLiteral("Delete"), QStringLiteral("Delete a tone step"),
+                        secondFieldX + 172, 35);
 
-    caption(QStringLiteral("Frequency:"), 8, 66, 66);
-    FrequencyEdit = edit("FrequencyEdit", QStringLiteral("-"), QStringLiteral("Min:20Hz Max:16kHz "), 74, 66);
-    caption(QStringLiteral("Hz"), 128, 66, 20);
-    caption(QStringLiteral("Amplitude:"), 148, 66, 64);
-    AmplitudeSelect = spin("AmplitudeSelect", -48, 0, 0, 213, 65);
-    caption(QStringLiteral("dBFS"), 268, 66, 30);
-    caption(QStringLiteral("Position:"), 304, 66, 50);
-    PositionEdit = edit("PositionEdit", QStringLiteral("-"), QStringLiteral("Min:0ms Max:59950"), 354, 66);
-    caption(QStringLiteral("ms"), 410, 66, 18);
-    caption(QStringLiteral("Duration:"), 434, 66, 54);
-    DurationEdit = edit("DurationEdit", QStringLiteral("-"), QStringLiteral("Min:50ms Max:60000ms"), 488, 66);
-    caption(QStringLiteral("ms"), 544, 66, 18);
+    caption(QStringLiteral("Frequency:"), 8, 66, 88);
+    FrequencyEdit = edit("FrequencyEdit", QStringLiteral("-"), QStringLiteral("Min:20Hz Max:16kHz "), fieldX, 66);
+    caption(QStringLiteral("Hz"), fieldX + 56, 66, 24);
+    caption(QStringLiteral("Position:"), secondX, 66, 50);
+    PositionEdit = edit("PositionEdit", QStringLiteral("-"), QStringLiteral("Min:0ms Max:59950"), secondFieldX, 66);
+    caption(QStringLiteral("ms"), secondFieldX + 56, 66, 24);
 
-    SeqStatus = caption(QString(), 8, 94, 560);
+    caption(QStringLiteral("Amplitude:"), 8, 96, 88);
+    AmplitudeSelect = spin("AmplitudeSelect", -48, 0, 0, fieldX, 95);
+    caption(QStringLiteral("dBFS"), fieldX + 56, 96, 36);
+    caption(QStringLiteral("Duration:"), secondX, 96, 50);
+    DurationEdit = edit("DurationEdit", QStringLiteral("-"), QStringLiteral("Min:50ms Max:60000ms"), secondFieldX, 96);
+    caption(QStringLiteral("ms"), secondFieldX + 56, 96, 24);
+
+    SeqStatus = caption(QString(), 8, 126, 560);
     SeqStatus->setObjectName(QStringLiteral("SeqStatus"));
 
     // The channels' time lines, 0.007 px per ms: 60000 ms across 420 px.
@@ -103,13 +116,13 @@ void TLX270Frm::buildUserSeqPage()
                             "Channel 5 - Ls", "Channel 6 - Rs", "Channel 7 - Lr", "Channel 8 - Rr"};
     const QColor colours[] = {Qt::red, QColor(0, 255, 0), Qt::yellow, Qt::yellow,
                               Qt::red, QColor(0, 255, 0), Qt::red, QColor(0, 255, 0)};
-    const int boxX = 130;
-    const int rowsTop = 124;
+    const int boxX = fieldX;
+    const int rowsTop = 158;
     for (int c = 0; c < 8; ++c) {
         const int y = rowsTop + c * 16;
         ChannelLabels[c] = new TClickLabel(QLatin1String(labels[c]),
                                            QStringLiteral("Channel%1Label").arg(c + 1).toLatin1().constData(), pg);
-        ChannelLabels[c]->setGeometry(8, y - 3, 116, 16);
+        ChannelLabels[c]->setGeometry(8, y - 3, boxX - 12, 16);
         ChanBoxes[c] = new TSeqChannelBox(this, c, colours[c], pg);
         ChanBoxes[c]->move(boxX, y);
         connect(ChannelLabels[c], &TClickLabel::clicked, this, [this, c] { ChannelLabelClick(c); });
@@ -225,12 +238,17 @@ void TLX270Frm::ShowStep()
         PositionEdit->setText(QString::number(s.position));
         DurationEdit->setText(QString::number(s.duration));
         AmplitudeSelect->setValue(int(s.amplitude) - 48);
-        FrequencyEdit->setText(UserSequence::frequencyText(s.frequency));
+        // The limit is on typing: a frequency read from a file or from the
+        // unit (15999.5, say) shows whole.
+        const QString hz = UserSequence::frequencyText(s.frequency);
+        FrequencyEdit->setMaxLength(qMax(kFieldLength, int(hz.size())));
+        FrequencyEdit->setText(hz);
     } else {
         PositionEdit->setText(QStringLiteral("-"));
         DurationEdit->setText(QStringLiteral("-"));
         AmplitudeSelect->setValue(0);
         FrequencyEdit->setText(QStringLiteral("-"));
+        FrequencyEdit->setMaxLength(kFieldLength);
     }
     --m_updating;
 }

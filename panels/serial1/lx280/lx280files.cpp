@@ -109,6 +109,10 @@ Verdict TLX280Frm::fileListStep(const QString& line)
         m_ticking = true;
         for (const QString& name : NameList) {
             auto* item = new QTreeWidgetItem({name, folder});
+            // The columns are narrow for a long name or a deep folder: what
+            // they cut off shows in the tool tip.
+            item->setToolTip(0, name);
+            item->setToolTip(1, folder);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
             item->setData(0, kRootRole, WalkAtRoot);

@@ -2,12 +2,65 @@
 #include "panels/serial1/controls/tzled.h"
 
 #include <QDir>
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 #include "common/vokqtest.h"
 
+#include <cmath>
+
 namespace tst_serial1controls {
+
+namespace {
+
+// A colour in CIELAB (D65), where the distance between two colours follows
+// how different they look.
+struct Lab {
+    double L, a, b;
+};
+
+Lab labOf(double red, double green, double blue)
+{
+    const auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(red), g = linear(green), b = linear(blue);
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    const auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
+    return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+}
+
+double deltaE(const Lab& p, const Lab& q)
+{
+    return std::hypot(p.L - q.L, p.a - q.a, p.b - q.b);
+}
+
+// The mean colour of the lamp's face as drawn: the pixels inside its inner
+// ring, a disc of the width less three rings either side about the middle.
+Lab faceOf(TzLed& led)
+{
+    const QImage img = led.grab().toImage();
+    const int q = TzLed::ScaleFor(led.width());
+    const double centre = led.width() / 2.0, radius = (led.width() - 6 * q) / 2.0;
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (std::hypot(x + 0.5 - centre, y + 0.5 - centre) > radius) continue;
+            const QColor c = img.pixelColor(x, y);
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+            ++n;
+        }
+    return labOf(r / n, g / n, b / n);
+}
+
+} // namespace
 
 class TestSerial1Controls : public QObject {
     Q_OBJECT
@@ -16,6 +69,8 @@ private slots:
     void ledScale();
     void ledColours_data();
     void ledColours();
+    void ledLitAndDarkApart_data();
+    void ledLitAndDarkApart();
     void ledLitState();
     void ledUserColours();
     void ledBlinkTimer();
@@ -73,6 +128,42 @@ void TestSerial1Controls::ledColours()
     led.SetEnabled(true);
     QCOMPARE(QColor(led.grab().toImage().pixel(8, 8)), lit);
     QCOMPARE(led.CurrentColor(), lit);
+}
+
+void TestSerial1Controls::ledLitAndDarkApart_data()
+{
+    QTest::addColumn<int>("color");
+    QTest::addColumn<int>("size");
+    for (int c = TzLed::lctRed; c <= TzLed::lctUser; ++c)
+        for (int size : {11, 17})   // the panels' lamps, and a new lamp's size
+            QTest::addRow("%s %d", QMetaEnum::fromType<TzLed::LedColorType>().valueToKey(c), size) << c << size;
+}
+
+// A lamp must read as lit or dark at a glance, also at 11 pixels where the
+// rings leave a face of five. Compared is the mean colour of the face, lit
+// against dark, as a colour difference (CIE76, in CIELAB): about 2 is just
+// noticeable, 10 plain at a glance. Drawn flat, the colour pairs themselves
+// lie 46 (white on grey) to 78 (grey on black) apart; asking for 40 lets the
+// outline and the highlight take only a little of that. A face greyed by
+// smoothed one-pixel rings, or covered by the highlight's arcs, comes out at
+// 17 to 35. The round styles are the panels' lamps.
+void TestSerial1Controls::ledLitAndDarkApart()
+{
+    QFETCH(int, color);
+    QFETCH(int, size);
+    for (auto style : {TzLed::lstRound, TzLed::lstSimpleRound}) {
+        TzLed led;
+        led.resize(size, size);
+        led.SetLedStyle(style);
+        led.SetLEDColor(TzLed::LedColorType(color));
+        const Lab dark = faceOf(led);
+        led.SetEnabled(true);
+        const Lab lit = faceOf(led);
+        const double apart = deltaE(lit, dark);
+        QVERIFY2(apart >= 40.0, qPrintable(QStringLiteral("%1: lit and dark only %2 apart")
+                                                .arg(QMetaEnum::fromType<TzLed::LedStyleType>().valueToKey(style))
+                                                .arg(apart, 0, 'f', 1)));
+    }
 }
 
 void TestSerial1Controls::ledLitState()
@@ -215,22 +306,24 @@ void TestSerial1Controls::screenshots()
     if (dir.isEmpty())
         QSKIP("VOK_SCREENS_DIR not set");
     QWidget host;
-    host.resize(420, 200);
+    host.resize(420, 210);
     int x = 10;
+    // Each colour lit and dark, at the panels' 11 pixels and at 17.
     for (int c = 0; c <= TzLed::lctWhite; ++c) {
-        for (int row = 0; row < 2; ++row) {
+        for (int row = 0; row < 4; ++row) {
             auto* led = new TzLed(&host);
-            led->setGeometry(x, 10 + row * 20, 11, 11);
+            const int size = row < 2 ? 11 : 17;
+            led->setGeometry(x, row < 2 ? 6 + row * 14 : 34 + (row - 2) * 20, size, size);
             led->SetLEDColor(TzLed::LedColorType(c));
-            led->SetEnabled(row == 0);
+            led->SetEnabled(row % 2 == 0);
         }
-        x += 18;
+        x += 24;
     }
     x = 10;
     for (auto style : {TzLed::lstRound, TzLed::lstSimpleRound, TzLed::lstSquare}) {
         for (int lit = 0; lit < 2; ++lit) {
             auto* led = new TzLed(&host);
-            led->setGeometry(x, 60, 34, 34);
+            led->setGeometry(x, 76, 34, 34);
             led->SetLEDColor(lit ? TzLed::lctGreen : TzLed::lctRed);
             led->SetEnabled(lit);
             led->SetLedStyle(style);
@@ -243,7 +336,7 @@ void TestSerial1Controls::screenshots()
     big->SetLEDColor(TzLed::lctyellow);
     big->SetEnabled(true);
     auto* big2 = new TzLed(&host);
-    big2->setGeometry(270, 115, 60, 60);
+    big2->setGeometry(270, 130, 60, 60);
     big2->SetLEDColor(TzLed::lctBlue);
     big2->SetEnabled(true);
     big2->SetLedStyle(TzLed::lstSquare);
@@ -252,10 +345,10 @@ void TestSerial1Controls::screenshots()
         line->SetDiagonal(false);
         line->SetVertical(true);
         line->SetLineColor(QColor(0xC0, 0xC0, 0xC0));
-        line->setGeometry(10 + i * 40, 105, 1, 60);
+        line->setGeometry(10 + i * 40, 120, 1, 60);
     }
     auto* diag = new TzcHairLine(&host);
-    diag->setGeometry(210, 105, 40, 60);
+    diag->setGeometry(210, 120, 40, 60);
     diag->SetSize(2);
     diag->SetPenStyle(Qt::DashLine);
     QDir().mkpath(dir);
