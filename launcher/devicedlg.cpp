@@ -35,7 +35,7 @@
 #include "platform/net/nmudp.h"
 #include "platform/serial/commport.h"
 #include "platform/serial/comportmap.h"
-#include "platform/store/inifile.h"
+#include "platform/store/inidocument.h"
 #include "platform/store/registry.h"
 #include "platform/windows/msgdlg.h"
 #include "platform/windows/ttimer.h"
@@ -226,7 +226,8 @@ void TDeviceDlg::BuildForm()
                 QTreeWidgetItem* item = ListView1->topLevelItem(row);
                 for (int c = colPort; c <= colDescription; ++c) {
                     const QString text = item->text(c);
-                    const QString tip = fm.horizontalAdvance(text) + 8 > ListView1->columnWidth(c) ? text : QString();
+                    const QString tip =
+                        fm.horizontalAdvance(text) + 8 > ListView1->columnWidth(c) ? PlainToolTip(text) : QString();
                     // Unchanged tips are not set again: setting one reports a change.
                     if (item->toolTip(c) != tip)
                         item->setToolTip(c, tip);
@@ -552,7 +553,11 @@ void TDeviceDlg::LoadDeviceTable()
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir(folder).exists() && !QDir().mkdir(folder))
         throw std::runtime_error("Cannot create INI directory.");
-    TIniFile ini(path);
+    // One parse for the whole table.
+    IniDocument ini;
+    QString error;
+    if (!ini.load(path, &error))
+        DebugLog(QStringLiteral("Device list not read: ") + error, 2);
     for (int i = 0; i < VOK_MAX_DEVICES; ++i) {
         const QString section = TDeviceListFile::DeviceSectionOf(i);
         if (!ini.SectionExists(section))
@@ -569,6 +574,7 @@ void TDeviceDlg::LoadDeviceTable()
             d.Description = DefaultDescriptionOf(d.ID);
         AppendRow(d.Port, d.ID, d.SerialNo, d.Description);
     }
+    DevicesRead = RowCount();
     if (RowCount() > 0)
         SelectRow(0);
 }
@@ -584,7 +590,8 @@ void TDeviceDlg::Open1Click()
 
 void TDeviceDlg::MergeStoredDescriptions()
 {
-    TIniFile ini(DeviceListPath());
+    IniDocument ini;
+    ini.load(DeviceListPath());
     for (int i = 0; i < VOK_MAX_DEVICES; ++i) {
         const QString section = TDeviceListFile::DeviceSectionOf(i);
         if (!ini.SectionExists(section))
@@ -604,7 +611,7 @@ void TDeviceDlg::MergeStoredDescriptions()
     }
 }
 
-void TDeviceDlg::Save1Click()
+bool TDeviceDlg::Save1Click()
 {
     QList<VOKDEVICE> devices;
     for (int row = 0; row < RowCount(); ++row) {
@@ -615,11 +622,36 @@ void TDeviceDlg::Save1Click()
         d.Description = RowText(row, colDescription);
         devices.append(d);
     }
-    TDeviceListFile(DeviceListPath()).Save(devices);
+    const TDeviceListFile file(DeviceListPath());
+    TDeviceListSave result = file.Save(devices, DevicesRead);
+    if (result.NeedsConsent) {
+        // The list was read from the file as empty, yet the file holds
+        // devices now: they were misread, or written since. Replacing them
+        // is the user's call.
+        const QString question =
+            QStringLiteral("The device list was read as empty, but the device list file holds %1 device(s). "
+                           "Replace them?")
+                .arg(result.Stored);
+        if (FMessage->Execute(QStringLiteral("Device list file not empty."), question,
+                              TMessageFrm::mfQuestion | TMessageFrm::mfOK | TMessageFrm::mfCancel)
+            != 1) {
+            DebugLog(QStringLiteral("Device list not saved: the stored devices were kept."), 2);
+            return false;
+        }
+        result = file.Save(devices);
+    }
+    if (!result.Saved) {
+        DebugLog(QStringLiteral("Device list not saved: ") + result.Error, 2);
+        FMessage->Execute(QStringLiteral("The device list has not been saved."), result.Error,
+                          TMessageFrm::mfExclamation | TMessageFrm::mfOK);
+        return false;
+    }
+    DevicesRead = result.Written;
     RefreshLauncherRows();
     FirstShow = false;
     DiscoveryRan = false;
     ListChanged = false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

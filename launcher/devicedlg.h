@@ -193,7 +193,9 @@ public slots:
     // Handlers, public so that the launcher and tests can call them.
     void Refresh1Click();
     void Open1Click();
-    void Save1Click();
+    // False when nothing was written: the user kept the stored list, or the
+    // file could not be read or written (a message said so).
+    bool Save1Click();
     void NewDevice1Click();
     void EditDevice1Click();
     void DeleteDevice1Click();
@@ -242,6 +244,9 @@ private:
     TDiscoveryTimings FTimings;
     TDebugFrm* FDebug = nullptr;
     TMessageFrm* FMessage = nullptr;
+    // Devices the list held when it was last read from or saved to the file;
+    // -1 before either.
+    int DevicesRead = -1;
     TCommSettingsDlg* FCommSettings = nullptr;
     SnapFields FSnap;
     bool FRxMark = false;

@@ -1,6 +1,6 @@
 #include "launcher/devicelist.h"
 
-#include "platform/store/inifile.h"
+#include "platform/store/inidocument.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ QString CleanDeviceText(const QString& text)
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        if (IsControl(c) || c == u'[' || c == u']' || c == u'=')
+        // Brackets and "=" would break the file's lines; "<" and ">" would
+        // make a serial number markup wherever it is shown.
+        if (IsControl(c) || c == u'[' || c == u']' || c == u'=' || c == u'<' || c == u'>')
             continue;
         out.append(c);
     }
@@ -54,9 +56,8 @@ QString TDeviceListFile::DescriptionSectionOf(const QString& id, const QString& 
     return CleanDeviceText(id) + QStringLiteral("->SN:") + CleanDeviceText(serialNo);
 }
 
-quint16 TDeviceListFile::Load(TDeviceTable& table) const
+quint16 TDeviceListFile::ReadTable(const IniDocument& ini, TDeviceTable& table)
 {
-    TIniFile ini(FPath);
     quint16 count = 0;
     for (int i = 0; i < VOK_MAX_DEVICES; ++i) {
         VOKDEVICE& d = table[i];
@@ -80,40 +81,86 @@ quint16 TDeviceListFile::Load(TDeviceTable& table) const
     return count;
 }
 
+quint16 TDeviceListFile::Load(TDeviceTable& table, QString* error) const
+{
+    IniDocument ini;
+    ini.load(FPath, error);
+    return ReadTable(ini, table);
+}
+
+quint16 TDeviceListFile::LoadFromBytes(const QByteArray& bytes, TDeviceTable& table)
+{
+    return ReadTable(IniDocument::fromBytes(bytes), table);
+}
+
 QString TDeviceListFile::ReadDescription(const QString& id, const QString& serialNo) const
 {
-    TIniFile ini(FPath);
+    IniDocument ini;
+    ini.load(FPath);
     return ini.ReadString(DescriptionSectionOf(id, serialNo), kDescription, QString());
 }
 
-bool TDeviceListFile::WritePort(int index, const QString& port) const
+namespace {
+
+// Loads the list, lets change work on it and saves it when a line changed.
+template <typename Change>
+bool ChangeDeviceList(const QString& path, QString* error, Change change)
 {
-    if (index < 0 || index >= VOK_MAX_DEVICES)
+    IniDocument ini;
+    if (!ini.load(path, error))
         return false;
-    TIniFile ini(FPath);
-    return ini.WriteString(DeviceSectionOf(index), kPort, CleanValueText(port));
+    if (!change(ini)) {
+        if (error)
+            *error = QStringLiteral("The device list refused the text.");
+        return false;
+    }
+    return !ini.isModified() || ini.save(path, error);
 }
 
-bool TDeviceListFile::WriteSerialNo(int index, const QString& serialNo) const
+} // namespace
+
+bool TDeviceListFile::WritePort(int index, const QString& port, QString* error) const
 {
     if (index < 0 || index >= VOK_MAX_DEVICES)
         return false;
-    TIniFile ini(FPath);
-    return ini.WriteString(DeviceSectionOf(index), kSerialNo, CleanDeviceText(serialNo));
+    return ChangeDeviceList(FPath, error, [&](IniDocument& ini) {
+        return ini.WriteString(DeviceSectionOf(index), kPort, CleanValueText(port));
+    });
+}
+
+bool TDeviceListFile::WriteSerialNo(int index, const QString& serialNo, QString* error) const
+{
+    if (index < 0 || index >= VOK_MAX_DEVICES)
+        return false;
+    return ChangeDeviceList(FPath, error, [&](IniDocument& ini) {
+        return ini.WriteString(DeviceSectionOf(index), kSerialNo, CleanDeviceText(serialNo));
+    });
 }
 
 bool TDeviceListFile::WriteDescription(const QString& id, const QString& serialNo,
-                                       const QString& description) const
+                                       const QString& description, QString* error) const
 {
-    TIniFile ini(FPath);
-    const QString section = DescriptionSectionOf(id, serialNo);
-    ini.EraseSection(section);
-    return ini.WriteString(section, kDescription, CleanValueText(description));
+    return ChangeDeviceList(FPath, error, [&](IniDocument& ini) {
+        const QString section = DescriptionSectionOf(id, serialNo);
+        ini.EraseSection(section);
+        return ini.WriteString(section, kDescription, CleanValueText(description));
+    });
 }
 
-int TDeviceListFile::Save(const QList<VOKDEVICE>& devices) const
+TDeviceListSave TDeviceListFile::Save(const QList<VOKDEVICE>& devices, int devicesRead) const
 {
-    TIniFile ini(FPath);
+    TDeviceListSave result;
+    IniDocument ini;
+    if (!ini.load(FPath, &result.Error))
+        return result;
+    for (int i = 0; i < VOK_MAX_DEVICES; ++i)
+        if (ini.SectionExists(DeviceSectionOf(i)))
+            ++result.Stored;
+    if (devicesRead == 0 && result.Stored > 0) {
+        result.NeedsConsent = true;
+        return result;
+    }
+
     for (int i = 0; i < VOK_MAX_DEVICES; ++i)
         ini.EraseSection(DeviceSectionOf(i));
     int k = 0;
@@ -125,11 +172,15 @@ int TDeviceListFile::Save(const QList<VOKDEVICE>& devices) const
         const QString section = DeviceSectionOf(k);
         ini.WriteString(section, kPort, CleanValueText(d.Port));
         ini.WriteString(section, kID, CleanValueText(d.ID));
-        ini.WriteString(section, kSerialNo, CleanValueText(d.SerialNo));
+        ini.WriteString(section, kSerialNo, CleanDeviceText(d.SerialNo));
         const QString descSection = DescriptionSectionOf(d.ID, d.SerialNo);
         ini.EraseSection(descSection);
         ini.WriteString(descSection, kDescription, CleanValueText(d.Description));
         ++k;
     }
-    return k;
+    if (ini.isModified() && !ini.save(FPath, &result.Error))
+        return result;
+    result.Saved = true;
+    result.Written = k;
+    return result;
 }

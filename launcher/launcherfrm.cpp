@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -356,7 +357,10 @@ void TVokLauncherFrm::RefreshDeviceRows()
 
 void TVokLauncherFrm::LoadDeviceList()
 {
-    FDeviceCount = DeviceListFile().Load(FDevices);
+    QString error;
+    FDeviceCount = DeviceListFile().Load(FDevices, &error);
+    if (!error.isEmpty())
+        qWarning().noquote() << "Device list not read:" << error;
 }
 
 void TVokLauncherFrm::ShowDeviceRows(int start)
@@ -509,7 +513,9 @@ void TVokLauncherFrm::OpenDevice(TDeviceRow& row)
         // is not opened; a further click opens it.
         if (TUpdateCenter::Of(this)->OfferDriver(d.ID)) {
             const QString description = FDLLList->DefaultDescriptionOf(d.ID);
-            DeviceListFile().WriteDescription(d.ID, d.SerialNo, description);
+            QString error;
+            if (!DeviceListFile().WriteDescription(d.ID, d.SerialNo, description, &error))
+                qWarning().noquote() << "Device list not written:" << error;
             row.lblDesc->setText(description);
         }
         return;
@@ -757,7 +763,9 @@ void TVokLauncherFrm::SerialNumberMessage(const QString& text, const void* panel
     const QString oldSerialNo = d.SerialNo;
     d.SerialNo = serialNo;
     const TDeviceListFile file = DeviceListFile();
-    file.WriteSerialNo(i, serialNo);
+    QString error;
+    if (!file.WriteSerialNo(i, serialNo, &error))
+        qWarning().noquote() << "Device list not written:" << error;
     // The description is stored under the unit ID and serial number. When the
     // unit reports another number, the description follows it to the new
     // section (unless one is already stored there), or the device would come
@@ -768,8 +776,9 @@ void TVokLauncherFrm::SerialNumberMessage(const QString& text, const void* panel
                        != 0;
     if (moved) {
         const QString description = file.ReadDescription(d.ID, oldSerialNo);
-        if (!description.isEmpty() && file.ReadDescription(d.ID, serialNo).isEmpty())
-            file.WriteDescription(d.ID, serialNo, description);
+        if (!description.isEmpty() && file.ReadDescription(d.ID, serialNo).isEmpty()
+            && !file.WriteDescription(d.ID, serialNo, description, &error))
+            qWarning().noquote() << "Device list not written:" << error;
     }
     if (TDeviceRow* row = RowOfPanel(panel))
         row->lblDevice->setText(d.ID + QStringLiteral(" [") + serialNo + QStringLiteral("]"));
@@ -782,5 +791,7 @@ void TVokLauncherFrm::PortSettingsMessage(const QString& text, const void* panel
         return;
     const QString port = CleanValueText(text);
     FDevices[i].Port = port;
-    DeviceListFile().WritePort(i, port);
+    QString error;
+    if (!DeviceListFile().WritePort(i, port, &error))
+        qWarning().noquote() << "Device list not written:" << error;
 }

@@ -159,6 +159,14 @@ void TDeviceDlg::udpDataReceived(int numberBytes, const QString& fromIP, quint16
     const QString portText = QStringLiteral("LAN") + QString::number(LanIndex) + QLatin1Char(':') + fromIP;
 
     if (text.startsWith(QLatin1String("UID:"))) {
+        // A unit heard twice (a repeated answer, a second route to it) is
+        // one unit: its row is there already.
+        for (int row = 0; row < RowCount(); ++row) {
+            if (RowText(row, colPort) == portText) {
+                DebugLog(QStringLiteral("A second answer from ") + fromIP + QStringLiteral(" ignored."), 2);
+                return;
+            }
+        }
         if (sDeviceIndex >= VOK_MAX_DEVICES || RowCount() >= VOK_MAX_DEVICES) {
             DebugLog(QStringLiteral("Device table full: ") + fromIP + QStringLiteral(" not listed."), 2);
             return;

@@ -334,11 +334,9 @@ void TDeviceDlg::EndRunNormal()
     ConnectTimeoutTimer->SetEnabled(false);
     ProcessLabel->SetCaption(QStringLiteral("Device discovery complete."));
     MergeStoredDescriptions();
-    const bool save = AutoSave || FirstShow;
-    if (save)
-        Save1Click();
+    const bool saved = (AutoSave || FirstShow) && Save1Click();
     emit RunEnded(false);
-    if (save)
+    if (saved)
         FMessage->Execute(QStringLiteral("Device List Saved."), QStringLiteral("Check Device List."),
                           TMessageFrm::mfInformation | TMessageFrm::mfOK);
 }

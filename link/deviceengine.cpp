@@ -276,7 +276,15 @@ void DeviceEngine::ReceiveData(const QByteArray& bytes)
         emit unitBusyChanged(busy);
     });
     if (const int lost = m_framer.takeOverflow())
-        LogDebug(QStringLiteral("Rx overflow: %1 bytes without a line end dropped").arg(lost), LogEvent);
+        LogDebug(QStringLiteral("Rx overflow: %1 line(s) longer than %2 characters dropped")
+                     .arg(lost)
+                     .arg(m_policy.MaxLineLength),
+                 LogEvent);
+    if (const int lost = m_framer.takeBacklogDrops())
+        LogDebug(QStringLiteral("Rx overflow: %1 line(s) dropped, %2 characters were waiting")
+                     .arg(lost)
+                     .arg(LineFramer::kMaxWaitingText),
+                 LogEvent);
     ProcessRxBuffer();
 }
 

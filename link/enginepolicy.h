@@ -105,6 +105,10 @@ struct EnginePolicy {
     // never reach a line, and while the unit is busy an unanswered head waits
     // on for whole time-outs instead of timing out.
     bool FlowMarks = false;
+    // The longest line taken from the unit, without its CR. Replies are far
+    // shorter than this; a longer line is garbage (a unit that never ends
+    // its line, line noise) and is dropped whole, with a note in the log, so
+    // it cannot grow the receive buffer.
     int MaxLineLength = 8192;
 
     // The identification chain holds at this query: once its reply is

@@ -1,53 +1,113 @@
 #include "link/lineframer.h"
 
+#include <cstring>
+
 namespace {
 constexpr char kXon = 0x11;
 constexpr char kXoff = 0x13;
 
-bool isLetter(QChar c)
+bool isLetter(char c)
 {
-    const ushort u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+qsizetype findCr(const char* text, qsizetype from, qsizetype size)
+{
+    const void* cr = std::memchr(text + from, '\r', size_t(size - from));
+    return cr ? static_cast<const char*>(cr) - text : -1;
 }
 } // namespace
 
 void LineFramer::feed(const QByteArray& chunk, const std::function<void(bool)>& onBusy)
 {
-    const int nul = chunk.indexOf('\0');
-    const QByteArray text = nul < 0 ? chunk : chunk.left(nul);
+    const qsizetype nul = chunk.indexOf('\0');
+    const qsizetype size = nul < 0 ? chunk.size() : nul;
+    const char* text = chunk.constData();
     if (!m_rules.flowMarks) {
-        m_buffer += QString::fromLatin1(text);
-    } else {
-        qsizetype cut = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char c = text.at(i);
-            if (c != kXon && c != kXoff) continue;
-            m_buffer += QString::fromLatin1(text.constData() + cut, i - cut);
-            cut = i + 1;
-            if (onBusy) onBusy(c == kXoff);
-        }
-        m_buffer += QString::fromLatin1(text.constData() + cut, text.size() - cut);
+        take(text, size);
+        return;
     }
-    if (m_rules.maxLineLength > 0 && m_buffer.size() > m_rules.maxLineLength
-        && m_buffer.indexOf(QLatin1Char('\r')) < 0) {
-        m_overflow += int(m_buffer.size());
-        m_buffer.clear();
+    qsizetype cut = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (c != kXon && c != kXoff) continue;
+        take(text + cut, i - cut);
+        cut = i + 1;
+        if (onBusy) onBusy(c == kXoff);
+    }
+    take(text + cut, size - cut);
+}
+
+void LineFramer::take(const char* text, qsizetype size)
+{
+    if (size <= 0) return;
+    m_sawText = true;
+    const qsizetype limit = m_rules.maxLineLength > 0 ? m_rules.maxLineLength : -1;
+    qsizetype i = 0;
+    while (i < size) {
+        if (m_dropping) {
+            const qsizetype cr = findCr(text, i, size);
+            if (cr < 0) return;
+            m_dropping = false;
+            i = cr + 1;
+            continue;
+        }
+        if (m_partial.isEmpty()) {
+            while (i < size && !isLetter(text[i])) ++i;
+            if (i == size) return;
+        }
+        const qsizetype cr = findCr(text, i, size);
+        const qsizetype end = cr < 0 ? size : cr;
+        if (limit >= 0 && m_partial.size() + (end - i) > limit) {
+            ++m_overflow;
+            m_partial.clear();
+            m_dropping = cr < 0;
+            i = cr < 0 ? size : cr + 1;
+            continue;
+        }
+        if (cr < 0) {
+            m_partial.append(QLatin1String(text + i, end - i));
+            return;
+        }
+        // Most lines arrive whole in one chunk: they are made in one piece.
+        QString line = m_partial.isEmpty() ? QString::fromLatin1(text + i, end - i)
+                                           : m_partial + QLatin1String(text + i, end - i);
+        m_partial.clear();
+        if (m_waiting + line.size() <= kMaxWaitingText) {
+            m_waiting += line.size();
+            m_lines.push_back(std::move(line));
+        } else {
+            ++m_backlogDrops;
+        }
+        i = cr + 1;
     }
 }
 
 std::optional<QString> LineFramer::next(bool* sawText)
 {
-    while (!m_buffer.isEmpty()) {
-        if (sawText) *sawText = true;
-        if (!isLetter(m_buffer.at(0))) {
-            m_buffer.remove(0, 1);
-            continue;
-        }
-        const qsizetype cr = m_buffer.indexOf(QLatin1Char('\r'));
-        if (cr < 0) return std::nullopt;
-        QString line = m_buffer.left(cr);
-        m_buffer.remove(0, cr + 1);
-        return line;
-    }
-    return std::nullopt;
+    if (sawText && (m_sawText || !isEmpty())) *sawText = true;
+    m_sawText = false;
+    if (m_lines.empty()) return std::nullopt;
+    QString line = std::move(m_lines.front());
+    m_lines.pop_front();
+    m_waiting -= line.size();
+    return line;
+}
+
+QString LineFramer::buffer() const
+{
+    QString text;
+    for (const QString& line : m_lines) text += line + QLatin1Char('\r');
+    return text + m_partial;
+}
+
+void LineFramer::clear()
+{
+    m_lines.clear();
+    m_waiting = 0;
+    m_partial.clear();
+    m_dropping = false;
+    m_sawText = false;
+    m_overflow = 0;
+    m_backlogDrops = 0;
 }

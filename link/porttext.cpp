@@ -2,8 +2,11 @@
 
 #include "link/replyfields.h"
 #include "platform/serial/commport.h"
+#include "platform/serial/comportmap.h"
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -12,32 +15,49 @@ const char* const kRateTexts[] = {"110",   "300",   "600",   "1200",   "2400",
                                   "4800",  "9600",  "14400", "19200",  "38400",
                                   "56000", "57600", "115200", "128000", "256000"};
 
-// A port number is a plain decimal number (a "+" allowed) that a 16-bit
-// port number can hold; anything else is "not a number".
-bool ReadPortNumber(const QString& digits, qint16& out)
+// What stands between the first "COM" and the first ":". number is false
+// when either mark is missing or the text there is no plain decimal number
+// (a "+" allowed); value is capped far beyond any port number.
+struct PortDigits {
+    bool number = false;
+    int value = 0;
+};
+
+PortDigits PortDigitsOf(const QString& text)
 {
-    const std::optional<int> value = ReplyFields::Decimal(digits, ReplyFields::Sign::Plus);
-    if (!value || *value > 32767)
-        return false;
-    out = static_cast<qint16>(*value);
-    return true;
+    const int com = text.indexOf(QLatin1String("COM"));
+    const int colon = text.indexOf(u':');
+    if (com < 0 || colon < 0 || colon < com + 3)
+        return {};
+    QStringView digits = QStringView(text).mid(com + 3, colon - com - 3);
+    if (digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    if (digits.isEmpty())
+        return {};
+    qint64 value = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return {};
+        value = std::min<qint64>(value * 10 + (c.unicode() - u'0'), std::numeric_limits<int>::max());
+    }
+    return {true, int(value)};
+}
+
+bool IsComNumber(int value)
+{
+    return value >= 1 && value <= ComPortMap::kMaxNumber;
 }
 
 }  // namespace
 
 qint16 PortNumberOf(const QString& text)
 {
-    const int com = text.indexOf(QLatin1String("COM"));
-    const int colon = text.indexOf(u':');
-    if (com < 0 || colon < 0)
+    const PortDigits port = PortDigitsOf(text);
+    if (!port.number)
         return 1;
-    const int from = com + 3;
-    if (colon < from)
-        return 1;
-    qint16 port = 1;
-    if (!ReadPortNumber(text.mid(from, colon - from), port))
-        return 1;
-    return port;
+    // A number that no COM port has must not fall back to COM1, where
+    // another unit may well be listening: 0 names no port, so opening fails.
+    return IsComNumber(port.value) ? qint16(port.value) : 0;
 }
 
 TBaudRate BaudRateOf(const QString& text)
@@ -116,7 +136,11 @@ QString PortStringOf(const QString& portName, TBaudRate rate, TDataBits dataBits
 
 SerialSettings SerialSettingsOf(const QString& text)
 {
-    return {PortNumberOf(text), BaudRateOf(text), DataBitsOf(text), ParityOf(text), StopBitsOf(text)};
+    // A number out of range is kept as written, so that the port's refusal
+    // to open names it.
+    const PortDigits port = PortDigitsOf(text);
+    const int number = port.number ? port.value : 1;
+    return {number, BaudRateOf(text), DataBitsOf(text), ParityOf(text), StopBitsOf(text)};
 }
 
 QString PortStringOf(const TCommPortDriver& port)

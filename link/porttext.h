@@ -13,7 +13,8 @@
 class TCommPortDriver;
 
 // The number between the first "COM" (case counts) and the first ":"; 1 when
-// either is missing or what stands between them is not a decimal number.
+// either is missing or what stands between them is not a decimal number; 0
+// (no port) when it is a number outside COM1 to COM256.
 qint16 PortNumberOf(const QString& text);
 // The rate between the first ":" and the first ","; br19200 when it is not one
 // of the fifteen listed rates.
@@ -37,7 +38,9 @@ struct SerialSettings {
     bool operator==(const SerialSettings&) const = default;
 };
 
-// All five at once, by the readers above.
+// All five at once, by the readers above, except that a port number outside
+// COM1 to COM256 is kept as written (capped at the int range), so that the
+// port refuses to open and names it.
 SerialSettings SerialSettingsOf(const QString& text);
 
 // The port text of a serial component's current settings, e.g.

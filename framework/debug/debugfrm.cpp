@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScreen>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -178,7 +178,6 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     SaveDialog1.DefaultExt = QStringLiteral("txt");
     SaveDialog1.InitialDir = QCoreApplication::applicationDirPath();
 
-    clock_ = [] { return QTime::currentTime(); };
     secretPatterns_.push_back(kLoginPassword);
 
     // Cuts the window from the picture on every show, drags it by its
@@ -270,30 +269,67 @@ void TDebugFrm::AddLine(const QString& text, qint16 category)
 {
     if (!Passes(text, category))
         return;
-    const QString line = clock_().toString(QStringLiteral("hh:mm:ss.zzz"))
-                         + QStringLiteral(" : ") + MaskSecrets(text);
-    if (LineCount() > kMaxLinesBeforeAdd) {
+    // The time is taken now; it is formatted when the line is shown. The
+    // system clock is read as milliseconds since the epoch, which costs no
+    // time-zone look-up.
+    LogLine line;
+    if (clock_)
+        line.time = clock_();
+    else
+        line.msecs = QDateTime::currentMSecsSinceEpoch();
+    line.text = MaskSecrets(text);
+    const bool dropOldest = int(log_.size()) > kMaxLinesBeforeAdd;
+    if (dropOldest)
+        log_.pop_front();
+    log_.push_back(line);
+
+    if (memoBehind_ || !isVisible()) {
+        memoBehind_ = true;
+        return;
+    }
+    if (dropOldest) {
         QTextCursor cursor(Memo1->document());
         cursor.movePosition(QTextCursor::Start);
         cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    Memo1->appendPlainText(line);
+    Memo1->appendPlainText(Format(log_.back()));
+}
+
+QString TDebugFrm::Format(const LogLine& line)
+{
+    const QTime time = line.msecs >= 0 ? QDateTime::fromMSecsSinceEpoch(line.msecs).time() : line.time;
+    return time.toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral(" : ") + line.text;
+}
+
+void TDebugFrm::CatchUpMemo()
+{
+    if (!memoBehind_)
+        return;
+    memoBehind_ = false;
+    Memo1->setPlainText(Lines().join(QLatin1Char('\n')));
+    // The newest line in view, as if the lines had come in while shown.
+    Memo1->moveCursor(QTextCursor::End);
+    Memo1->ensureCursorVisible();
+}
+
+void TDebugFrm::showEvent(QShowEvent* event)
+{
+    CatchUpMemo();
+    QWidget::showEvent(event);
 }
 
 int TDebugFrm::LineCount() const
 {
-    const QTextDocument* doc = Memo1->document();
-    return doc->isEmpty() ? 0 : doc->blockCount();
+    return int(log_.size());
 }
 
 QStringList TDebugFrm::Lines() const
 {
     QStringList lines;
-    if (LineCount() == 0)
-        return lines;
-    for (QTextBlock b = Memo1->document()->firstBlock(); b.isValid(); b = b.next())
-        lines << b.text();
+    lines.reserve(qsizetype(log_.size()));
+    for (const LogLine& line : log_)
+        lines << Format(line);
     return lines;
 }
 
@@ -321,6 +357,8 @@ bool TDebugFrm::SaveToFile(const QString& path, QString* error) const
 
 void TDebugFrm::ClearLog()
 {
+    log_.clear();
+    memoBehind_ = false;
     Memo1->clear();
 }
 
@@ -367,7 +405,7 @@ QString TDebugFrm::MaskSecrets(const QString& text) const
 
 void TDebugFrm::SetClock(std::function<QTime()> clock)
 {
-    clock_ = clock ? std::move(clock) : [] { return QTime::currentTime(); };
+    clock_ = std::move(clock);
 }
 
 void TDebugFrm::SendBtnClick()

@@ -7,6 +7,10 @@
 // Categories: 0 sent line ("Tx: ..."), 1 received line ("Rx: ..."), 2 other
 // event, 3 polling traffic. The log keeps at most 501 lines.
 //
+// A panel's window spends most of its life hidden while its panel polls:
+// lines added then are kept with the time they came, and the log view is
+// written (time stamps formatted, text laid out) only when the window shows.
+//
 // One class serves every build of the window; TDebugOptions says how a build
 // differs (see the named constructors).
 #include "framework/controls/basic/snap.h"
@@ -18,6 +22,7 @@
 #include <QTime>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -91,7 +96,8 @@ public:
     void AddSecretPattern(const QRegularExpression& pattern);
     QString MaskSecrets(const QString& text) const;
 
-    // The clock the time stamps are read from (local time by default).
+    // The clock the time stamps are read from (local time by default; null
+    // goes back to it).
     void SetClock(std::function<QTime()> clock);
 
     // Every position a drag of the window proposes passes through here before
@@ -143,8 +149,19 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // One line of the log: the time it came and its (masked) text.
+    struct LogLine {
+        qint64 msecs = -1;   // system clock, in ms since the epoch; -1: time holds it
+        QTime time;          // from a clock given by SetClock
+        QString text;
+    };
+    static QString Format(const LogLine& line);
+    // Writes the whole log into Memo1 when lines came while it was hidden.
+    void CatchUpMemo();
+
     bool Passes(const QString& text, qint16 category) const;
     TdxfCheckBox* AddFilter(QLabel*& label, const char* labelName, const QString& text,
                          const char* boxName, int boxX);
@@ -152,5 +169,7 @@ private:
     TDebugOptions options_;
     std::function<QString(const QString&)> masker_;
     std::vector<QRegularExpression> secretPatterns_;
-    std::function<QTime()> clock_;
+    std::function<QTime()> clock_;   // null: the system clock
+    std::deque<LogLine> log_;
+    bool memoBehind_ = false;   // log_ holds lines Memo1 does not show yet
 };

@@ -16,7 +16,7 @@ QLabel* IconPicture(QWidget* form, const char* name, SkinArt::Icon which, int sl
     label->setObjectName(QLatin1String(name));
     // Kept below the visible area; only ever copied into IconImage.
     label->setGeometry(20 + slot * 40, 200, 32, 32);
-    label->setPixmap(QPixmap::fromImage(SkinArt::MessageIcon(which)));
+    label->setPixmap(SkinArt::SharedPixmap(SkinArt::MessageIcon(which)));
     label->hide();
     return label;
 }

@@ -38,10 +38,11 @@ public:
     // Set when the connected unit turned out to be another model; the close
     // handler then asks the launcher to rediscover.
     bool WrongDevice = false;
-    // Owned by the panel (freed with it); a panel that frees them earlier
-    // sets the pointer to null.
-    TDebugFrm* DebugForm = nullptr;
-    TMessageFrm* MessageForm = nullptr;
+    // Owned by the panel (freed with it). A panel may free them earlier: the
+    // pointers turn null by themselves, and nothing writes into the panel
+    // when they go as part of its own destruction.
+    QPointer<TDebugFrm> DebugForm;
+    QPointer<TMessageFrm> MessageForm;
 
     // The desktop work area, read at construction and whenever the desktop
     // changes.

@@ -27,6 +27,7 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHash>
 #include <QRadialGradient>
 
 namespace {
@@ -35,6 +36,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
+    // Device labels show what a unit sent: never read it as markup.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -46,10 +49,14 @@ QAction* makeAction(QObject* parent, const char* name, const QString& text)
 }
 
 // A small round lamp behind glass: dark when out, glowing in its colour with
-// a lighter core when lit. The label keeps its size; the lamp fills it.
-void paintLamp(QLabel* lamp, const QColor& lit)
+// a lighter core when lit. Every panel's lamps come in the same few looks (a
+// size and a colour, or dark): each is drawn once and shared.
+const QPixmap& lampPicture(int side, const QColor& lit)
 {
-    const int side = qMax(4, qMin(lamp->width(), lamp->height()));
+    static QHash<quint64, QPixmap> looks;
+    // Lit colours are opaque, so a transparent black stands for dark.
+    const quint64 key = (quint64(quint32(side)) << 32) | (lit.isValid() ? lit.rgba() : 0u);
+    if (const auto known = looks.constFind(key); known != looks.cend()) return *known;
     QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -73,8 +80,24 @@ void paintLamp(QLabel* lamp, const QColor& lit)
     p.setBrush(QColor(255, 255, 255, lit.isValid() ? 140 : 50));
     p.drawEllipse(QRectF(side * 0.26, side * 0.14, side * 0.36, side * 0.26));
     p.end();
-    lamp->setPixmap(QPixmap::fromImage(img));
-    lamp->setProperty("lampColour", lit.isValid() ? lit.name() : QString());
+    return *looks.insert(key, QPixmap::fromImage(img));
+}
+
+// A lamp's look at its label's size: the lamp at the left, over backdrop
+// (what lies beneath the label) when there is one, which makes every pixel
+// of it opaque.
+QPixmap lampLook(const QSize& size, const QPixmap& backdrop, const QColor& lit)
+{
+    const int side = qMax(4, qMin(size.width(), size.height()));
+    const QPixmap& lamp = lampPicture(side, lit);
+    if (backdrop.isNull()) return lamp;
+    QImage look(size, QImage::Format_RGB32);
+    look.fill(SkinArt::BodyColor());
+    QPainter p(&look);
+    p.drawPixmap(0, 0, backdrop);
+    p.drawPixmap(0, (size.height() - side) / 2, lamp);
+    p.end();
+    return QPixmap::fromImage(look);
 }
 
 // The Rx lamp is red and the Tx lamp lime while their marks are set.
@@ -168,7 +191,9 @@ protected:
             }
             return false;
         }
-        auto* b = static_cast<TzcFancyButton*>(watched);
+        // A title button that is being destroyed is no TzcFancyButton any more.
+        auto* b = qobject_cast<TzcFancyButton*>(watched);
+        if (!b) return false;
         const bool sized = event->type() == QEvent::Resize;
         if ((event->type() == QEvent::Show || sized) && b->property("dressedFor").toSize() != b->size()) {
             b->setProperty("dressedFor", b->size());
@@ -242,8 +267,6 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     TxIndicator->setFixedSize(11, 11);
     RxIndicator->setToolTip(QStringLiteral("Rx"));
     TxIndicator->setToolTip(QStringLiteral("Tx"));
-    paintLamp(RxIndicator, QColor());
-    paintLamp(TxIndicator, QColor());
 
     // Title buttons take no focus: a click on them leaves the focus where the
     // user had it. A panel places them; they dress for their size on show.
@@ -308,6 +331,7 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     // the surface, caption white while active. The picture itself is drawn
     // on the first show, when the panel's size and layout are final.
     FormImage = SkinnedWindow::MakeFormImage(this, QImage());
+    dressLamps();
     Skin = new SkinnedWindow(this, FormImage, CaptionLabel);
     // The title names the unit (the launcher sets it); the caption shows the
     // device's description.
@@ -317,7 +341,6 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     if (DebugForm) {
         DebugForm->SetPartner(QString::fromLatin1(metaObject()->className()));
         DebugForm->ShowCommandLine(true);
-        connect(DebugForm, &QObject::destroyed, this, [this] { DebugForm = nullptr; });
     }
     showLinkLabel(DeviceEngine::LinkLabel::Disconnected);
     wireEngine();
@@ -327,6 +350,10 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
 TSerialPanel::~TSerialPanel()
 {
     m_closing = true;
+    // The skin hook reads this panel's members on the panel's and the title
+    // buttons' events, which go on while QWidget tears them down: it goes
+    // first.
+    delete findChild<QObject*>(QStringLiteral("PanelSkinHook"), Qt::FindDirectChildrenOnly);
     // The stream and the engine go before the widgets they report to.
     delete m_upload;
     m_upload = nullptr;
@@ -351,10 +378,7 @@ void TSerialPanel::wireEngine()
     connect(e, &DeviceEngine::logLine, this, &TSerialPanel::LogDebug);
     connect(e, &DeviceEngine::linkLabelChanged, this, &TSerialPanel::showLinkLabel);
     connect(e, &DeviceEngine::portLabelChanged, lblCom, &QLabel::setText);
-    connect(e, &DeviceEngine::lampsChanged, this, [this](bool rx, bool tx) {
-        paintLamp(RxIndicator, rx ? kRxLit : QColor());
-        paintLamp(TxIndicator, tx ? kTxLit : QColor());
-    });
+    connect(e, &DeviceEngine::lampsChanged, this, &TSerialPanel::showLamps);
     connect(e, &DeviceEngine::ticked, this, &TSerialPanel::onTick);
     connect(e, &DeviceEngine::deviceInfoReset, this, &TSerialPanel::ResetDeviceInfo);
     connect(e, &DeviceEngine::identityReply, lblProduct, &QLabel::setText);
@@ -659,12 +683,54 @@ void TSerialPanel::UpdateFormImage()
     QImage picture = SkinArt::FormBackground(size());
     if (picture.isNull()) return;
     PaintFormImage(picture);
-    FormImage->setPixmap(QPixmap::fromImage(picture));
+    // Panels of a model draw the same picture: they share one pixmap.
+    FormImage->setPixmap(SkinArt::SharedPixmap(picture));
     FormImage->setGeometry(0, 0, picture.width(), picture.height());
     FormImage->lower();
+    dressLamps();
     const bool reshape = m_pictureSize.isValid() && isVisible();
     m_pictureSize = size();
     if (reshape) Skin->Reshape();
+}
+
+void TSerialPanel::dressLamps()
+{
+    // Lamps that stand on the window picture are drawn over the pixels
+    // beneath them and paint every pixel of their own: then a lamp that
+    // changes repaints itself alone, not the picture and whatever else lies
+    // under it. Until the picture exists they are drawn on nothing.
+    const QPixmap picture = FormImage ? FormImage->pixmap() : QPixmap();
+    QLabel* const lamps[2] = {RxIndicator, TxIndicator};
+    const QColor colours[2] = {kRxLit, kTxLit};
+    for (int i = 0; i < 2; ++i) {
+        QLabel* lamp = lamps[i];
+        LampLooks& looks = m_lampLooks[i];
+        looks.place = lamp->geometry();
+        const bool onPicture = lamp->parentWidget() == this && FormImage && FormImage->pos().isNull()
+                               && !picture.isNull() && picture.rect().contains(looks.place);
+        const QPixmap backdrop = onPicture ? picture.copy(looks.place) : QPixmap();
+        looks.dark = lampLook(looks.place.size(), backdrop, QColor());
+        looks.lit = lampLook(looks.place.size(), backdrop, colours[i]);
+        lamp->setAttribute(Qt::WA_OpaquePaintEvent, onPicture);
+        const bool lit = !lamp->property("lampColour").toString().isEmpty();
+        lamp->setPixmap(lit ? looks.lit : looks.dark);
+        lamp->setProperty("lampColour", lit ? colours[i].name() : QString());
+    }
+}
+
+void TSerialPanel::showLamps(bool rxLit, bool txLit)
+{
+    // The engine tells the lamps' state on every lamp tick: a lamp whose
+    // look stays is left alone, so nothing repaints.
+    const bool lit[2] = {rxLit, txLit};
+    QLabel* lamps[2] = {RxIndicator, TxIndicator};
+    for (int i = 0; i < 2; ++i) {
+        if (lamps[i]->geometry() != m_lampLooks[i].place) dressLamps();
+        const QPixmap& look = lit[i] ? m_lampLooks[i].lit : m_lampLooks[i].dark;
+        if (lamps[i]->pixmap().cacheKey() == look.cacheKey()) continue;
+        lamps[i]->setPixmap(look);
+        lamps[i]->setProperty("lampColour", lit[i] ? (i == 0 ? kRxLit : kTxLit).name() : QString());
+    }
 }
 
 void TSerialPanel::PaintFormImage(QImage& picture)

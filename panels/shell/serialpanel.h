@@ -263,6 +263,10 @@ private:
     void showLinkLabel(DeviceEngine::LinkLabel label);
     void onChainReply(const QString& query, const QString& line);
     void onTick(bool open);
+    // The traffic lamps: their looks drawn again (for their places and the
+    // window picture), and the looks for a lamp tick.
+    void dressLamps();
+    void showLamps(bool rxLit, bool txLit);
 
     friend class PanelSkinHook;
 
@@ -277,4 +281,10 @@ private:
     bool m_uploadChosen = false;
     bool m_closing = false;
     QSize m_pictureSize;   // the size the window picture was built for
+    // Each traffic lamp's looks, dark and lit, and the place they were drawn for.
+    struct LampLooks {
+        QRect place;
+        QPixmap dark, lit;
+    };
+    LampLooks m_lampLooks[2];
 };

@@ -169,6 +169,12 @@ bool TCommPortDriver::Connect()
         return true;
 
     const QString label = portLabel();
+    if (m_devicePath.isEmpty() && (m_port < 1 || m_port > ComPortMap::kMaxNumber)) {
+        m_lastError = QStringLiteral("%1 is not a valid serial port: ports run from COM1 to COM%2.")
+                          .arg(label)
+                          .arg(ComPortMap::kMaxNumber);
+        return false;
+    }
     const QString path = m_devicePath.isEmpty() ? ComPortMap::deviceOf(m_port) : m_devicePath;
     if (path.isEmpty()) {
         m_lastError = QStringLiteral("%1 is not present on this PC.").arg(label);

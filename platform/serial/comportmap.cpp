@@ -56,7 +56,7 @@ std::optional<QList<ComPort>> overrideFromEnvironment()
         if (!m.hasMatch())
             continue;
         const int number = m.captured(1).toInt();
-        if (number <= 0)
+        if (number <= 0 || number > ComPortMap::kMaxNumber)
             continue;
         ComPort port;
         port.number = number;
@@ -166,7 +166,7 @@ QList<ComPort> mappedPorts()
         bool ok = false;
         const int number = key.mid(3).toInt(&ok);
         const QString name = store.value(key).toString();
-        if (!ok || number <= 0 || name.isEmpty() || nameToNumber.contains(name))
+        if (!ok || number <= 0 || number > ComPortMap::kMaxNumber || name.isEmpty() || nameToNumber.contains(name))
             continue;
         numberToName.insert(number, name);
         nameToNumber.insert(name, number);

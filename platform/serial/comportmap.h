@@ -15,6 +15,9 @@ struct ComPort {
 };
 
 namespace ComPortMap {
+// COM numbers run from 1 to this, as on the desktop platform; a port text
+// naming any other number names no port.
+constexpr int kMaxNumber = 256;
 // The serial ports present now, ordered by COM number. Numbers are assigned
 // (and remembered) for new devices on every call.
 QList<ComPort> ports();

@@ -1,28 +1,17 @@
 #pragma once
-// INI files the way the desktop profile functions handle them, so that files
-// written on a Windows PC (device lists, settings and configuration files)
-// read and update the same here.
+// INI files the way the desktop profile functions handle them, one call at a
+// time; the reading and writing rules are IniDocument's (inidocument.h).
 //
 // - Every call reads the file from disk; nothing is cached. Each plug-in
 //   carries its own copy of this code and the launcher and the panels may
 //   work on one file, so a cache would go stale behind their backs.
-// - Section and key names compare without regard to case; the first section
-//   of a name and the first key of a name in it win. Names and values are
-//   trimmed; one pair of surrounding double (or single) quotes is taken off a
-//   value on reading. Lines starting with ";" are comments.
-// - A missing file, section or key gives the default.
-// - A write changes only the line(s) it must: every other line keeps its bytes
-//   (comments, blank lines, odd lines, order, CRLF or LF ends, encoding). A new
-//   key goes at the end of its section (before its trailing blank lines), a
-//   new section at the end of the file. New files get CRLF line ends.
-// - Text is UTF-8 where a line is valid UTF-8, else Latin-1.
-// - Writes are atomic (a temporary file beside the file, flushed to disk and
-//   renamed over it); the folder is created when missing. A failed write
-//   returns false and leaves the old file as it was.
-// - Names that would break the file's structure are refused (the write
-//   returns false): a section or key name that is empty or holds CR, LF or
-//   NUL, a section name holding "]", a key name holding "=" or starting with
-//   "[" or ";". Values holding CR, LF or NUL are refused likewise.
+// - Every write replaces the file in one piece (a temporary file beside it,
+//   flushed to disk and renamed over it); the folder is created when missing.
+//   A write that fails, one refused for its names, and any write to a file
+//   that could not be read or cannot be written back faithfully return false
+//   and leave the old file as it was.
+// - Code that reads or changes many values at once uses IniDocument: one
+//   parse, one write.
 #include <QString>
 #include <QStringList>
 

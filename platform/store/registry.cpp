@@ -2,11 +2,11 @@
 
 #include "platform/serial/comportmap.h"
 #include "platform/store/atomicfile.h"
+#include "platform/store/registrydocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
 #include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -14,211 +14,18 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstring>
 
-// The per-user file, one section per key, full path in brackets:
-//
-//   [SOFTWARE\QUARVEL\VOK\LX190\com]
-//   port=dword:3
-//   last=sz:/home/me/firmware/X190_1_02.dwn
-//   blob=hex:0a1b2c
-//
-// Names and string data are kept on one line by %XX escapes of "%", control
-// characters and whatever would end a name early ("]" in key names; "=", "["
-// and ";" in value names). Every key, parents included, has its own section,
-// so an empty key still exists.
-
-namespace {
-
-struct RegValue {
-    QString name;
-    TRegDataType type = rdUnknown;
-    QString text;
-    qint32 number = 0;
-    QByteArray binary;
-};
-
-struct RegKeyData {
-    QStringList path; // as first spelt; empty for the root
-    QList<RegValue> values;
-};
-
-using Hive = QList<RegKeyData>;
-
-bool samePath(const QStringList& a, const QStringList& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0)
-            return false;
-    return true;
-}
-
-bool isBelow(const QStringList& path, const QStringList& ancestor)
-{
-    return path.size() > ancestor.size() && samePath(path.mid(0, ancestor.size()), ancestor);
-}
-
-int findKey(const Hive& hive, const QStringList& path)
-{
-    if (path.isEmpty())
-        return -2; // the root: always there, holds nothing in this store
-    for (int i = 0; i < hive.size(); ++i)
-        if (samePath(hive[i].path, path))
-            return i;
-    return -1;
-}
-
-bool keyExists(const Hive& hive, const QStringList& path)
-{
-    return findKey(hive, path) != -1;
-}
-
-const RegValue* findValue(const Hive& hive, const QStringList& path, const QString& name)
-{
-    const int k = findKey(hive, path);
-    if (k < 0)
-        return nullptr;
-    for (const RegValue& v : hive[k].values)
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &v;
-    return nullptr;
-}
-
-// Creates the key and its missing parents; returns the key's spelling.
-QStringList createKey(Hive& hive, const QStringList& path)
-{
-    QStringList spelt;
-    for (qsizetype level = 0; level < path.size(); ++level) {
-        QStringList prefix = spelt;
-        prefix << path[level];
-        const int k = findKey(hive, prefix);
-        if (k >= 0) {
-            spelt = hive[k].path;
-        } else {
-            hive.append(RegKeyData{prefix, {}});
-            spelt = prefix;
-        }
-    }
-    return spelt;
-}
-
-// --- text form of the per-user file -------------------------------------
-
-QString escaped(const QString& s, const char* special)
-{
-    const QByteArray utf8 = s.toUtf8();
-    QByteArray bytes;
-    for (char ch : utf8) {
-        const uchar c = uchar(ch);
-        if (c < 0x20 || c == 0x7f || c == '%' || (c < 0x80 && std::strchr(special, c)))
-            bytes += '%' + QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
-        else
-            bytes += ch;
-    }
-    return QString::fromUtf8(bytes);
-}
-
-QString unescaped(QStringView s)
-{
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(s.toUtf8()));
-}
-
-constexpr const char* keySpecial = "]\\";
-constexpr const char* nameSpecial = "=[;";
-
-QByteArray serialize(const Hive& hive)
-{
-    QByteArray out = "; Settings of the VOK panels for this user, kept like the desktop registry.\n";
-    for (const RegKeyData& key : hive) {
-        QStringList parts;
-        for (const QString& p : key.path)
-            parts << escaped(p, keySpecial);
-        out += "\n[" + parts.join(u'\\').toUtf8() + "]\n";
-        for (const RegValue& v : key.values) {
-            out += escaped(v.name, nameSpecial).toUtf8() + '=';
-            switch (v.type) {
-            case rdInteger:
-                out += "dword:" + QByteArray::number(v.number);
-                break;
-            case rdBinary:
-                out += "hex:" + v.binary.toHex();
-                break;
-            case rdExpandString:
-                out += "expand:" + escaped(v.text, "").toUtf8();
-                break;
-            default:
-                out += "sz:" + escaped(v.text, "").toUtf8();
-                break;
-            }
-            out += '\n';
-        }
-    }
-    return out;
-}
-
-Hive parse(const QByteArray& data)
-{
-    Hive hive;
-    int current = -1;
-    const QString text = QString::fromUtf8(data);
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            QStringList path;
-            for (QStringView part : line.mid(1, line.size() - 2).split(u'\\', Qt::SkipEmptyParts))
-                path << unescaped(part);
-            current = path.isEmpty() ? -1 : findKey(hive, path);
-            if (!path.isEmpty() && current < 0) {
-                // Parents are listed before children, but a hand-edited file
-                // need not be: create what is missing.
-                createKey(hive, path);
-                current = findKey(hive, path);
-            }
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (current < 0 || eq < 0)
-            continue;
-        RegValue v;
-        v.name = unescaped(line.left(eq));
-        const QStringView data = line.mid(eq + 1);
-        bool ok = true;
-        if (data.startsWith(u"sz:")) {
-            v.type = rdString;
-            v.text = unescaped(data.mid(3));
-        } else if (data.startsWith(u"expand:")) {
-            v.type = rdExpandString;
-            v.text = unescaped(data.mid(7));
-        } else if (data.startsWith(u"dword:")) {
-            v.type = rdInteger;
-            v.number = data.mid(6).toInt(&ok);
-        } else if (data.startsWith(u"hex:")) {
-            v.type = rdBinary;
-            const QByteArray hex = data.mid(4).toLatin1();
-            v.binary = QByteArray::fromHex(hex);
-            ok = v.binary.toHex() == hex.toLower();
-        } else {
-            ok = false;
-        }
-        if (!ok)
-            continue;
-        QList<RegValue>& values = hive[current].values;
-        const bool duplicate = std::any_of(values.cbegin(), values.cend(), [&](const RegValue& o) {
-            return o.name.compare(v.name, Qt::CaseInsensitive) == 0;
-        });
-        if (!duplicate)
-            values.append(v);
-    }
-    return hive;
-}
-
-// --- the per-user file, shared by every TRegistry of this copy of the code --
+// The per-user file, shared by every TRegistry of this copy of the code.
+// Other copies (every plug-in carries one) and other processes change it
+// behind this copy's back, so:
+// - the cached document is used only while the file on disk is the one it
+//   was read from (same inode, size and times, taken from the open file
+//   itself, so content and stamp always belong together);
+// - every change happens under a lock file, on the document as it is on disk
+//   at that moment, and replaces the file in one piece. Writers never edit
+//   the file in place: a new file always gets a new inode.
+namespace vok_registry_store {
 
 struct FileStamp {
     bool exists = false;
@@ -230,12 +37,9 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-FileStamp stampOf(const QString& path)
+FileStamp stampOf(const struct stat& st)
 {
     FileStamp s;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return s;
     s.exists = true;
     s.dev = st.st_dev;
     s.ino = st.st_ino;
@@ -245,24 +49,39 @@ FileStamp stampOf(const QString& path)
     return s;
 }
 
-// False when the file exists but cannot be read.
-bool loadFile(const QString& path, Hive& hive)
+FileStamp stampOf(const QString& path)
 {
-    hive.clear();
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return stampOf(st);
+}
+
+// Reads the file and its stamp. False when it exists but is no regular
+// file, cannot be read or is too large: then nothing may be written over it.
+bool loadFile(const QString& path, RegistryDocument& doc, FileStamp& stamp)
+{
+    doc = RegistryDocument();
+    stamp = {};
     QFile f(path);
-    if (!f.exists())
-        return true;
     if (!f.open(QIODevice::ReadOnly))
+        return !QFileInfo::exists(path);
+    struct stat st;
+    if (::fstat(f.handle(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > RegistryDocument::kMaxFileSize)
         return false;
-    hive = parse(f.readAll());
-    return f.error() == QFileDevice::NoError;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError || bytes.size() > RegistryDocument::kMaxFileSize)
+        return false;
+    doc = RegistryDocument::fromBytes(bytes);
+    stamp = stampOf(st);
+    return true;
 }
 
 struct UserStoreCache {
     QMutex mutex;
     QString path;
     FileStamp stamp;
-    Hive hive;
+    RegistryDocument doc;
     bool loaded = false;
 };
 
@@ -272,27 +91,38 @@ UserStoreCache& cache()
     return c;
 }
 
-Hive userHive()
+// The cached document when it still stands for the file, else the file read
+// anew (an unreadable file reads as empty).
+RegistryDocument currentDocument(UserStoreCache& c, const QString& path, bool* readable = nullptr)
+{
+    if (readable)
+        *readable = true;
+    if (c.loaded && c.path == path && c.stamp == stampOf(path))
+        return c.doc;
+    RegistryDocument doc;
+    FileStamp stamp;
+    const bool ok = loadFile(path, doc, stamp);
+    if (readable)
+        *readable = ok;
+    c.loaded = ok;
+    c.path = path;
+    c.stamp = stamp;
+    c.doc = doc;
+    return doc;
+}
+
+RegistryDocument userDocument()
 {
     UserStoreCache& c = cache();
     QMutexLocker locker(&c.mutex);
-    const QString path = TRegistry::UserStoreFile();
-    const FileStamp stamp = stampOf(path);
-    if (!c.loaded || c.path != path || !(c.stamp == stamp)) {
-        Hive hive;
-        loadFile(path, hive);
-        c.hive = hive;
-        c.path = path;
-        c.stamp = stamp;
-        c.loaded = true;
-    }
-    return c.hive;
+    return currentDocument(c, TRegistry::UserStoreFile());
 }
 
-// Runs change on the newest content under the lock and writes the result.
-// change returns false to refuse (nothing is written).
+// Runs change on the document as it is on disk, under the lock, and writes
+// the result when it changed anything. change returns false to refuse
+// (nothing is written).
 template <typename Change>
-bool modifyUserHive(Change change)
+bool modifyUserDocument(Change change)
 {
     UserStoreCache& c = cache();
     QMutexLocker locker(&c.mutex);
@@ -302,16 +132,22 @@ bool modifyUserHive(Change change)
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(10000))
         return false;
-    Hive hive;
-    if (!loadFile(path, hive))
+    bool readable = true;
+    RegistryDocument doc = currentDocument(c, path, &readable);
+    if (!readable)
         return false;
-    if (!change(hive))
+    if (!change(doc))
         return false;
-    if (!writeFileAtomically(path, serialize(hive)))
+    if (!doc.isModified())
+        return true;
+    if (!writeFileAtomically(path, doc.bytes())) {
+        // The file on disk is unchanged, and so is the cache.
         return false;
-    c.hive = hive;
+    }
+    doc.setUnmodified();
+    c.doc = doc;
     c.path = path;
-    c.stamp = stampOf(path);
+    c.stamp = stampOf(path); // still under the lock: no copy of this code wrote since
     c.loaded = true;
     return true;
 }
@@ -321,23 +157,48 @@ bool modifyUserHive(Change change)
 const QStringList serialCommPath{QStringLiteral("HARDWARE"), QStringLiteral("DEVICEMAP"),
                                  QStringLiteral("SERIALCOMM")};
 
-Hive machineHive()
+RegistryDocument machineDocument()
 {
-    Hive hive;
-    createKey(hive, serialCommPath);
-    QList<RegValue>& values = hive.last().values;
+    RegistryDocument doc;
+    doc.createKey(serialCommPath);
     const auto ports = ComPortMap::serialCommValues();
     for (const auto& port : ports) {
-        RegValue v;
+        RegistryValue v;
         v.name = port.first;
         v.type = rdString;
         v.text = port.second;
-        values.append(v);
+        doc.setValue(serialCommPath, v);
     }
-    return hive;
+    return doc;
 }
 
-} // namespace
+RegistryDocument documentOf(HKEY root)
+{
+    if (root == HKEY_CURRENT_USER)
+        return userDocument();
+    if (root == HKEY_LOCAL_MACHINE)
+        return machineDocument();
+    return {};
+}
+
+RegistryValue valueOf(HKEY root, bool open, const QStringList& path, const QString& name)
+{
+    if (!open)
+        return {};
+    return documentOf(root).value(path, name);
+}
+
+bool writeValue(HKEY root, bool open, bool readOnly, const QStringList& path, const RegistryValue& value)
+{
+    if (root != HKEY_CURRENT_USER || !open || readOnly)
+        return false;
+    // False when the key was deleted since it was opened.
+    return modifyUserDocument([&](RegistryDocument& doc) { return doc.setValue(path, value); });
+}
+
+} // namespace vok_registry_store
+
+namespace regstore = vok_registry_store;
 
 TRegistry::TRegistry() = default;
 
@@ -370,30 +231,18 @@ QStringList TRegistry::resolve(const QString& key) const
     return parts;
 }
 
-namespace {
-Hive hiveOf(HKEY root)
-{
-    if (root == HKEY_CURRENT_USER)
-        return userHive();
-    if (root == HKEY_LOCAL_MACHINE)
-        return machineHive();
-    return {};
-}
-} // namespace
-
 bool TRegistry::OpenKey(const QString& key, bool canCreate)
 {
     const QStringList path = resolve(key);
-    const Hive hive = hiveOf(m_root);
-    const int k = findKey(hive, path);
-    if (k != -1) {
-        m_current = k >= 0 ? hive[k].path : QStringList();
+    const RegistryDocument doc = regstore::documentOf(m_root);
+    if (doc.keyExists(path)) {
+        m_current = doc.spelling(path);
     } else {
         if (!canCreate || m_root != HKEY_CURRENT_USER)
             return false;
         QStringList spelt;
-        if (!modifyUserHive([&](Hive& h) {
-                spelt = createKey(h, path);
+        if (!regstore::modifyUserDocument([&](RegistryDocument& d) {
+                spelt = d.createKey(path);
                 return true;
             }))
             return false;
@@ -407,11 +256,10 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
 bool TRegistry::OpenKeyReadOnly(const QString& key)
 {
     const QStringList path = resolve(key);
-    const Hive hive = hiveOf(m_root);
-    const int k = findKey(hive, path);
-    if (k == -1)
+    const RegistryDocument doc = regstore::documentOf(m_root);
+    if (!doc.keyExists(path))
         return false;
-    m_current = k >= 0 ? hive[k].path : QStringList();
+    m_current = doc.spelling(path);
     m_open = true;
     m_readOnly = true;
     return true;
@@ -434,17 +282,15 @@ bool TRegistry::CreateKey(const QString& key)
     const QStringList path = resolve(key);
     if (m_root != HKEY_CURRENT_USER || path.isEmpty())
         return false;
-    if (keyExists(userHive(), path))
-        return true;
-    return modifyUserHive([&](Hive& h) {
-        createKey(h, path);
+    return regstore::modifyUserDocument([&](RegistryDocument& d) {
+        d.createKey(path);
         return true;
     });
 }
 
 bool TRegistry::KeyExists(const QString& key) const
 {
-    return keyExists(hiveOf(m_root), resolve(key));
+    return regstore::documentOf(m_root).keyExists(resolve(key));
 }
 
 bool TRegistry::DeleteKey(const QString& key)
@@ -452,25 +298,12 @@ bool TRegistry::DeleteKey(const QString& key)
     const QStringList path = resolve(key);
     if (m_root != HKEY_CURRENT_USER || path.isEmpty())
         return false;
-    return modifyUserHive([&](Hive& h) {
-        const qsizetype before = h.size();
-        h.removeIf([&](const RegKeyData& k) { return samePath(k.path, path) || isBelow(k.path, path); });
-        return h.size() != before;
-    });
+    return regstore::modifyUserDocument([&](RegistryDocument& d) { return d.deleteKey(path); });
 }
 
 QStringList TRegistry::GetKeyNames() const
 {
-    QStringList names;
-    if (!m_open)
-        return names;
-    for (const RegKeyData& k : hiveOf(m_root))
-        if (k.path.size() == m_current.size() + 1 && isBelow(k.path, m_current))
-            names << k.path.last();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    return names;
+    return m_open ? regstore::documentOf(m_root).subKeyNames(m_current) : QStringList();
 }
 
 void TRegistry::GetKeyNames(QStringList& names) const
@@ -485,33 +318,13 @@ bool TRegistry::HasSubKeys() const
 
 QStringList TRegistry::GetValueNames() const
 {
-    QStringList names;
-    if (!m_open)
-        return names;
-    const Hive hive = hiveOf(m_root);
-    const int k = findKey(hive, m_current);
-    if (k >= 0)
-        for (const RegValue& v : hive[k].values)
-            names << v.name;
-    return names;
+    return m_open ? regstore::documentOf(m_root).valueNames(m_current) : QStringList();
 }
 
 void TRegistry::GetValueNames(QStringList& names) const
 {
     names = GetValueNames();
 }
-
-namespace {
-// A copy of the value, or one of type rdUnknown.
-RegValue valueOf(HKEY root, bool open, const QStringList& path, const QString& name)
-{
-    if (!open)
-        return {};
-    const Hive hive = hiveOf(root);
-    const RegValue* v = findValue(hive, path, name);
-    return v ? *v : RegValue{};
-}
-} // namespace
 
 bool TRegistry::ValueExists(const QString& name) const
 {
@@ -520,49 +333,19 @@ bool TRegistry::ValueExists(const QString& name) const
 
 TRegDataType TRegistry::GetDataType(const QString& name) const
 {
-    return valueOf(m_root, m_open, m_current, name).type;
+    return regstore::valueOf(m_root, m_open, m_current, name).type;
 }
-
-namespace {
-bool writeValue(HKEY root, bool open, bool readOnly, const QStringList& path, const RegValue& value)
-{
-    if (root != HKEY_CURRENT_USER || !open || readOnly)
-        return false;
-    return modifyUserHive([&](Hive& h) {
-        const int k = findKey(h, path);
-        if (k < 0)
-            return false; // the key was deleted since it was opened
-        for (RegValue& v : h[k].values) {
-            if (v.name.compare(value.name, Qt::CaseInsensitive) == 0) {
-                const QString spelt = v.name;
-                v = value;
-                v.name = spelt;
-                return true;
-            }
-        }
-        h[k].values.append(value);
-        return true;
-    });
-}
-} // namespace
 
 bool TRegistry::DeleteValue(const QString& name)
 {
     if (m_root != HKEY_CURRENT_USER || !m_open || m_readOnly)
         return false;
-    return modifyUserHive([&](Hive& h) {
-        const int k = findKey(h, m_current);
-        if (k < 0)
-            return false;
-        return h[k].values.removeIf([&](const RegValue& v) {
-            return v.name.compare(name, Qt::CaseInsensitive) == 0;
-        }) > 0;
-    });
+    return regstore::modifyUserDocument([&](RegistryDocument& d) { return d.deleteValue(m_current, name); });
 }
 
 QString TRegistry::ReadString(const QString& name, const QString& defaultValue, bool* ok) const
 {
-    const RegValue v = valueOf(m_root, m_open, m_current, name);
+    const RegistryValue v = regstore::valueOf(m_root, m_open, m_current, name);
     const bool good = v.type == rdString || v.type == rdExpandString;
     if (ok)
         *ok = good;
@@ -571,16 +354,16 @@ QString TRegistry::ReadString(const QString& name, const QString& defaultValue, 
 
 bool TRegistry::WriteString(const QString& name, const QString& value)
 {
-    RegValue v;
+    RegistryValue v;
     v.name = name;
     v.type = rdString;
     v.text = value;
-    return writeValue(m_root, m_open, m_readOnly, m_current, v);
+    return regstore::writeValue(m_root, m_open, m_readOnly, m_current, v);
 }
 
 int TRegistry::ReadInteger(const QString& name, int defaultValue, bool* ok) const
 {
-    const RegValue v = valueOf(m_root, m_open, m_current, name);
+    const RegistryValue v = regstore::valueOf(m_root, m_open, m_current, name);
     const bool good = v.type == rdInteger;
     if (ok)
         *ok = good;
@@ -589,11 +372,11 @@ int TRegistry::ReadInteger(const QString& name, int defaultValue, bool* ok) cons
 
 bool TRegistry::WriteInteger(const QString& name, int value)
 {
-    RegValue v;
+    RegistryValue v;
     v.name = name;
     v.type = rdInteger;
     v.number = value;
-    return writeValue(m_root, m_open, m_readOnly, m_current, v);
+    return regstore::writeValue(m_root, m_open, m_readOnly, m_current, v);
 }
 
 bool TRegistry::ReadBool(const QString& name, bool defaultValue, bool* ok) const
@@ -608,7 +391,7 @@ bool TRegistry::WriteBool(const QString& name, bool value)
 
 double TRegistry::ReadFloat(const QString& name, double defaultValue, bool* ok) const
 {
-    const RegValue v = valueOf(m_root, m_open, m_current, name);
+    const RegistryValue v = regstore::valueOf(m_root, m_open, m_current, name);
     const bool good = v.type == rdBinary && v.binary.size() == int(sizeof(double));
     if (ok)
         *ok = good;
@@ -631,7 +414,7 @@ bool TRegistry::WriteFloat(const QString& name, double value)
 
 QByteArray TRegistry::ReadBinaryData(const QString& name, bool* ok) const
 {
-    const RegValue v = valueOf(m_root, m_open, m_current, name);
+    const RegistryValue v = regstore::valueOf(m_root, m_open, m_current, name);
     const bool good = v.type == rdBinary;
     if (ok)
         *ok = good;
@@ -640,9 +423,9 @@ QByteArray TRegistry::ReadBinaryData(const QString& name, bool* ok) const
 
 bool TRegistry::WriteBinaryData(const QString& name, const QByteArray& data)
 {
-    RegValue v;
+    RegistryValue v;
     v.name = name;
     v.type = rdBinary;
     v.binary = data;
-    return writeValue(m_root, m_open, m_readOnly, m_current, v);
+    return regstore::writeValue(m_root, m_open, m_readOnly, m_current, v);
 }

@@ -5,10 +5,14 @@
 //
 // Roots:
 // - HKEY_CURRENT_USER (default): kept in $XDG_CONFIG_HOME/vok/registry.ini
-//   (~/.config/vok/registry.ini). The file is read again whenever it changed
-//   on disk, and every write re-reads it and replaces it atomically under a
-//   lock file, so the launcher, every plug-in (each with its own copy of this
-//   code) and other processes can share it without losing a write.
+//   (~/.config/vok/registry.ini), laid out as registrydocument.h describes.
+//   The file is read again whenever it changed on disk, and every write
+//   works on the file as it is then, under a lock file, changes only its own
+//   lines and replaces the file in one piece, so the launcher, every plug-in
+//   (each with its own copy of this code) and other processes can share it
+//   without losing a write or a line. A file that cannot be read (or is
+//   larger than RegistryDocument::kMaxFileSize) reads as empty and takes no
+//   writes.
 // - HKEY_LOCAL_MACHINE: read only. Only the key "\HARDWARE\DEVICEMAP\SERIALCOMM"
 //   (and its parents) exists: one string value per serial port of this PC,
 //   named after its device node, with the data "COM<n>". Writes fail.

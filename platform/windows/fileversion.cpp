@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // Split so that this file's own binary does not carry the whole opening
@@ -23,7 +25,9 @@ bool IsVersionText(QByteArrayView v)
     return true;
 }
 
-QString VersionIn(QByteArrayView data)
+} // namespace
+
+QString FileVersionIn(QByteArrayView data)
 {
     qsizetype from = 0;
     while (true) {
@@ -34,16 +38,19 @@ QString VersionIn(QByteArrayView data)
         from = start;
         if (start >= data.size() || data[start] < '0' || data[start] > '9')
             continue;
-        const qsizetype end = data.indexOf(kClose, start);
+        // The close must follow within a version's length. Searching further
+        // would cost a pass over the rest of the file for every opening
+        // marker: a file full of them took minutes.
+        const QByteArrayView window =
+            data.sliced(start, std::min(data.size() - start, kMaxVersionLength + kClose.size()));
+        const qsizetype end = window.indexOf(kClose);
         if (end < 0)
-            return {};
-        const QByteArrayView v = data.sliced(start, end - start);
+            continue;
+        const QByteArrayView v = window.first(end);
         if (IsVersionText(v))
             return QString::fromLatin1(v.data(), v.size());
     }
 }
-
-} // namespace
 
 QString FileVersionOf(const QString& path)
 {
@@ -54,11 +61,11 @@ QString FileVersionOf(const QString& path)
     if (size <= 0)
         return {};
     if (uchar* mapped = file.map(0, size)) {
-        const QString v = VersionIn(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+        const QString v = FileVersionIn(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
         file.unmap(mapped);
         return v;
     }
-    return VersionIn(file.readAll());
+    return FileVersionIn(file.readAll());
 }
 
 QString GetFileVersionText(const QString& path)

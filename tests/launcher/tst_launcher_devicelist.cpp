@@ -1,9 +1,13 @@
 // The device list file: reading it into the record table, the single-key
 // writes, the whole-list save, and text from units that must not break it.
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTest>
 #include "common/vokqtest.h"
+#include "common/filesizelimit.h"
 
 #include "launcher/devicelist.h"
 #include "platform/store/inifile.h"
@@ -44,6 +48,39 @@ QStringList Rows(const TDeviceTable& table, int upTo)
     return rows;
 }
 
+QByteArray Utf16(const QString& text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encode(encoding);
+    return (encoding == QStringConverter::Utf16LE ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF"))
+        + QByteArray(encode(text));
+}
+
+QList<VOKDEVICE> Devices(int count)
+{
+    QList<VOKDEVICE> list;
+    for (int i = 0; i < count; ++i) {
+        VOKDEVICE d;
+        d.Port = QStringLiteral("COM%1:19200,8,E,1").arg(i + 1);
+        d.ID = QStringLiteral("LX-190");
+        d.SerialNo = QString::number(100 + i);
+        d.Description = QStringLiteral("Unit %1").arg(i);
+        list << d;
+    }
+    return list;
+}
+
+// Run as a child under a file-size limit ("--child-limited-save <file>"):
+// saving seven devices over the file must fail and say so.
+int ChildLimitedSave(const QString& path)
+{
+    const TDeviceListSave result = TDeviceListFile(path).Save(Devices(7));
+    if (result.Saved || result.Written != 0)
+        return 10;
+    if (result.Error.isEmpty())
+        return 11;
+    return 0;
+}
+
 } // namespace
 
 class TstLauncherDeviceList : public QObject {
@@ -57,6 +94,11 @@ private slots:
     void saveWholeList();
     void deviceTextCannotBreakTheFile_data();
     void deviceTextCannotBreakTheFile();
+    void corruptLists_data();
+    void corruptLists();
+    void listReadAsEmptyReplacesStoredDevicesOnlyWithConsent();
+    void failedSaveKeepsTheOldList();
+    void largeListReadInOnePass();
 };
 
 void TstLauncherDeviceList::load_data()
@@ -191,7 +233,10 @@ void TstLauncherDeviceList::saveWholeList()
     add("COM2:19200,8,N,1", "   ", "2", "blank ID: dropped");
     add("LAN1:10.0.0.5", "LX-210", "7", "");
     const TDeviceListFile file(path);
-    QCOMPARE(file.Save(list), 2);
+    const TDeviceListSave saved = file.Save(list);
+    QVERIFY(saved.Saved);
+    QCOMPARE(saved.Written, 2);
+    QCOMPARE(saved.Stored, 3);
 
     TDeviceTable table;
     QCOMPARE(int(file.Load(table)), 2);
@@ -210,7 +255,7 @@ void TstLauncherDeviceList::saveWholeList()
         d.SerialNo = QString::number(i);
         many << d;
     }
-    QCOMPARE(file.Save(many), 128);
+    QCOMPARE(file.Save(many).Written, 128);
     QVERIFY(ini.SectionExists("Device127"));
     QVERIFY(!ini.SectionExists("Device128"));
 }
@@ -227,6 +272,7 @@ void TstLauncherDeviceList::deviceTextCannotBreakTheFile_data()
     QTest::newRow("equals and opening bracket") << "LX-190" << "[a=b]" << "ab";
     QTest::newRow("control characters and blanks") << "LX-190" << QString(" 12\t3\x01\x7f ") << "123";
     QTest::newRow("bracket in the unit ID") << "LX-1]90" << "5" << "5";
+    QTest::newRow("markup") << "LX-190" << "<TABLE><TR><TD>12</TD></TR></TABLE>" << "TABLETRTD12/TD/TR/TABLE";
 }
 
 void TstLauncherDeviceList::deviceTextCannotBreakTheFile()
@@ -258,7 +304,188 @@ void TstLauncherDeviceList::deviceTextCannotBreakTheFile()
     QVERIFY(!sections.at(2).contains(']'));
 }
 
-VOK_TEST_MAIN(TstLauncherDeviceList)
+// Lists as editors, other tools and damage leave them. Each reads as the
+// Windows profile functions would read it (or as no devices), the same from
+// memory as from disk; a save either keeps every line it does not own or is
+// refused with the file untouched.
+void TstLauncherDeviceList::corruptLists_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("writable");
+
+    const QString list = QStringLiteral("[Device0]\r\nPort=COM3:19200,8,E,1\r\nID=LX-190\r\nSerialNo=000123\r\n"
+                                        "[Device1]\r\nPort=LAN1:10.0.0.5\r\nID=LX-210\r\nSerialNo=A7\r\n"
+                                        "[LX-190->SN:000123]\r\nDescription=R\u00e9gie SRC\r\n");
+    const QStringList two{QString::fromUtf8("COM3:19200,8,E,1|LX-190|000123|Régie SRC"), "LAN1:10.0.0.5|LX-210|A7|"};
+
+    QTest::newRow("empty file") << QByteArray() << 0 << QStringList{"|||"} << true;
+    QTest::newRow("CR-only line ends") << QString(list).replace("\r\n", "\r").toUtf8() << 2 << two << true;
+    QTest::newRow("UTF-16LE with byte-order mark") << Utf16(list, QStringConverter::Utf16LE) << 2 << two << true;
+    QTest::newRow("UTF-16BE with byte-order mark, LF") << Utf16(QString(list).replace("\r\n", "\n"), QStringConverter::Utf16BE)
+                                                       << 2 << two << true;
+    QTest::newRow("UTF-8 with byte-order mark") << "\xEF\xBB\xBF" + list.toUtf8() << 2 << two << true;
+    QTest::newRow("Windows-1252") << list.toLatin1() << 2 << two << true;
+    QTest::newRow("truncated in a value") << list.toUtf8().left(list.toUtf8().indexOf("LAN1") + 6) << 2
+                                          << QStringList{"COM3:19200,8,E,1|LX-190|000123|", "LAN1:1|||"} << true;
+    QTest::newRow("truncated in a header") << QByteArray("[Device0]\r\nID=LX-190\r\n[Devi") << 1 << QStringList{"|LX-190||"}
+                                           << true;
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xFF\xFE\x80[Device0\x00]\r\nID=\x00\r\n\x1A", 25) << 0
+                            << QStringList{"|||"} << true;
+    QTest::newRow("UTF-16LE without byte-order mark") << Utf16(list, QStringConverter::Utf16LE).mid(2) << 0
+                                                      << QStringList{"|||"} << true;
+    QTest::newRow("UTF-16 with a broken surrogate") << Utf16(list, QStringConverter::Utf16LE) + QByteArray("\x00\xDC", 2)
+                                                    << 2 << two << false;
+    QTest::newRow("section numbers out of range")
+        << QByteArray("[Device128]\r\nID=LX-190\r\n[Device-1]\r\nID=LX-160\r\n[Device007]\r\nID=LX-280\r\n") << 0
+        << QStringList{"|||"} << true;
+    QTest::newRow("blanks around names") << QByteArray("  [ device0 ]  \r\n  id =  LX-190  \r\n") << 1
+                                         << QStringList{"|LX-190||"} << true;
+    QTest::newRow("oversized value") << "[Device0]\r\nID=" + QByteArray(1 << 20, 'X') + "\r\n" << 1
+                                     << QStringList{"|" + QString(1 << 20, 'X') + "||"} << true;
+    QTest::newRow("separators inside values") << QByteArray("[Device0]\r\nPort=COM1:9600,8,N,1;[Device1]\r\nID=LX=190]\r\n")
+                                              << 1 << QStringList{"COM1:9600,8,N,1;[Device1]|LX=190]||"} << true;
+}
+
+void TstLauncherDeviceList::corruptLists()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, count);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, writable);
+
+    TDeviceTable fromMemory;
+    QCOMPARE(int(TDeviceListFile::LoadFromBytes(file, fromMemory)), count);
+    QCOMPARE(Rows(fromMemory, int(rows.size())), rows);
+
+    const QString path = TestDir() + "/corrupt/" + QTest::currentDataTag() + "/vok.ini";
+    WriteFile(path, file);
+    const TDeviceListFile list(path);
+    TDeviceTable table;
+    QCOMPARE(int(list.Load(table)), count);
+    QCOMPARE(Rows(table, int(rows.size())), rows);
+
+    // Saving what was read (plus one device) keeps every line the list does
+    // not own, and the list reads back as saved.
+    QList<VOKDEVICE> devices;
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        if (!table[i].ID.trimmed().isEmpty()) {
+            devices << table[i];
+            expected << Rows(table, i + 1).last();
+        }
+    }
+    devices << Devices(1);
+    expected << "COM1:19200,8,E,1|LX-190|100|Unit 0";
+    const TDeviceListSave saved = list.Save(devices);
+    QCOMPARE(saved.Saved, writable);
+    if (!writable) {
+        QVERIFY(!saved.Error.isEmpty());
+        QCOMPARE(ReadFile(path), file);
+        return;
+    }
+    TDeviceTable again;
+    QCOMPARE(int(list.Load(again)), int(devices.size()));
+    QCOMPARE(Rows(again, int(devices.size())), expected);
+}
+
+void TstLauncherDeviceList::listReadAsEmptyReplacesStoredDevicesOnlyWithConsent()
+{
+    const QString path = TestDir() + "/consent/vok.ini";
+    QDir(TestDir() + "/consent").removeRecursively();
+    const TDeviceListFile file(path);
+    QVERIFY(file.Save(Devices(5)).Saved);
+    const QByteArray five = ReadFile(path);
+
+    // The caller read no devices, yet the file holds five: nothing is
+    // written, whatever the new list holds.
+    for (int size : {0, 1}) {
+        const TDeviceListSave result = file.Save(Devices(size), 0);
+        QVERIFY(!result.Saved);
+        QVERIFY(result.NeedsConsent);
+        QCOMPARE(result.Stored, 5);
+        QCOMPARE(ReadFile(path), five);
+    }
+
+    // A list that held devices when read replaces the stored one, even with
+    // none (rows without a unit ID count as nothing).
+    QList<VOKDEVICE> nothing = Devices(2);
+    nothing[0].ID = "  ";
+    nothing[1].ID.clear();
+    TDeviceListSave result = file.Save(nothing, 5);
+    QVERIFY(result.Saved);
+    QCOMPARE(result.Written, 0);
+    TDeviceTable table;
+    QCOMPARE(int(file.Load(table)), 0);
+    // The descriptions stay for when the devices come back.
+    QCOMPARE(file.ReadDescription("LX-190", "104"), QStringLiteral("Unit 4"));
+
+    // Nothing stored: a list read as empty is saved at once.
+    result = file.Save(Devices(2), 0);
+    QVERIFY(result.Saved);
+    QCOMPARE(result.Written, 2);
+}
+
+void TstLauncherDeviceList::failedSaveKeepsTheOldList()
+{
+    const QString dir = TestDir() + "/limited";
+    QDir(dir).removeRecursively();
+    const QString path = dir + "/vok.ini";
+    QVERIFY(TDeviceListFile(path).Save(Devices(5)).Saved);
+    const QByteArray before = ReadFile(path);
+    QVERIFY(before.size() > 400);
+    // Some of the new list fits under the limit, the rest does not.
+    QCOMPARE(vok_test::runWithFileSizeLimit({"--child-limited-save", path}, rlim_t(before.size())), 0);
+    QCOMPARE(ReadFile(path), before);
+    TDeviceTable table;
+    QCOMPARE(int(TDeviceListFile(path).Load(table)), 5);
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"vok.ini"});
+}
+
+// One parse per load and per save, however long the file. The bound is
+// loose (slow machines, sanitizer builds); a reader that parsed the file once
+// per lookup took most of a minute for this file.
+void TstLauncherDeviceList::largeListReadInOnePass()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 5; ++i)
+        bytes += QStringLiteral("[Device%1]\r\nPort=COM%2:19200,8,E,1\r\nID=LX-190\r\nSerialNo=%1\r\n")
+                     .arg(i)
+                     .arg(i + 1)
+                     .toLatin1();
+    for (int i = 0; i < 50000; ++i)
+        bytes += "[LX-160->SN:" + QByteArray::number(i) + "]\r\nDescription=Delay " + QByteArray::number(i) + "\r\n";
+    const QString path = TestDir() + "/large/vok.ini";
+    WriteFile(path, bytes);
+    const TDeviceListFile file(path);
+    QElapsedTimer clock;
+    clock.start();
+    TDeviceTable table;
+    QCOMPARE(int(file.Load(table)), 5);
+    QList<VOKDEVICE> devices;
+    for (int i = 0; i < 5; ++i)
+        devices << table[i];
+    devices << Devices(3);
+    QCOMPARE(file.Save(devices).Written, 8);
+    QCOMPARE(int(file.Load(table)), 8);
+    QCOMPARE(file.ReadDescription("LX-160", "49999"), QStringLiteral("Delay 49999"));
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+}
+
+namespace {
+int DeviceListMain(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--child-limited-save") == 0)
+        return ChildLimitedSave(QString::fromLocal8Bit(argv[2]));
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstLauncherDeviceList test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+} // namespace
+VOK_TEST_ENTRY(DeviceListMain)
 } // namespace tst_launcher_devicelist
 
 #include "tst_launcher_devicelist.moc"

@@ -26,6 +26,7 @@
 #include "framework/debug/debugfrm.h"
 #include "framework/tdevice/vokmessages.h"
 #include "launcher/devicedlg.h"
+#include "launcher/devicelist.h"
 #include "launcher/launcherfrm.h"
 #include "launcher/serialdiscovery.h"
 #include "launcher/vokdlllist.h"
@@ -117,6 +118,7 @@ private slots:
     void rediscoveryFromTheLauncherRefreshesItsRows();
     void addButtonShowsTheDialogWhoseRunRewritesTheList();
     void factoryModeKeepsTheRedCaptionAndOffersIgnoreComPorts();
+    void listReadAsEmptyIsNotSavedOverDevicesUnasked();
 
 private:
     TDeviceDlg* MakeDialog();
@@ -319,7 +321,12 @@ void TstLauncherDiscovery::networkWalkListsOnlyAnswersFromTheProbedNetwork()
     UdpUnit self(QHostAddress("127.0.0.1"), unitPort, "LX-BETA", "S1");         // the PC's own address
     UdpUnit nulCut(QHostAddress("127.0.0.6"), unitPort, "LX-BETA", "N1");
     nulCut.setUidReply(QByteArray("UID:LX-BETA\0garbage", 19));
-    for (UdpUnit* u : {&alpha, &unknown, &stranger, &chatty, &binary, &self, &nulCut})
+    // Answers every request twice: one unit, one row.
+    UdpUnit twice(QHostAddress("127.0.0.7"), unitPort, "LX-BETA", "T1");
+    QObject::connect(&twice, &UdpUnit::datagramReceived, &twice, [&twice, pcPort](const QByteArray& datagram) {
+        if (datagram.startsWith("UID:")) twice.sendTo(QHostAddress::LocalHost, pcPort, "UID:LX-BETA\r");
+    });
+    for (UdpUnit* u : {&alpha, &unknown, &stranger, &chatty, &binary, &self, &nulCut, &twice})
         QVERIFY(u->isListening());
 
     D->IgnoreCOMPorts1Click();
@@ -338,7 +345,8 @@ void TstLauncherDiscovery::networkWalkListsOnlyAnswersFromTheProbedNetwork()
     rows.sort();
     QCOMPARE(rows, (QStringList{"LAN0:127.0.0.2|LX-ALPHA|NA1|Studio A",
                                 "LAN0:127.0.0.3|LX-NOPLUGIN||Not Supported",
-                                "LAN0:127.0.0.6|LX-BETA|N1|Beta Unit"}));
+                                "LAN0:127.0.0.6|LX-BETA|N1|Beta Unit",
+                                "LAN0:127.0.0.7|LX-BETA|T1|Beta Unit"}));
     // One broadcast; "SER:" only to the units whose model has a plug-in.
     QCOMPARE(alpha.receivedBytes(), QByteArray("UID:\r\nSER:\r\n"));
     QCOMPARE(alpha.lastSenderPort(), pcPort);
@@ -352,8 +360,9 @@ void TstLauncherDiscovery::networkWalkListsOnlyAnswersFromTheProbedNetwork()
     QVERIFY(!D->Listening());
     alpha.sendTo(QHostAddress::LocalHost, pcPort, "UID:LX-ALPHA\r");
     QTRY_VERIFY(D->DebugForm()->Lines().join('\n').contains("no discovery is listening"));
-    QCOMPARE(D->RowCount(), 3);
+    QCOMPARE(D->RowCount(), 4);
     const QString log = D->DebugForm()->Lines().join('\n');
+    QVERIFY(log.contains("A second answer from 127.0.0.7 ignored."));
     QVERIFY(log.contains("127.1.0.9: not on LAN0"));
     QVERIFY(log.contains("127.0.0.4: not a unit's reply"));
     QVERIFY(log.contains("127.0.0.5: not a unit's reply"));
@@ -596,6 +605,54 @@ void TstLauncherDiscovery::factoryModeKeepsTheRedCaptionAndOffersIgnoreComPorts(
     QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::red));
     QVERIFY(F->DeviceDialog()->IgnoreCOMPorts1->isVisible());
     F.reset();
+}
+
+// The dialog read an empty list; meanwhile the file got devices (another
+// program, or a reader that missed them). A run's save must not wipe them
+// unasked: Cancel keeps the file, OK replaces the list.
+void TstLauncherDiscovery::listReadAsEmptyIsNotSavedOverDevicesUnasked()
+{
+    MakeDialog();
+    D->LoadDeviceTable();
+    QCOMPARE(D->RowCount(), 0);
+    QList<VOKDEVICE> stored(2);
+    stored[0].Port = QStringLiteral("COM3:19200,8,E,1");
+    stored[0].ID = QStringLiteral("LX-ALPHA");
+    stored[0].SerialNo = QStringLiteral("A-1");
+    stored[1].Port = QStringLiteral("COM4:19200,8,E,1");
+    stored[1].ID = QStringLiteral("LX-BETA");
+    stored[1].SerialNo = QStringLiteral("B-1");
+    QVERIFY(TDeviceListFile(ListPath()).Save(stored).Saved);
+    QFile file(ListPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    D->AutoSave = true;
+    QSignalSpy ended(D.get(), &TDeviceDlg::RunEnded);
+    QString question;
+    answerModal([&question](QWidget* dlg) {
+        if (auto* l = dlg->findChild<QLabel*>(QStringLiteral("Label1")))
+            question = l->text();
+        clickButtonNamed(dlg, QStringLiteral("CancelBtn"));
+    });
+    D->Refresh1Click();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 30000);
+    QCOMPARE(question, QStringLiteral("Device list file not empty."));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+
+    QString saved;
+    answerModal([&saved](QWidget* dlg) {
+        AnswerBoxOK(&saved);
+        clickButtonNamed(dlg, QStringLiteral("OKBtn"));
+    });
+    D->Refresh1Click();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 30000);
+    QTRY_COMPARE(saved, QStringLiteral("Device List Saved."));
+    TDeviceTable table;
+    QCOMPARE(int(TDeviceListFile(ListPath()).Load(table)), 0);
 }
 
 VOK_TEST_MAIN(TstLauncherDiscovery)

@@ -10,6 +10,7 @@
 #include "platform/store/registry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -108,7 +109,10 @@ private slots:
 
     // Variant points later panels set.
     void flowMarks();
+    void overlongLineDropped_data();
     void overlongLineDropped();
+    void floodWithoutLineEnd();
+    void waitingLinesBounded();
     void outsideCommandsAreOneLine();
     void resendAtOnce_data();
     void resendAtOnce();
@@ -712,18 +716,91 @@ void TestEngine::flowMarks()
     QVERIFY(plain.log.contains("1|Rx: UID:LX-190"));
 }
 
+void TestEngine::overlongLineDropped_data()
+{
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QStringList>("lines");   // the lines dispatched
+    QTest::addColumn<int>("overflows");       // lines the "Rx overflow" notes count
+
+    const QByteArray longLine = "STA:" + QByteArray(100, 'A');   // the limit is 64
+    QByteArrayList bytes;
+    for (char c : longLine + "\rACK:\r") bytes << QByteArray(1, c);
+
+    QTest::newRow("whole in one chunk") << QByteArrayList{longLine + "\r", "ACK:\r"} << QStringList{"ACK:"} << 1;
+    // The tail after the cut is part of the dropped line, not a reply.
+    QTest::newRow("tail in the next chunk") << QByteArrayList{longLine, "BBB\rACK:\r"} << QStringList{"ACK:"} << 1;
+    QTest::newRow("byte by byte") << bytes << QStringList{"ACK:"} << 1;
+    QTest::newRow("good line before it") << QByteArrayList{"NAK:\r" + longLine, "\rACK:\r"}
+                                         << QStringList{"NAK:", "ACK:"} << 1;
+    QTest::newRow("two in a row") << QByteArrayList{longLine + "\r" + longLine, "\rACK:\r"} << QStringList{"ACK:"} << 2;
+    QTest::newRow("exactly the limit") << QByteArrayList{QByteArray(64, 'B') + "\r"}
+                                       << QStringList{QString(64, 'B')} << 0;
+    QTest::newRow("one over the limit") << QByteArrayList{QByteArray(65, 'B') + "\rACK:\r"} << QStringList{"ACK:"} << 1;
+}
+
 void TestEngine::overlongLineDropped()
 {
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QStringList, lines);
+    QFETCH(int, overflows);
     EnginePolicy p = lx190Like();
     p.MaxLineLength = 64;
     Rig r(p);
     r.engine.Connect();
-    r.link.feed(QByteArray("STA:") + QByteArray(100, 'A'));
+    for (const QByteArray& c : chunks) r.link.feed(c);
+    QStringList got;
+    for (const QString& l : r.rxLines()) got << l.section("Rx: ", 1);
+    QCOMPARE(got, lines);
+    int dropped = 0;
+    for (const QString& l : r.log.filter("Rx overflow")) {
+        QVERIFY2(l.contains("line(s) longer than 64 characters dropped"), qPrintable(l));
+        dropped += l.section(' ', 2, 2).toInt();
+    }
+    QCOMPARE(dropped, overflows);
     QVERIFY(r.engine.rxBuffer().isEmpty());
-    QVERIFY(r.log.filter("Rx overflow").size() == 1);
-    // The next line is cut as usual.
+    QVERIFY(r.link.isOpen());
+}
+
+void TestEngine::waitingLinesBounded()
+{
+    // A reply handler that runs a modal box holds the cutting loop while the
+    // unit goes on sending; what waits meanwhile is bounded too.
+    Rig r;
+    r.engine.Connect();
+    const QByteArray line = "STA:00,00,00\r";
+    const int fit = int(LineFramer::kMaxWaitingText / (line.size() - 1));
+    bool flooded = false;
+    r.engine.setLineInterceptor([&](const QString&) {
+        if (!flooded) {
+            flooded = true;
+            r.link.feed(line.repeated(fit + 10));
+        }
+        return false;
+    });
     r.link.feed("ACK:\r");
-    QVERIFY(r.log.contains("1|Rx: ACK:"));
+    QCOMPARE(r.rxLines().size(), 1 + fit);
+    QCOMPARE(r.log.filter("Rx overflow: 10 line(s) dropped").size(), 1);
+    QVERIFY(r.engine.rxBuffer().isEmpty());
+}
+
+void TestEngine::floodWithoutLineEnd()
+{
+    // Half a megabyte without a CR, one byte at a time, costs each byte
+    // once: the buffer stays bounded and the next line after the CR that
+    // ends the flood is dispatched.
+    Rig r;
+    r.engine.Connect();
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray flood = "STA:" + QByteArray(512 * 1024, '7');
+    for (qsizetype i = 0; i < flood.size(); ++i) r.link.feed(flood.mid(i, 1));
+    QVERIFY(r.engine.rxBuffer().isEmpty());
+    r.link.feed("\rACK:\r");
+    QCOMPARE(r.rxLines(), QStringList{"1|Rx: ACK:"});
+    QCOMPARE(r.log.filter("Rx overflow").size(), 1);
+    // Cut quadratically this took some ten seconds; linearly it takes well
+    // under one, even in a sanitizer build.
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestEngine::outsideCommandsAreOneLine()

@@ -180,10 +180,12 @@ TzSlideBar::TzSlideBar(QWidget* parent) : QWidget(parent)
 
 void TzSlideBar::SetValue(int v)
 {
-    if (v == FValue)
+    // A value outside the range is refused without a change event: a panel
+    // that sends the bar's value on every change would otherwise send the old
+    // value again for every out-of-range report of its unit.
+    if (v == FValue || v < FMin || v > FMax)
         return;
-    if (FMin <= v && v <= FMax)
-        FValue = v;
+    FValue = v;
     repaint();
     emit OnChange();
     if (FValue == FMin)

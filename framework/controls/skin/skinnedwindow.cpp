@@ -39,7 +39,8 @@ QLabel* SkinnedWindow::MakeFormImage(QWidget* form, const QImage& picture)
 {
     auto* label = new QLabel(form);
     label->setObjectName(QStringLiteral("FormImage"));
-    label->setPixmap(QPixmap::fromImage(picture));
+    // Windows of a kind show the same picture: they share one pixmap.
+    label->setPixmap(SkinArt::SharedPixmap(picture));
     label->setGeometry(0, 0, picture.width(), picture.height());
     label->lower();
     return label;

@@ -3,13 +3,21 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QToolTip>
 
 TzBigLabel::TzBigLabel(QWidget* parent)
     : QLabel(parent)
 {
+    // Captions often carry a unit's or a file's text: never read it as markup.
+    setTextFormat(Qt::PlainText);
     AdjustBounds();
+}
+
+QString PlainToolTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 void TzBigLabel::SetCaption(const QString& caption)
@@ -135,9 +143,7 @@ bool TzBigLabel::event(QEvent* e)
             QToolTip::hideText();
             e->ignore();
         } else {
-            if (Qt::mightBeRichText(tip))
-                tip = Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal);
-            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip, this);
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), PlainToolTip(tip), this);
         }
         return true;
     }

@@ -61,3 +61,8 @@ private:
     bool m_showAccelChar = true;
     bool m_transparent = false;
 };
+
+// A tool tip that shows the text as written: Qt reads a tip that looks like
+// markup as rich text, so one from a unit, a file or the network goes
+// through here.
+QString PlainToolTip(const QString& text);

@@ -19,6 +19,25 @@ qint32 ReadInt(const char* p)
     return qFromLittleEndian<qint32>(p);
 }
 
+// No window reaches this far (Qt's widgets end at 2^24 - 1); beyond it a
+// coordinate in a block is garbage. Within it, sizes and the arithmetic of
+// QRect and QRegion stay far from the ends of an int.
+constexpr qint32 kMaxCoordinate = 1 << 24;
+
+bool InRange(qint32 v)
+{
+    return v >= -kMaxCoordinate && v <= kMaxCoordinate;
+}
+
+// The rectangle with right and bottom exclusive, or a null one when it is
+// empty or a coordinate is out of range (a block may hold any numbers).
+QRect RectFromEdges(qint32 l, qint32 t, qint32 r, qint32 b)
+{
+    if (!InRange(l) || !InRange(t) || !InRange(r) || !InRange(b) || r <= l || b <= t)
+        return QRect();
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
 void PutInt(QByteArray& out, qint32 v)
 {
     char b[4];
@@ -104,9 +123,9 @@ QVector<QRect> TzcRgn::Rects() const
     out.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
         const char* r = p + kHeaderSize + i * kRectSize;
-        const qint32 l = ReadInt(r), t = ReadInt(r + 4), rr = ReadInt(r + 8), b = ReadInt(r + 12);
-        if (rr > l && b > t)
-            out.append(QRect(l, t, rr - l, b - t));
+        const QRect rect = RectFromEdges(ReadInt(r), ReadInt(r + 4), ReadInt(r + 8), ReadInt(r + 12));
+        if (!rect.isEmpty())
+            out.append(rect);
     }
     return out;
 }
@@ -116,10 +135,7 @@ QRect TzcRgn::BoundingBox() const
     if (m_data.size() < kHeaderSize)
         return QRect();
     const char* p = m_data.constData() + 16;
-    const qint32 l = ReadInt(p), t = ReadInt(p + 4), r = ReadInt(p + 8), b = ReadInt(p + 12);
-    if (r <= l || b <= t)
-        return QRect();
-    return QRect(l, t, r - l, b - t);
+    return RectFromEdges(ReadInt(p), ReadInt(p + 4), ReadInt(p + 8), ReadInt(p + 12));
 }
 
 QRegion TzcRgn::CreateRegion() const

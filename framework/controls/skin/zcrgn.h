@@ -46,8 +46,11 @@ public:
     qint32 ByteCount() const { return qint32(m_data.size()); }
 
     // The rectangles of the block; empty when the block is empty or malformed.
+    // A rectangle that is empty or has a coordinate beyond +-2^24 (larger
+    // than any window) is left out.
     QVector<QRect> Rects() const;
-    // The bounding box from the header (QRect form); null when none.
+    // The bounding box from the header (QRect form); null when none or when
+    // it is empty or out of range as above.
     QRect BoundingBox() const;
     // A region built from the block; an empty QRegion when the block is empty
     // or malformed.

@@ -5,12 +5,15 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/controls/xibutton/xibutton.h"
 #include "framework/tdevice/vokmessages.h"
+#include "platform/store/inidocument.h"
 #include "platform/store/inifile.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -19,11 +22,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <climits>
 
@@ -42,8 +52,109 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const char* name = nullp
 {
     auto* l = new QLabel(text, parent);
     if (name) l->setObjectName(QLatin1String(name));
+    // Several of these show what the unit sent: never read it as markup.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
+
+// A field's list, sized as a QComboBox that adjusts to a minimum contents
+// length with an icon: no room for the longest entry (the form gives the
+// width), at least an icon's height. Told that policy, a QComboBox builds
+// its drop-down list at once, and a panel has dozens of lists it may never
+// open; here the list is built when it first drops down.
+class FieldList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize sizeHint() const override { return hint(); }
+    QSize minimumSizeHint() const override { return hint(); }
+
+private:
+    QSize hint() const
+    {
+        QSize size(0, qMax(qCeil(QFontMetricsF(fontMetrics()).height()), 14) + 2);
+        size.setHeight(qMax(size.height(), iconSize().height() + 2));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, size, this);
+    }
+};
+
+// The pages are light panels in the application's own colours, not the
+// skin's, and their labels, group box titles and radio buttons take dark ink
+// in every state. Palettes, not a style sheet over the pages: with one, Qt
+// keeps style rules and a palette of its own for each of the hundreds of
+// parts below it, megabytes a panel.
+void inkOnPages(QWidget* pages)
+{
+    // Every role set, so that none of the skin's colours reaches the pages.
+    const QPalette application = QApplication::palette(pages);
+    QPalette own;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            own.setBrush(QPalette::ColorGroup(group), QPalette::ColorRole(role),
+                         application.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
+    pages->setPalette(own);
+    const QColor ink = SkinArt::InkColor();
+    QColor placeholder = ink;
+    placeholder.setAlpha((ink.alpha() + 1) / 2);
+    for (QWidget* w : pages->findChildren<QWidget*>()) {
+        // A group box draws its title in the ink itself (PageGroupBox): in
+        // its palette the ink would reach every part inside it.
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QRadioButton*>(w)) continue;
+        QPalette pal = w->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (const QPalette::ColorRole role :
+                 {QPalette::ButtonText, w->foregroundRole(), QPalette::WindowText, QPalette::Text})
+                pal.setColor(group, role, ink);
+            pal.setColor(group, QPalette::PlaceholderText, placeholder);
+        }
+        w->setPalette(pal);
+    }
+}
+
+// A group box on the pages. Its title is drawn as the pages' look has it: in
+// dark ink, centred in the style's place for it made at least as large as the
+// common style's (the text and a space), the frame left out behind it. The
+// application's style alone draws it elsewhere, and a style sheet on the box
+// would cost every part inside it Qt's records of its own.
+class PageGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        QPainter painter(this);
+        QRect title;
+        if (!option.text.isEmpty()) {
+            // The style's place for the title, at least as large as the
+            // common style makes one: the text and a space, a line high.
+            title = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+            const QSize common(option.fontMetrics.size(Qt::TextShowMnemonic, option.text + QLatin1Char(' ')).width(),
+                               option.fontMetrics.height());
+            title.setSize(title.size().expandedTo(common));
+        }
+        painter.save();
+        //CLIPTEST if (!title.isNull()) painter.setClipRegion(QRegion(option.rect) - title);
+        QStyleOptionFrame frame;
+        frame.QStyleOption::operator=(option);
+        frame.features = option.features;
+        frame.lineWidth = option.lineWidth;
+        frame.midLineWidth = option.midLineWidth;
+        frame.rect = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
+        painter.restore();
+        if (title.isNull()) return;
+        int alignment = Qt::AlignCenter;
+        if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) alignment |= Qt::TextHideMnemonic;
+        QPalette palette = option.palette;
+        palette.setColor(QPalette::WindowText, SkinArt::InkColor());
+        style()->drawItemText(&painter, title, alignment, palette, option.state & QStyle::State_Enabled, option.text,
+                              QPalette::WindowText);
+    }
+};
 
 QString fieldPlace(const K1Field& f)
 {
@@ -193,9 +304,6 @@ void TK1Frm::buildForm()
     MainPageControl = new QTabWidget(this);
     MainPageControl->setObjectName(QStringLiteral("MainPageControl"));
     MainPageControl->setGeometry(14, 36, 610, 446);
-    // The pages are light panels: dark ink on them.
-    MainPageControl->setStyleSheet(QStringLiteral("QLabel, QGroupBox, QRadioButton { color: %1; }")
-                                       .arg(SkinArt::InkColor().name()));
 
     // Channel configuration: one inner tab per channel.
     ChannelConfigTabSheet = new QWidget;
@@ -206,7 +314,9 @@ void TK1Frm::buildForm()
     // from the next and captioned in the suite's narrow face, so that the
     // captions keep clear of the tabs' edges.
     ChannelConfigPageControl->setElideMode(Qt::ElideNone);
-    ChannelConfigPageControl->setStyleSheet(
+    // On the tab bar alone: a style sheet over the pages would have Qt keep
+    // style rules and a palette for each of the many parts on them.
+    ChannelConfigPageControl->tabBar()->setStyleSheet(
         QStringLiteral("QTabBar::tab { width: 57px; padding: 3px 0px; margin-right: 2px; border: 1px solid #a0a0a0;"
                        " border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;"
                        " background: #e6e6e6; font-family: \"%1\"; font-size: %2px; }"
@@ -239,7 +349,7 @@ void TK1Frm::buildForm()
     CurrentStateLabel = makeLabel(InfoTabSheet, QString(), "CurrentStateLabel");
     info->addWidget(CurrentStateLabel);
 
-    auto* configGroup = new QGroupBox(QStringLiteral("Configuration Control"), InfoTabSheet);
+    auto* configGroup = new PageGroupBox(QStringLiteral("Configuration Control"), InfoTabSheet);
     auto* configRow = new QHBoxLayout(configGroup);
     SaveConfigButton = makeButton("SaveConfigButton", QStringLiteral("Save Configuration"), configGroup);
     LoadConfigButton = makeButton("LoadConfigButton", QStringLiteral("Load Configuration"), configGroup);
@@ -251,7 +361,7 @@ void TK1Frm::buildForm()
     configRow->addStretch();
     info->addWidget(configGroup);
 
-    auto* firmwareGroup = new QGroupBox(QStringLiteral("Firmware Update"), InfoTabSheet);
+    auto* firmwareGroup = new PageGroupBox(QStringLiteral("Firmware Update"), InfoTabSheet);
     auto* firmwareGrid = new QGridLayout(firmwareGroup);
     UpdateFirmwareButton = makeButton("UpdateFirmwareButton", QStringLiteral("Update"), firmwareGroup);
     UpdateFirmwareButton->setFixedSize(90, 25);
@@ -269,7 +379,7 @@ void TK1Frm::buildForm()
     firmwareGrid->addWidget(UploadStatus, 1, 2);
     info->addWidget(firmwareGroup);
 
-    SerialNumberPanel = new QGroupBox(QStringLiteral("Serial Number"), InfoTabSheet);
+    SerialNumberPanel = new PageGroupBox(QStringLiteral("Serial Number"), InfoTabSheet);
     SerialNumberPanel->setObjectName(QStringLiteral("SerialNumberPanel"));
     auto* serialRow = new QHBoxLayout(SerialNumberPanel);
     SetSerialNumberButton = makeButton("SetSerialNumberButton", QStringLiteral("Set Serial Number"), SerialNumberPanel);
@@ -292,6 +402,7 @@ void TK1Frm::buildForm()
     MainPageControl->addTab(MonitorConfigTabSheet, QStringLiteral("Monitor Configuration"));
     MainPageControl->addTab(InfoTabSheet, QStringLiteral("Info && Updates"));
     MainPageControl->setCurrentWidget(InfoTabSheet);
+    inkOnPages(MainPageControl);
 
     SaveSettingsButton = makeButton("SaveSettingsButton", QStringLiteral("Save Settings"), this);
     ReloadSettingsButton = makeButton("ReloadSettingsButton", QStringLiteral("Reload Settings"), this);
@@ -334,11 +445,10 @@ QWidget* TK1Frm::buildFieldRow(int field, QWidget* parent)
     const K1Field& f = K1Fields::all().at(field);
     FieldControls& c = m_fields[field];
     if (f.list != K1List::Radio) {
-        c.list = new QComboBox(parent);
+        c.list = new FieldList(parent);
         c.list->setObjectName(f.name);
         c.list->addItems(K1Fields::items(f.list));
         c.list->setMinimumWidth(330);
-        c.list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         return c.list;
     }
     // A pair of its own: the two buttons exclude each other and nothing else.
@@ -382,7 +492,7 @@ void TK1Frm::buildChannelPage(QWidget* page, int channel)
         if (f.channel != channel) continue;
         if (f.remoteGroup) {
             if (!remotes) {
-                remotes = new QGroupBox(QStringLiteral("Remote Modes"), page);
+                remotes = new PageGroupBox(QStringLiteral("Remote Modes"), page);
                 remoteForm = new QFormLayout(remotes);
                 remoteForm->setLabelAlignment(Qt::AlignRight);
             }
@@ -674,9 +784,14 @@ void TK1Frm::SetSerialNumberButtonClick()
 
 bool TK1Frm::SaveConfigFile(const QString& path, QString* error)
 {
-    TIniFile ini(path);
+    // All values go into one document that replaces the file in one piece:
+    // a save that fails half-way leaves the old file whole.
+    IniDocument ini;
+    QString why;
+    bool ok = ini.load(path, &why);
     const QList<K1Field>& fields = K1Fields::all();
     for (int i : K1Fields::fileOrder()) {
+        if (!ok) break;
         const K1Field& f = fields.at(i);
         const FieldControls& ctl = m_fields.at(i);
         int value = 0;
@@ -685,27 +800,36 @@ bool TK1Frm::SaveConfigFile(const QString& path, QString* error)
         case K1FileValue::RemoteActive: value = ctl.first->isChecked() ? 1 : 0; break;
         case K1FileValue::Meter: value = ctl.first->isChecked() ? 0 : 1; break;
         }
-        if (!ini.WriteInteger(f.section, f.key, value)) {
-            if (error) *error = QStringLiteral("Unable to write to %1").arg(path);
-            return false;
-        }
+        ok = ini.WriteInteger(f.section, f.key, value);
     }
-    return true;
+    if (ok) ok = ini.save(path, &why);
+    if (!ok) {
+        if (!why.isEmpty()) LogDebug(QStringLiteral("Configuration not saved: ") + why, DeviceEngine::LogEvent);
+        if (error) *error = QStringLiteral("Unable to write to %1").arg(path);
+    }
+    return ok;
 }
 
-void TK1Frm::LoadConfigFile(const QString& path)
+bool TK1Frm::LoadConfigFile(const QString& path, QString* error)
 {
-    const TIniFile ini(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    QList<int> values;
+    // One byte past the limit tells a file that is too large without reading it all.
+    if (!K1Fields::readConfig(file.read(K1Fields::MaxConfigFileSize + 1), values, error)) return false;
     const QList<K1Field>& fields = K1Fields::all();
     for (int i : K1Fields::fileOrder()) {
         const K1Field& f = fields.at(i);
         const FieldControls& ctl = m_fields.at(i);
         // A key that is missing or no number leaves its control as it is.
-        const int value = ini.ReadInteger(f.section, f.key, INT_MIN);
-        if (value == INT_MIN) continue;
+        const int value = values.at(i);
+        if (value == K1Fields::Missing) continue;
         switch (f.fileValue) {
         case K1FileValue::Index:
-            ctl.list->setCurrentIndex(value >= 0 && value < ctl.list->count() ? value : -1);
+            ctl.list->setCurrentIndex(value);   // -1: no selection
             break;
         case K1FileValue::RemoteActive:
             (value != 0 ? ctl.first : ctl.second)->setChecked(true);
@@ -715,6 +839,7 @@ void TK1Frm::LoadConfigFile(const QString& path)
             break;
         }
     }
+    return true;
 }
 
 void TK1Frm::SaveConfigButtonClick()
@@ -735,8 +860,15 @@ void TK1Frm::LoadConfigButtonClick()
     dlg.DefaultExt = QStringLiteral("k1c");
     dlg.Filter = QStringLiteral("K1 Configuration File|*.k1c|All Files|*.*");
     if (!dlg.Execute(this)) return;
+    // A file refused leaves the pages as they were and sends nothing.
+    QString error;
+    if (!LoadConfigFile(dlg.FileName, &error)) {
+        MessageDlg(QStringLiteral("%1 is not a K1 configuration file.").arg(QFileInfo(dlg.FileName).fileName())
+                       + QLatin1Char('\n') + error,
+                   mtError, mbOK, this);
+        return;
+    }
     ShowCommState(csLoadingConfiguration);
-    LoadConfigFile(dlg.FileName);
     SaveSettingsButtonClick();
 }
 

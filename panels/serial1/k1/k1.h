@@ -43,8 +43,10 @@ public:
     // controls as shown; false with the reason when a key cannot be written.
     bool SaveConfigFile(const QString& path, QString* error = nullptr);
     // Loading sets the controls from the keys the file holds; a missing key
-    // or one that is not a number leaves its control as it was.
-    void LoadConfigFile(const QString& path);
+    // or one that is not a number leaves its control as it was. A file that
+    // cannot be read, is far too large or holds an item index its list does
+    // not have changes no control: false with the reason.
+    bool LoadConfigFile(const QString& path, QString* error = nullptr);
 
     bool uploading() const { return m_uploading; }
     bool settingsLoaded() const { return m_settingsLoaded; }

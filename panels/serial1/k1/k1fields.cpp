@@ -1,5 +1,7 @@
 #include "panels/serial1/k1/k1fields.h"
 
+#include "platform/store/inidocument.h"
+
 namespace {
 
 QStringList remoteItems(const QString& first)
@@ -166,4 +168,30 @@ const QList<int>& K1Fields::fileOrder()
         return o;
     }();
     return order;
+}
+
+bool K1Fields::readConfig(const QByteArray& bytes, QList<int>& values, QString* error)
+{
+    const auto refuse = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (bytes.size() > MaxConfigFileSize)
+        return refuse(QStringLiteral("The file holds %1 bytes; a configuration file is far smaller.").arg(bytes.size()));
+    const IniDocument ini = IniDocument::fromBytes(bytes);
+    const QList<K1Field>& fields = all();
+    QList<int> read(fields.size(), Missing);
+    for (int i : fileOrder()) {
+        const K1Field& f = fields.at(i);
+        const int value = ini.ReadInteger(f.section, f.key, Missing);
+        if (value != Missing && f.fileValue == K1FileValue::Index
+            && (value < -1 || value >= items(f.list).size()))
+            return refuse(QStringLiteral("\"%1\" in \"%2\" is %3; it must lie between -1 and %4.")
+                              .arg(f.key, f.section)
+                              .arg(value)
+                              .arg(items(f.list).size() - 1));
+        read[i] = value;
+    }
+    values = read;
+    return true;
 }

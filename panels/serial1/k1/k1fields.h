@@ -3,9 +3,12 @@
 // 74 one-digit fields in the order of the settings string ("RSU:" replies,
 // "WSU:" writes), each a drop-down list's item index or a radio pair, with
 // the section and key each has in a ".k1c" file.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <climits>
 
 enum class K1List {
     MicLineInput, LineUsbInput, TelAuxInput, Button, AutoCancel,
@@ -39,4 +42,15 @@ const QStringList& items(K1List list);
 const QList<K1Field>& all();
 // Field indexes in the order they are written to and read from a file.
 const QList<int>& fileOrder();
+
+// A configuration file is a few kilobytes; one past this is refused unread.
+constexpr qint64 MaxConfigFileSize = 256 * 1024;
+// The value of a key the file lacks, or that is no number.
+constexpr int Missing = INT_MIN;
+// Reads a ".k1c" file's bytes: values gets one entry per field, in the order
+// of all(): the number the file gives, or Missing. False, with the reason in
+// error, when the file is larger than MaxConfigFileSize or an item index lies
+// outside its list (-1, no selection, is allowed); the values are then not
+// to be used. Truth values take any number, as before.
+bool readConfig(const QByteArray& bytes, QList<int>& values, QString* error = nullptr);
 }

@@ -315,8 +315,10 @@ Verdict TLX160Frm::parseStatus(const QString& line)
     int v = 0;
     // Field 1 is the unit state, 0 whenever the fields are applied: it says
     // nothing about bypass, so the box keeps what the user set.
-    if (!edtLeft->hasFocus()) edtLeft->setText(field(2));
-    if (!edtRight->hasFocus()) edtRight->setText(field(3));
+    // An edit given its own text again would still repaint and put its
+    // cursor at the end: only a new value is set.
+    for (auto [edit, value] : {std::pair{edtLeft, field(2)}, std::pair{edtRight, field(3)}})
+        if (!edit->hasFocus() && edit->text() != value) edit->setText(value);
     if (DecimalField(field(4), v)) ShowFrontPanelLock(v != 0);
     if (DecimalField(field(5), v)) cbAnaMute->SetChecked(v != 0);
     SetListFromField(cbChannels, field(6));
@@ -330,8 +332,15 @@ Verdict TLX160Frm::parseStatus(const QString& line)
     }
     SetListFromField(cbFormat, field(9));
     SetListFromField(cbPeak, field(10));
-    // A new gain moves the fader, whose change sends it back once.
-    if (DecimalField(field(12), v)) sbOutputGain->SetValue(v);
+    // A new gain moves the fader, whose change sends it back once. A gain
+    // outside the fader's range is refused and leaves the fader as it is.
+    if (DecimalField(field(12), v)) {
+        if (v < sbOutputGain->Min() || v > sbOutputGain->Max())
+            engine()->LogDebug(QStringLiteral("Output gain out of range refused: ") + field(12),
+                               DeviceEngine::LogEvent);
+        else
+            sbOutputGain->SetValue(v);
+    }
     SetListFromField(cbSource, field(14));
     SetListFromField(cbSample, field(16));
     SetListFromField(cbWidth, field(18));
@@ -345,7 +354,7 @@ void TLX160Frm::PaintFormImage(QImage& picture)
     const auto viewPicture = [&picture](QWidget* view, QLabel* image, const QList<QRect>& holders) {
         QImage img = picture.copy(QRect(QPoint(14, 54), view->size()));
         for (const QRect& r : holders) SkinArt::DrawPod(img, r);
-        image->setPixmap(QPixmap::fromImage(img));
+        image->setPixmap(SkinArt::SharedPixmap(img));
         image->setGeometry(0, 0, img.width(), img.height());
         image->lower();
     };

@@ -62,8 +62,13 @@ QString unlitStyle(bool title)
                                   " border: 1px solid #0c1020; border-radius: 3px; }");
 }
 
+// Every status reply sets every lamp: once the first reply has styled a
+// lamp, only a lamp that changes is styled again (a new style sheet
+// polishes, lays out and repaints the label).
 void setLamp(QLabel* lamp, bool lit, const char* colour)
 {
+    const QVariant was = lamp->property("lit");
+    if (was.isValid() && was.toBool() == lit) return;
     lamp->setProperty("lit", lit);
     lamp->setStyleSheet(lit ? litStyle(colour) : unlitStyle(lamp->property("titleLamp").toBool()));
 }
@@ -75,7 +80,9 @@ QLabel* makeLamp(QWidget* parent, const char* name, const QString& text, bool ti
     l->setAlignment(Qt::AlignCenter);
     l->setProperty("titleLamp", title);
     if (title) l->setFont(TSerialPanel::SkinFont(11, true));
-    setLamp(l, false, "lime");
+    // Unlit, and not yet told a state: the first status reply styles it
+    // again once the panel is shown, which settles the font it is drawn in.
+    l->setStyleSheet(unlitStyle(title));
     return l;
 }
 
@@ -263,7 +270,7 @@ void TLX190Frm::PaintFormImage(QImage& picture)
                            holderOf(Frequencies),
                            holderOf(QList<QLabel*>{StatLock, StatALock, StatFreq, SDIFitted, AVFitted})})
         SkinArt::DrawPod(view, r);
-    MainPanelImage->setPixmap(QPixmap::fromImage(view));
+    MainPanelImage->setPixmap(SkinArt::SharedPixmap(view));
     MainPanelImage->setGeometry(0, 0, view.width(), view.height());
     MainPanelImage->lower();
 

@@ -46,6 +46,20 @@ bool isHexDigit(QChar c)
            || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
 }
 
+// Every status reply restates the whole state; only what changed is touched.
+// An LED repaints at once on every colour it is given, even its own, and a
+// dynamic property sends its widget an event on every set.
+void setLedColour(TzLed* led, TzLed::LedColorType colour)
+{
+    if (led->LEDColor() != colour) led->SetLEDColor(colour);
+}
+
+void setTag(QObject* button, int value)
+{
+    const QVariant tag = button->property("Tag");
+    if (!tag.isValid() || tag.toInt() != value) button->setProperty("Tag", value);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -621,21 +635,21 @@ Verdict TLX270Frm::parseStatus(const QString& line)
     int v = 0;
     // Column 5: active channel count.
     if (!digitAt(line, 5, v)) return Verdict::Reject;
-    ChannelsBtn->setProperty("Tag", v);
+    setTag(ChannelsBtn, v);
     Chan2Led->SetEnabled(v == 0);
     Chan4Led->SetEnabled(v == 1);
     Chan6Led->SetEnabled(v == 2);
     Chan8Led->SetEnabled(v == 3);
     // Column 7: sequence mode.
     if (!digitAt(line, 7, v)) return Verdict::Reject;
-    SeqModeBtn->setProperty("Tag", v);
+    setTag(SeqModeBtn, v);
     SeqModeAutoLed->SetEnabled(v == 0);
     SeqModeManualLed->SetEnabled(v == 1);
     // Column 9: the running sequence, one hex digit (anything else counts as 0).
     if (line.size() < 9) return Verdict::Reject;
     const QChar sc = line.at(8);
     const int seq = isHexDigit(sc) ? HexToInt(QString(sc)) : 0;
-    SeqBtn->setProperty("Tag", seq);
+    setTag(SeqBtn, seq);
     SeqEBULineUpLed->SetEnabled(seq == 0 || seq == 7);
     SeqGLITSLineUpLed->SetEnabled(seq == 1 || seq == 8);
     SeqBLITSLineUpLed->SetEnabled(seq == 2 || seq == 9);
@@ -646,7 +660,7 @@ Verdict TLX270Frm::parseStatus(const QString& line)
     SeqIdentLed->SetEnabled(seq == 10);
     // Column 11: loop.
     if (!digitAt(line, 11, v)) return Verdict::Reject;
-    SeqLoopBtn->setProperty("Tag", v);
+    setTag(SeqLoopBtn, v);
     SeqLoopOffLed->SetEnabled(v == 0);
     SeqLoopOnLed->SetEnabled(v == 1);
     // Column 13: internal sample rate (used below).
@@ -681,16 +695,16 @@ Verdict TLX270Frm::parseStatus(const QString& line)
     };
     if (SyncLockedLed->Enabled()) {
         if (lock == 7) {
-            SyncLockedLed->SetLEDColor(TzLed::lctRed);
+            setLedColour(SyncLockedLed, TzLed::lctRed);
             SyncLabel->setText(QStringLiteral("SYNC UN-LOCKED"));
             SampleRate->setText(QStringLiteral("No Lock"));
         } else {
-            SyncLockedLed->SetLEDColor(TzLed::lctGreen);
+            setLedColour(SyncLockedLed, TzLed::lctGreen);
             SyncLabel->setText(QStringLiteral("SYNC LOCKED"));
             SampleRate->setText(rateText(lock));
         }
     } else {
-        SyncLockedLed->SetLEDColor(TzLed::lctWhite);
+        setLedColour(SyncLockedLed, TzLed::lctWhite);
         SyncLabel->setText(QStringLiteral("SYNC N/A"));
         SampleRate->setText(rateText(internalRate));
     }

@@ -428,7 +428,17 @@ void TLX270Frm::CopyChannelClick()
 
 bool TLX270Frm::OpenSequenceFile(const QString& path)
 {
-    if (!m_seq.readFile(path)) return false;
+    QString error;
+    if (!m_seq.readFile(path, &error)) {
+        // A file that cannot be opened says nothing; one that is not a user
+        // sequence says why, and the sequence in the editor stays.
+        if (!error.isEmpty())
+            MessageForm->Execute(QStringLiteral("User Sequence Error"),
+                                 QStringLiteral("%1 is not a user sequence file.").arg(QFileInfo(path).fileName())
+                                     + QLatin1Char('\n') + error,
+                                 20);
+        return false;
+    }
     ShowUserSequence();
     return true;
 }
@@ -629,18 +639,24 @@ Verdict TLX270Frm::loadDataLine(const QString& line)
     engine()->restartReplyTimeout();
     m_busy = kBusyTicks;
 
+    // A line whose fields do not read is ignored; a value out of range is
+    // refused. Both leave the block as it was and are logged.
+    const auto refuse = [this, &line](const QString& why) {
+        engine()->LogDebug(QStringLiteral("User sequence: ") + why + QStringLiteral(" refused: ") + line,
+                           DeviceEngine::LogEvent);
+        return Verdict::Keep;
+    };
     if (usd) {
         int total = 0;
-        if (field(line, 5, 9, total)) m_seq.setTotal(quint16(total));
+        if (!field(line, 5, 9, total)) return refuse(QStringLiteral("unreadable line"));
+        if (total < 0 || total > UserSequence::kMaxTotal) return refuse(QStringLiteral("total duration"));
+        m_seq.setTotal(quint16(total));
         return Verdict::Keep;
     }
     if (usc) {
         int c = 0, records = 0;
-        if (!field(line, 5, 5, c) || !field(line, 7, 9, records)) return Verdict::Keep;
-        if (c < 0 || c >= UserSequence::kChannels) {
-            LogDebug(QStringLiteral("User sequence: channel %1 refused").arg(c), DeviceEngine::LogEvent);
-            return Verdict::Keep;
-        }
+        if (!field(line, 5, 5, c) || !field(line, 7, 9, records)) return refuse(QStringLiteral("unreadable line"));
+        if (c < 0 || c >= UserSequence::kChannels || records < 0) return refuse(QStringLiteral("channel"));
         m_loadRecords[c] = records;
         m_seq.setStepCount(c, 0);
         m_seq.setStepCursor(0);
@@ -651,10 +667,11 @@ Verdict TLX270Frm::loadDataLine(const QString& line)
     double h = 0;
     if (!field(line, 5, 5, c) || !field(line, 7, 8, i) || !field(line, 10, 14, b) || !field(line, 16, 16, t)
         || !field(line, 18, 19, m) || line.size() < 22 || !UserSequence::readFrequency(line.mid(20, line.size() - 21), h))
-        return Verdict::Keep;
+        return refuse(QStringLiteral("unreadable line"));
+    if (const QString problem = UserSequence::loadRecordProblem(i, b, t, m, h); !problem.isEmpty())
+        return refuse(problem);
     const int records = c >= 0 && c < UserSequence::kChannels ? m_loadRecords[c] : 0;
-    if (!m_seq.applyLoadRecord(c, i, b, t, m, h, records))
-        LogDebug(QStringLiteral("User sequence: no room for record %1 of channel %2").arg(i).arg(c),
-                 DeviceEngine::LogEvent);
+    // No room in the block, or a record before the tone it would end.
+    if (!m_seq.applyLoadRecord(c, i, b, t, m, h, records)) return refuse(QStringLiteral("record"));
     return Verdict::Keep;
 }

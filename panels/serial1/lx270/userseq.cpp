@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -214,12 +215,62 @@ QRect UserSequence::stepRect(const SeqStep& s, int boxWidth, int boxHeight)
     return QRect(x, 0, width, boxHeight);
 }
 
-bool UserSequence::readFile(const QString& path)
+bool UserSequence::readImage(const QByteArray& data, QString* error)
+{
+    const auto refuse = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (data.size() != kSize)
+        return refuse(QStringLiteral("The file holds %1 bytes; a user sequence file holds %2.")
+                          .arg(data.size())
+                          .arg(kSize));
+    // The editor's frequency field holds at most five characters.
+    constexpr double kWidestFrequency = 99999;
+    const auto u16At = [&data](qsizetype at) { return qFromLittleEndian<quint16>(data.constData() + at); };
+    for (int c = 0; c < kChannels; ++c) {
+        const int count = u16At(channelOffset(c));
+        if (count > kSteps)
+            return refuse(QStringLiteral("Channel %1 has %2 steps; a channel holds at most %3.")
+                              .arg(c + 1)
+                              .arg(count)
+                              .arg(kSteps));
+        for (int s = 0; s < count; ++s) {
+            const qsizetype at = slotOffset(c, s);
+            const double hz = qFromLittleEndian<double>(data.constData() + at);
+            const int code = u16At(at + 8);
+            if (code > 48)
+                return refuse(QStringLiteral("Step %1 on channel %2 has an amplitude of %3 dBFS; it must lie between -48 and 0.")
+                                  .arg(s + 1)
+                                  .arg(c + 1)
+                                  .arg(code - 48));
+            if (!std::isfinite(hz) || std::fabs(hz) > kWidestFrequency)
+                return refuse(QStringLiteral("Step %1 on channel %2 has no valid frequency.").arg(s + 1).arg(c + 1));
+        }
+    }
+    m_data = data;
+    m_data.detach();
+    return true;
+}
+
+bool UserSequence::readFile(const QString& path, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    setBytes(f.read(kSize));
-    return true;
+    // One byte more than an image tells a long file from a whole one
+    // without reading all of it.
+    return readImage(f.read(kSize + 1), error);
+}
+
+QString UserSequence::loadRecordProblem(int i, int b, int t, int m, double h)
+{
+    if (i < 0) return QStringLiteral("record index %1").arg(i);
+    if (b < 0 || b > kMaxTotal) return QStringLiteral("position %1").arg(b);
+    if (t == 0) return {};
+    if (m < 0 || m > 48) return QStringLiteral("amplitude code %1").arg(m);
+    // NaN fails both comparisons.
+    if (!(h >= kMinFrequency && h <= kMaxFrequency)) return QStringLiteral("frequency %1").arg(h);
+    return {};
 }
 
 bool UserSequence::writeFile(const QString& path, QString* error) const
@@ -271,7 +322,9 @@ bool UserSequence::applyLoadRecord(int c, int i, int b, int t, int m, double h, 
         }
     } else if (k < kSteps) {
         const SeqStep cur = step(c, k);
-        if (t != 0 && (cur.amplitude != m || cur.frequency != h)) {
+        if (b < cur.position) {
+            fits = false;   // before the tone it would end: no duration to give
+        } else if (t != 0 && (cur.amplitude != m || cur.frequency != h)) {
             setDuration(c, k, quint16(b - cur.position));
             ++k;
             startTone(k);
@@ -311,7 +364,8 @@ bool UserSequence::readFrequency(const QString& text, double& hz)
     bool ok = false;
     double v = QLocale::c().toDouble(t, &ok);
     if (!ok) v = QLocale::system().toDouble(t, &ok);
-    if (!ok) return false;
+    // "nan" and "inf" read as numbers, but are no frequency.
+    if (!ok || !std::isfinite(v)) return false;
     hz = v;
     return true;
 }

@@ -116,9 +116,14 @@ public:
     static QRect stepRect(const SeqStep& s, int boxWidth, int boxHeight);
 
     // ---- files
-    // Reads the whole image (up to 6480 bytes); false when the file cannot
-    // be opened (the block is then unchanged).
-    bool readFile(const QString& path);
+    // Takes a .seq image from memory: exactly 6480 bytes, every channel's
+    // step count 0..50 and, for its steps, an amplitude code 0..48 and a
+    // frequency the editor can hold (finite, at most 5 characters' worth).
+    // Anything else is refused with the reason in error, the block unchanged.
+    bool readImage(const QByteArray& data, QString* error = nullptr);
+    // readImage on the file's bytes. False also when the file cannot be
+    // opened; error then stays empty (that is not reported).
+    bool readFile(const QString& path, QString* error = nullptr);
     // Writes the 6480 bytes through a temporary file that replaces the old
     // one only when everything was written; false (with the reason) otherwise.
     bool writeFile(const QString& path, QString* error = nullptr) const;
@@ -145,7 +150,13 @@ public:
     // unit announced for the channel. Rebuilds the steps at the step cursor.
     // False when the record has no room in the block (a channel outside 0..7
     // or a 51st step): nothing is written past the block.
+    // A record before the start of the sounding tone is refused as well.
     bool applyLoadRecord(int c, int i, int b, int t, int m, double h, int records);
+    // Why a change record of a load cannot be taken, empty when it can: an
+    // index below 0, a position outside 0..60000 ms, and for a tone an
+    // amplitude code outside 0..48 or a frequency outside 20..16000 Hz (NaN
+    // and infinities included).
+    static QString loadRecordProblem(int i, int b, int t, int m, double h);
 
 private:
     static int channelOffset(int channel) { return 8 + kChannelSize * channel; }

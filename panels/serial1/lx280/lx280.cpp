@@ -386,7 +386,7 @@ Verdict TLX280Frm::parseStatus(const QString& line)
     int v = 0;
 
     if (DecimalField(field(20), v)) {
-        zBypass->setProperty("on", v != 0);
+        if (zBypass->property("on").toBool() != (v != 0)) zBypass->setProperty("on", v != 0);
         setGlyph(zBypass, v != 0 ? buttonRed : buttonWhite, v != 0 ? "red" : "white");
     }
     if (DecimalField(field(21), v)) ShowFrontPanelLock(v != 0);
@@ -402,8 +402,15 @@ Verdict TLX280Frm::parseStatus(const QString& line)
     const bool oldFirmware = FirmwareCheckPending && firmwareCheck(field(22));
     applyDelayStatus(text);
     SetListFromField(cbPeak, field(16));
-    // A new gain moves the fader, whose change sends it back once.
-    if (DecimalField(field(17), v)) sbOutputGain->SetValue(v);
+    // A new gain moves the fader, whose change sends it back once. A gain
+    // outside the fader's range is refused and leaves the fader as it is.
+    if (DecimalField(field(17), v)) {
+        if (v < sbOutputGain->Min() || v > sbOutputGain->Max())
+            engine()->LogDebug(QStringLiteral("Output gain out of range refused: ") + field(17),
+                               DeviceEngine::LogEvent);
+        else
+            sbOutputGain->SetValue(v);
+    }
     SetListFromField(cbSource, field(10));
     SetListFromField(cbSample, field(11));
     SetListFromField(cbWidth, field(12));
@@ -462,7 +469,7 @@ void TLX280Frm::PaintFormImage(QImage& picture)
     // The views' common picture: the body they cover, in a holder.
     QImage view = picture.copy(QRect(QPoint(14, 54), MainPanel->size()));
     SkinArt::DrawPod(view, view.rect().adjusted(1, 1, -2, -2));
-    m_viewPicture = QPixmap::fromImage(view);
+    m_viewPicture = SkinArt::SharedPixmap(view);
     for (QWidget* w : {MainPanel, DelayControlsPanel, StartPlayPanel, DumpPlayPanel})
         if (w->isVisible()) placeView(w);
     SkinArt::DrawPod(picture, QRect(22, 50, 392, 190));

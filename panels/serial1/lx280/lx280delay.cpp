@@ -183,6 +183,10 @@ void TLX280Frm::buildDelayControls()
 
 void TLX280Frm::setGlyph(TzcFancyButton* button, const QImage& glyph, const char* name)
 {
+    // Every status reply restates the buttons' looks: a button that shows
+    // this glyph already is left as it is (the name stands for the picture).
+    const QVariant shown = button->property("glyph");
+    if (shown.isValid() && shown.toString() == QLatin1String(name)) return;
     button->setProperty("glyph", QLatin1String(name));
     for (auto look : {TzcFancyButton::lkFocused, TzcFancyButton::lkUp, TzcFancyButton::lkDown})
         button->SetGlyph(look, glyph);
@@ -221,15 +225,37 @@ void TLX280Frm::applyDelayStatus(const QString& text)
             shownOf(which) = value;
         }
     };
-    SafePeriodText = SecondsText(ReplyField(text, 6));
-    take(EditSafe, SafePeriodText);
-    BufferLengthText = SecondsText(ReplyField(text, 8));
-    take(EditBuffer, BufferLengthText);
-    SetDelayText = SecondsText(ReplyField(text, 3));
-    myDelayLabel->setText(QStringLiteral("Currently Set to: ") + SetDelayText + QStringLiteral(" Seconds"));
-    take(EditDelay, SetDelayText);
-    CurrentDelayText = displaySeconds(SecondsText(ReplyField(text, 2)));
-    LblCurrentDelay->setText(CurrentDelayText);
+    // A time beyond what the unit can hold (or below 0: a field with its top
+    // bit set) is refused and logged; what it would have set stays as it was.
+    const auto inRange = [this, &text](int field, qint32 highest) {
+        const qint32 ms = HexFieldToInt(ReplyField(text, field));
+        if (ms >= 0 && ms <= highest) return true;
+        engine()->LogDebug(QStringLiteral("Delay status field %1 out of range refused: ").arg(field) + ReplyField(text, field),
+                 DeviceEngine::LogEvent);
+        return false;
+    };
+    constexpr qint32 kLongestPeriod = 10000;   // safe period and dump buffer, ms
+    // The longest delay a format holds is 55 s, but the delay of the moment
+    // may run past it for a while (a drop, a dump): ten minutes is far past
+    // anything real and far below a field gone wrong.
+    constexpr qint32 kLongestDelay = 600000;
+    if (inRange(6, kLongestPeriod)) {
+        SafePeriodText = SecondsText(ReplyField(text, 6));
+        take(EditSafe, SafePeriodText);
+    }
+    if (inRange(8, kLongestPeriod)) {
+        BufferLengthText = SecondsText(ReplyField(text, 8));
+        take(EditBuffer, BufferLengthText);
+    }
+    if (inRange(3, kLongestDelay)) {
+        SetDelayText = SecondsText(ReplyField(text, 3));
+        myDelayLabel->setText(QStringLiteral("Currently Set to: ") + SetDelayText + QStringLiteral(" Seconds"));
+        take(EditDelay, SetDelayText);
+    }
+    if (inRange(2, kLongestDelay)) {
+        CurrentDelayText = displaySeconds(SecondsText(ReplyField(text, 2)));
+        LblCurrentDelay->setText(CurrentDelayText);
+    }
     applyStateWord(ReplyField(text, 1));
 }
 

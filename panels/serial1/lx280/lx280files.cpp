@@ -4,6 +4,7 @@
 #include "panels/serial1/lx280/lx280.h"
 
 #include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/zbiglabel.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "platform/store/inifile.h"
 
@@ -111,8 +112,8 @@ Verdict TLX280Frm::fileListStep(const QString& line)
             auto* item = new QTreeWidgetItem({name, folder});
             // The columns are narrow for a long name or a deep folder: what
             // they cut off shows in the tool tip.
-            item->setToolTip(0, name);
-            item->setToolTip(1, folder);
+            item->setToolTip(0, PlainToolTip(name));
+            item->setToolTip(1, PlainToolTip(folder));
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
             item->setData(0, kRootRole, WalkAtRoot);

@@ -53,9 +53,10 @@ void TestSlideBar::valueWrites_data()
     QTest::newRow("inside") << 3 << 4 << 4 << QStringList{"Change"};
     QTest::newRow("onto max") << 3 << 10 << 10 << QStringList{"Change", "Max"};
     QTest::newRow("onto min") << 3 << 0 << 0 << QStringList{"Change", "Min"};
-    QTest::newRow("above range keeps value, still changes") << 7 << 11 << 7 << QStringList{"Change"};
-    QTest::newRow("above range at max") << 10 << 11 << 10 << QStringList{"Change", "Max"};
-    QTest::newRow("below range at min") << 0 << -1 << 0 << QStringList{"Change", "Min"};
+    QTest::newRow("above range refused silently") << 7 << 11 << 7 << QStringList{};
+    QTest::newRow("above range at max") << 10 << 11 << 10 << QStringList{};
+    QTest::newRow("below range at min") << 0 << -1 << 0 << QStringList{};
+    QTest::newRow("far below range") << 5 << INT_MIN << 5 << QStringList{};
     QTest::newRow("current value: nothing") << 10 << 10 << 10 << QStringList{};
 }
 

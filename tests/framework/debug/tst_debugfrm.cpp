@@ -74,6 +74,7 @@ private slots:
     void lineFormat_data();
     void lineFormat();
     void keepsAtMost501Lines();
+    void hiddenLogShowsWhenOpened();
     void buildComponents();
     void send_data();
     void send();
@@ -203,7 +204,50 @@ void TstDebugFrm::keepsAtMost501Lines()
     QCOMPARE(texts.size(), 501);
     QCOMPARE(texts.first(), QStringLiteral("Rx: 99"));
     QCOMPARE(texts.last(), QStringLiteral("Rx: 599"));
+
+    // Shown, the log view holds the same 501 lines, and keeps to them as
+    // lines come in while it shows.
+    dbg.show();
     QCOMPARE(dbg.Memo1->document()->blockCount(), 501);
+    dbg.AddLine(QStringLiteral("Rx: 600"), 1);
+    QCOMPARE(dbg.Memo1->document()->blockCount(), 501);
+    QCOMPARE(dbg.Memo1->toPlainText(), dbg.Lines().join('\n'));
+    QCOMPARE(Texts(dbg).first(), QStringLiteral("Rx: 100"));
+}
+
+void TstDebugFrm::hiddenLogShowsWhenOpened()
+{
+    // While the window is hidden nothing is written into the log view; it
+    // shows every line kept, with the time each came, once opened.
+    TDebugFrm dbg;
+    const QTime before = QTime::currentTime();
+    dbg.AddLine("Tx: UID:", 0);
+    dbg.AddLine("Rx: UID:LX-190", 1);
+    const QTime after = QTime::currentTime();
+    QVERIFY(dbg.Memo1->document()->isEmpty());
+    QCOMPARE(dbg.LineCount(), 2);
+    QCOMPARE(Texts(dbg), (QStringList{"Tx: UID:", "Rx: UID:LX-190"}));
+    const QTime stamped = QTime::fromString(dbg.Lines().first().left(12), QStringLiteral("hh:mm:ss.zzz"));
+    QVERIFY2(stamped.isValid() && before <= stamped && stamped <= after, qPrintable(dbg.Lines().first()));
+
+    dbg.show();
+    QCOMPARE(dbg.Memo1->toPlainText(), dbg.Lines().join('\n'));
+    dbg.AddLine("Tx: SER:", 0);   // shown: straight in
+    QCOMPARE(dbg.Memo1->toPlainText(), dbg.Lines().join('\n'));
+
+    // Closed again, then opened: the lines that came meanwhile are there.
+    dbg.CloseBtnClick();
+    dbg.AddLine("Rx: SER:0412", 1);
+    dbg.show();
+    QCOMPARE(dbg.Memo1->toPlainText(), dbg.Lines().join('\n'));
+    QCOMPARE(dbg.LineCount(), 4);
+
+    // Cleared while hidden, it opens empty.
+    dbg.hide();
+    dbg.AddLine("Tx: BSV:", 0);
+    dbg.ClearLog();
+    dbg.show();
+    QVERIFY(dbg.Memo1->document()->isEmpty());
 }
 
 void TstDebugFrm::buildComponents()

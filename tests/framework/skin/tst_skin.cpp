@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <limits>
+
 namespace tst_skin {
 
 namespace {
@@ -90,6 +92,8 @@ private slots:
     void storedFormRoundTrip_data();
     void storedFormRoundTrip();
     void storedFormErrors();
+    void extremeCoordinates_data();
+    void extremeCoordinates();
     void regionFileRoundTrip();
     void assignCopiesAndEmpties();
 
@@ -283,6 +287,37 @@ void TestSkin::storedFormErrors()
     bad.SetRegionData(Le32({ 32, 1, 1000, 16000, 0, 0, 5, 5 }));
     QVERIFY(bad.Rects().isEmpty());
     QVERIFY(bad.CreateRegion().isEmpty());
+}
+
+void TestSkin::extremeCoordinates_data()
+{
+    // One rectangle (left, top, right, bottom) in the block and in its
+    // header's box; what Rects() and BoundingBox() give for it.
+    QTest::addColumn<QVector<qint32>>("edges");
+    QTest::addColumn<QRect>("rect");
+    constexpr qint32 lo = std::numeric_limits<qint32>::min();
+    constexpr qint32 hi = std::numeric_limits<qint32>::max();
+    QTest::newRow("whole range is too wide") << QVector<qint32> { lo, 0, hi, 10 } << QRect();
+    QTest::newRow("whole range is too tall") << QVector<qint32> { 0, lo, 10, hi } << QRect();
+    QTest::newRow("2^31 wide") << QVector<qint32> { -(1 << 30), 0, 1 << 30, 1 } << QRect();
+    QTest::newRow("at the top end") << QVector<qint32> { hi - 3, hi - 2, hi, hi } << QRect();
+    QTest::newRow("at the bottom end") << QVector<qint32> { lo, lo, lo + 3, lo + 2 } << QRect();
+    QTest::newRow("reversed") << QVector<qint32> { hi, 0, lo, 5 } << QRect();
+    // Larger than any window, but still a rectangle.
+    constexpr qint32 far = 1 << 24;
+    QTest::newRow("largest") << QVector<qint32> { -far, -far, far, far } << QRect(-far, -far, 2 * far, 2 * far);
+    QTest::newRow("one beyond") << QVector<qint32> { 0, 0, far + 1, 1 } << QRect();
+}
+
+void TestSkin::extremeCoordinates()
+{
+    QFETCH(QVector<qint32>, edges);
+    QFETCH(QRect, rect);
+    TzcRgn rgn;
+    rgn.SetRegionData(Le32(QVector<qint32> { 32, 1, 1, 16 } + edges + edges));
+    QCOMPARE(rgn.BoundingBox(), rect);
+    QCOMPARE(rgn.Rects(), rect.isEmpty() ? QVector<QRect>() : QVector<QRect> { rect });
+    QCOMPARE(rgn.CreateRegion().boundingRect(), rect.isEmpty() ? QRect() : rect);
 }
 
 void TestSkin::regionFileRoundTrip()

@@ -50,7 +50,12 @@ void TstTDevice::readPortText_data()
     QTest::newRow("largest rate, mark") << "COM255:256000,6,m,1" << 255 << br256000 << db6BITS << ptMARK << sb1BITS;
     QTest::newRow("colon before COM ends") << "CO:M3,COM" << 1 << br19200 << db8BITS << ptEVEN << sb1BITS;
     QTest::newRow("port not a number") << "COMx3:9600,8,N,1" << 1 << br9600 << db8BITS << ptNONE << sb1BITS;
-    QTest::newRow("port beyond 16 bits") << "COM70000:9600,8,N,1" << 1 << br9600 << db8BITS << ptNONE << sb1BITS;
+    // A number no COM port has names no port (0) rather than COM1.
+    QTest::newRow("port beyond 16 bits") << "COM70000:9600,8,N,1" << 0 << br9600 << db8BITS << ptNONE << sb1BITS;
+    QTest::newRow("port beyond COM256") << "COM99999:19200,8,N,1" << 0 << br19200 << db8BITS << ptNONE << sb1BITS;
+    QTest::newRow("port beyond int") << "COM99999999999:19200,8,N,1" << 0 << br19200 << db8BITS << ptNONE << sb1BITS;
+    QTest::newRow("port 0") << "COM0:19200,8,N,1" << 0 << br19200 << db8BITS << ptNONE << sb1BITS;
+    QTest::newRow("port 256") << "COM+256:19200,8,N,1" << 256 << br19200 << db8BITS << ptNONE << sb1BITS;
     QTest::newRow("comma before colon") << "COM4,9600:8" << 1 << br19200 << db8BITS << ptEVEN << sb1BITS;
     QTest::newRow("unknown data bits and parity") << "COM2:4800,9,X,7" << 2 << br4800 << db8BITS << ptEVEN << sb1BITS;
     QTest::newRow("truncated after rate") << "COM7:57600," << 7 << br57600 << db8BITS << ptEVEN << sb1BITS;
@@ -62,6 +67,10 @@ void TstTDevice::readPortText()
     QFETCH(QString, text);
     QFETCH(int, port);
     QCOMPARE(int(PortNumberOf(text)), port);
+    // The line settings keep a number no port has, so that opening is
+    // refused (and names it) rather than falling back to COM1.
+    const int settingsPort = SerialSettingsOf(text).port;
+    QVERIFY(port != 0 ? settingsPort == port : (settingsPort < 1 || settingsPort > 256));
     QTEST(BaudRateOf(text), "rate");
     QTEST(DataBitsOf(text), "bits");
     QTEST(ParityOf(text), "parity");

@@ -1,6 +1,7 @@
 // The panel shell on its link: the port text picks serial or TCP, a unit on
 // the network is identified and polled like one on a serial port, and a
 // panel whose unit has no network port refuses a "LAN" text.
+#include "framework/controls/skin/zcfancybutton.h"
 #include "framework/plugin/launcherstandin.h"
 #include "panels/shell/serialpanel.h"
 #include "sim/ptyport.h"
@@ -8,6 +9,7 @@
 #include "sim/tcpunitport.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include "common/vokqtest.h"
@@ -51,6 +53,7 @@ private slots:
     void refusedConnectionStaysDisconnected();
     void serialOnlyPanelIgnoresLanText();
     void serialPortTextSetsTheLine();
+    void deletedWithoutClosing();
 
 private:
     TVokLauncherFrm launcher;
@@ -136,6 +139,30 @@ void TestPanelShell::serialPortTextSetsTheLine()
     QTRY_COMPARE(panel->lblCom->text(), QStringLiteral("COM46:57600,8,O,2"));
     panel->close();
     QTest::qWait(0);
+}
+
+void TestPanelShell::deletedWithoutClosing()
+{
+    // A panel freed as it stands (the launcher quitting), shown, with its
+    // debug window open: its title buttons and its debug window go while
+    // QWidget tears the panel down, and neither may reach into the parts of
+    // the panel already destroyed (a sanitizer build stops on that).
+    auto* panel = new TTestPanel(false);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    panel->Debug1->trigger();
+    QPointer<TDebugFrm> debug = panel->DebugForm;
+    QVERIFY(debug && debug->isVisible());
+    QPointer<QWidget> closeBtn = panel->CloseBtn;
+    delete panel;
+    QVERIFY(debug.isNull());
+    QVERIFY(closeBtn.isNull());
+
+    // A debug window freed before its panel leaves a null pointer behind.
+    TTestPanel other(false);
+    delete other.DebugForm;
+    QVERIFY(!other.DebugForm);
+    other.engine()->LogDebug(QStringLiteral("Rx: ACK:"), DeviceEngine::LogReceived);   // logged nowhere
 }
 
 VOK_TEST_MAIN(TestPanelShell)

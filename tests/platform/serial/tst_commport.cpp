@@ -312,6 +312,9 @@ void tst_CommPort::connectFailuresSayWhy_data()
 
     const QString tmp = qEnvironmentVariable("VOK_TEST_TMP", QDir::tempPath());
     QTest::newRow("COM number not present") << 9 << QString() << "COM9 is not present";
+    // A port text's COM99999 must not end up on another port.
+    QTest::newRow("COM number beyond the last") << 99999 << QString() << "COM99999 is not a valid serial port";
+    QTest::newRow("COM257") << 257 << QString() << "COM257 is not a valid serial port";
     QTest::newRow("missing device") << 0 << tmp + "/no-such-tty" << "no such device";
     QTest::newRow("not a tty") << 0 << tmp + "/plain-file" << "not a serial port";
 }

@@ -1,14 +1,47 @@
+#include "platform/store/atomicfile.h"
+#include "platform/store/inidocument.h"
 #include "platform/store/inifile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTest>
 #include "common/vokqtest.h"
+#include "common/filesizelimit.h"
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace tst_inifile {
+
+static QByteArray utf16(const QString& text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encode(encoding);
+    return (encoding == QStringConverter::Utf16LE ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF"))
+        + QByteArray(encode(text));
+}
+
+// Run as a child under a file-size limit ("--child-limited-write <file>"):
+// the file is larger than the limit, so replacing it must fail, and say so,
+// while a small file can still be written.
+static int childLimitedWrite(const QString& name)
+{
+    TIniFile ini(name);
+    if (ini.WriteString("Section50", "Key", "changed") || ini.LastWriteOk())
+        return 10; // reported a write that could not have happened
+    QString error;
+    if (writeFileAtomically(name + ".other", QByteArray(8192, 'x'), &error))
+        return 11;
+    if (!error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        return 12;
+    if (!writeFileAtomically(name + ".small", "[A]\nK=1\n"))
+        return 13; // the limit stops more than it should: the test proves nothing
+    return 0;
+}
 
 // A device list as a Windows PC writes it: CRLF ends, Windows-1252 text, a
 // description section keyed by unit ID and serial number.
@@ -222,6 +255,17 @@ private slots:
             << QByteArray("[A]\r\nD=\xE9t\xE9\r\nE=Gr\xF6\xDF" "e\r\n");
         QTest::newRow("byte order mark kept") << QByteArray("\xEF\xBB\xBF[A]\r\nK=1\r\n") << "write" << "A" << "K" << "2"
             << QByteArray("\xEF\xBB\xBF[A]\r\nK=2\r\n");
+        QTest::newRow("CR-only file gets CR lines") << QByteArray("[A]\rK=1\r[B]\rX=1") << "write" << "A" << "L" << "2"
+            << QByteArray("[A]\rK=1\rL=2\r[B]\rX=1");
+        QTest::newRow("UTF-16LE file stays UTF-16LE")
+            << utf16("[A]\r\nK=1\r\n", QStringConverter::Utf16LE) << "write" << "A" << "L" << QString::fromUtf8("Größe €")
+            << utf16(QString::fromUtf8("[A]\r\nK=1\r\nL=Größe €\r\n"), QStringConverter::Utf16LE);
+        QTest::newRow("UTF-16BE file stays UTF-16BE")
+            << utf16("[A]\nK=1\n", QStringConverter::Utf16BE) << "write" << "B" << "X" << "y"
+            << utf16("[A]\nK=1\n[B]\nX=y\n", QStringConverter::Utf16BE);
+        QTest::newRow("erase in a UTF-16 file")
+            << utf16("[A]\r\nK=1\r\n[B]\r\nX=1\r\n", QStringConverter::Utf16LE) << "erase" << "a" << "" << ""
+            << utf16("[B]\r\nX=1\r\n", QStringConverter::Utf16LE);
     }
     void writesInPlace()
     {
@@ -263,6 +307,150 @@ private slots:
                 QCOMPARE(now[i], before[i]);
         QCOMPARE(now[8], QByteArray("Port=LAN1:192.168.1.21\r"));
         QCOMPARE(ini.ReadString("LX-190->SN:000123", "Description", ""), QString::fromUtf8("Studio 2 / SRC étage"));
+    }
+
+    // Broken and odd files: each reads as what it plainly says (or as
+    // nothing), and a later write either keeps every byte that was there or
+    // is refused with the file left alone.
+    void corruptFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("writable");
+
+        const QString def = QStringLiteral("<def>");
+        QTest::newRow("empty") << QByteArray() << "Main" << "K" << def << true;
+        QTest::newRow("truncated in a header") << QByteArray("[Main]\r\nK=1\r\n[Oth") << "Main" << "K" << "1" << true;
+        QTest::newRow("truncated in a value") << QByteArray("[Main]\r\nK=12") << "Main" << "K" << "12" << true;
+        QTest::newRow("truncated UTF-8 sequence") << QByteArray("[Main]\r\nK=caf\xC3") << "Main" << "K"
+                                                  << QString::fromLatin1("caf\xC3") << true;
+        QTest::newRow("binary around a section")
+            << QByteArray("\x00\x13\x37\xFF\x80\n[Main]\nK=v\x00w\n\xC0\xC1\x00", 22) << "Main" << "K"
+            << QStringLiteral("v") + QChar(0) + QStringLiteral("w") << true;
+        QTest::newRow("NUL in a header") << QByteArray("[Ma\0in]\r\nK=1\r\n", 15) << "Main" << "K" << def << true;
+        QTest::newRow("CR-only line ends") << QByteArray("[Other]\rK=0\r[Main]\rK=1\r") << "Main" << "K" << "1" << true;
+        QTest::newRow("LF CR line ends") << QByteArray("[Main]\n\rK=1\n\r") << "Main" << "K" << "1" << true;
+        QTest::newRow("UTF-16LE with byte-order mark")
+            << utf16(QString::fromUtf8("[Main]\r\nK=Régie\r\n"), QStringConverter::Utf16LE) << "main" << "k"
+            << QString::fromUtf8("Régie") << true;
+        QTest::newRow("UTF-16BE with byte-order mark, CR only")
+            << utf16(QString::fromUtf8("[Main]\rK=x\r"), QStringConverter::Utf16BE) << "Main" << "K" << "x" << true;
+        QTest::newRow("UTF-16LE without byte-order mark")
+            << utf16("[Main]\r\nK=1\r\n", QStringConverter::Utf16LE).mid(2) << "Main" << "K" << def << true;
+        QTest::newRow("UTF-16 with a lone surrogate")
+            << utf16("[Main]\r\nK=1\r\n", QStringConverter::Utf16LE) + QByteArray("\x00\xD8", 2) << "Main" << "K" << "1"
+            << false;
+        QTest::newRow("UTF-16 with an odd byte count")
+            << utf16("[Main]\r\nK=1\r\n", QStringConverter::Utf16LE) + "x" << "Main" << "K" << "1" << false;
+        QTest::newRow("oversized value") << "[Main]\r\nK=" + QByteArray(1 << 20, 'v') + "\r\n" << "Main" << "K"
+                                         << QString(1 << 20, u'v') << true;
+        QTest::newRow("section name up to the first ]") << QByteArray("[Main]]\r\nK=1\r\n") << "Main" << "K" << "1" << true;
+        QTest::newRow("header between blanks and tabs") << QByteArray(" \t[Main] \t\r\nK=1\r\n") << "Main" << "K" << "1"
+                                                        << true;
+        QTest::newRow("a value is no header") << QByteArray("[Main]\r\nK=[Other]\r\nJ=2\r\n") << "Main" << "J" << "2"
+                                              << true;
+    }
+    void corruptFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QFETCH(bool, writable);
+
+        QCOMPARE(IniDocument::fromBytes(content).ReadString(section, key, "<def>"), expected);
+        TIniFile ini(fileWith(content));
+        QCOMPARE(ini.ReadString(section, key, "<def>"), expected);
+
+        QCOMPARE(ini.WriteString("Probe", "Key", "1"), writable);
+        const QByteArray after = contentOf(ini.FileName());
+        if (!writable) {
+            QCOMPARE(after, content);
+            return;
+        }
+        QVERIFY2(after.startsWith(content), "a byte of the old file changed");
+        QCOMPARE(ini.ReadString(section, key, "<def>"), expected);
+        QCOMPARE(ini.ReadString("Probe", "Key", "<def>"), QStringLiteral("1"));
+    }
+
+    void unreadableFilesAreNotWrittenOver()
+    {
+        // Too large to be a settings file: read as nothing, never replaced.
+        const QString big = m_dir + QStringLiteral("/big.ini");
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("[Main]\r\nK=1\r\n") > 0);
+            QVERIFY(f.resize(IniDocument::kMaxFileSize + 1));
+        }
+        TIniFile ini(big);
+        QCOMPARE(ini.ReadString("Main", "K", "<def>"), QStringLiteral("<def>"));
+        QVERIFY(!ini.WriteString("Main", "K", "2"));
+        QVERIFY(!ini.EraseSection("Main"));
+        QCOMPARE(QFileInfo(big).size(), IniDocument::kMaxFileSize + 1);
+        IniDocument doc;
+        QString error;
+        QVERIFY(!doc.load(big, &error));
+        QVERIFY(error.contains("too large"));
+        QVERIFY(!doc.save(big));
+        QFile::remove(big);
+
+        // A folder where the file should be.
+        const QString folder = m_dir + QStringLiteral("/folder.ini");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(!TIniFile(folder).WriteString("A", "B", "c"));
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    void failedWriteUnderFileSizeLimit()
+    {
+        // 51 sections, some 2.5 KB: a limit of 1 KB lets part of a new copy
+        // through. The write must fail and the old file stay whole.
+        QByteArray content;
+        for (int i = 0; i <= 50; ++i)
+            content += QStringLiteral("[Section%1]\r\nKey=value %1 of a settings file\r\n").arg(i).toLatin1();
+        QVERIFY(content.size() > 2048);
+        const QString name = m_dir + QStringLiteral("/limited/settings.ini");
+        QDir(m_dir + QStringLiteral("/limited")).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir + QStringLiteral("/limited")));
+        {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(content), content.size());
+        }
+        QCOMPARE(vok_test::runWithFileSizeLimit({"--child-limited-write", name}, 1024), 0);
+        QCOMPARE(contentOf(name), content);
+        QCOMPARE(TIniFile(name).ReadSections().size(), 51);
+        // No half-written temporary file is left behind.
+        QCOMPARE(QDir(m_dir + QStringLiteral("/limited")).entryList(QDir::Files),
+                 QStringList({"settings.ini", "settings.ini.small"}));
+    }
+
+    // Every operation is one pass over the file: files far larger than any
+    // real one still take well under a second. The bound is loose (slow
+    // machines, sanitizer builds); the quadratic listing this replaced
+    // needed minutes for the same file.
+    void largeFilesInLinearTime()
+    {
+        QByteArray content;
+        for (int i = 0; i < 30000; ++i)
+            content += "[S" + QByteArray::number(i) + "]\r\nK=" + QByteArray::number(i) + "\r\n";
+        content += "[Wide]\r\n";
+        for (int i = 0; i < 30000; ++i)
+            content += "K" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+        TIniFile ini(fileWith(content));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(ini.ReadSections().size(), 30001);
+        QCOMPARE(ini.ReadSection("wide").size(), 30000);
+        QCOMPARE(ini.ReadSectionValues("Wide").last(), QStringLiteral("K29999=29999"));
+        QCOMPARE(ini.ReadString("S29999", "K", ""), QStringLiteral("29999"));
+        QVERIFY(ini.WriteString("S0", "K", "changed"));
+        QVERIFY(ini.EraseSection("S25000"));
+        QCOMPARE(ini.ReadSections().size(), 30000);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed()) + " ms"));
     }
 
     void refusesStructureBreakingNames_data()
@@ -334,7 +522,18 @@ private slots:
     }
 };
 
-VOK_TEST_GUILESS_MAIN(TestIniFile)
+namespace {
+int iniMain(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--child-limited-write") == 0)
+        return childLimitedWrite(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestIniFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+} // namespace
+VOK_TEST_ENTRY(iniMain)
 } // namespace tst_inifile
 
 #include "tst_inifile.moc"

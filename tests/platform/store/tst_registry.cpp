@@ -1,15 +1,50 @@
 #include "platform/store/registry.h"
 
+#include "platform/store/atomicfile.h"
+#include "platform/store/registrydocument.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QTest>
 #include "common/vokqtest.h"
+#include "common/filesizelimit.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace tst_registry {
+
+static QByteArray storeBytes()
+{
+    QFile f(TRegistry::UserStoreFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Replaces the store as another program would: a new file in one piece.
+static bool putStore(const QByteArray& bytes)
+{
+    return writeFileAtomically(TRegistry::UserStoreFile(), bytes);
+}
+
+// Run as a child under a file-size limit ("--child-limited-write"): the store
+// is larger than the limit, so no write may report success.
+static int childLimitedWrite()
+{
+    TRegistry reg;
+    if (!reg.OpenKey(QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\Limited"), false))
+        return 10;
+    if (reg.WriteInteger("new", 1) || reg.WriteString("v0", "changed") || reg.DeleteValue("v1"))
+        return 11;
+    if (reg.CreateKey(QStringLiteral("\\SOFTWARE\\Elsewhere")))
+        return 12;
+    return 0;
+}
 
 // Run as a child ("write <prefix> <count>"), the program writes <count>
 // values into one key, each through a fresh TRegistry as a panel would.
@@ -209,6 +244,277 @@ private slots:
             QCOMPARE(reg.ReadInteger(QString::fromLatin1(prefix) + "39", -1), 39);
     }
 
+    // Odd and broken store files: each value reads as what the file plainly
+    // says, or not at all; a write elsewhere keeps every byte of the file.
+    void corruptFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("expected"); // text, decimal number or hex bytes
+
+        const QString lonely = QStringLiteral("caf") + QChar(0xDCE9);
+        QTest::newRow("empty") << QByteArray() << "A" << "x" << int(rdUnknown) << "";
+        QTest::newRow("truncated type") << QByteArray("[A]\nx=dword:5\ny=dwo") << "A" << "y" << int(rdUnknown) << "";
+        QTest::newRow("value before the truncation") << QByteArray("[A]\nx=dword:5\ny=dwo") << "A" << "x" << int(rdInteger)
+                                                     << "5";
+        QTest::newRow("last line without end") << QByteArray("[A]\nx=sz:last") << "A" << "x" << int(rdString) << "last";
+        QTest::newRow("CR LF") << QByteArray("[A]\r\nx=sz:v\r\n") << "A" << "x" << int(rdString) << "v";
+        QTest::newRow("CR only") << QByteArray("[A]\rx=sz:v\r") << "a" << "X" << int(rdString) << "v";
+        QTest::newRow("header with a trailing blank") << QByteArray("[A]\nx=dword:1\n[A\\B] \ny=dword:2\n")
+                                                      << "A\\B" << "y" << int(rdInteger) << "2";
+        QTest::newRow("trailing blank: not in the key above") << QByteArray("[A]\nx=dword:1\n[A\\B] \t\ny=dword:2\n")
+                                                              << "A" << "y" << int(rdUnknown) << "";
+        QTest::newRow("header without ]: not in the key above") << QByteArray("[A]\nx=dword:1\n[A\\C\ny=dword:2\n")
+                                                                << "A" << "y" << int(rdUnknown) << "";
+        QTest::newRow("empty header") << QByteArray("[A]\n[\\\\]\ny=dword:2\n") << "A" << "y" << int(rdUnknown) << "";
+        QTest::newRow("value before any header") << QByteArray("y=dword:2\n[A]\n") << "A" << "y" << int(rdUnknown) << "";
+        QTest::newRow("invalid UTF-8 kept as bytes") << QByteArray("[A]\nx=sz:caf\xE9\n") << "A" << "x" << int(rdString)
+                                                     << lonely;
+        QTest::newRow("escaped invalid UTF-8") << QByteArray("[A]\nx=expand:caf%E9\n") << "A" << "x"
+                                               << int(rdExpandString) << lonely;
+        QTest::newRow("bad escape kept") << QByteArray("[A]\nx=sz:100%zz%4\n") << "A" << "x" << int(rdString) << "100%zz%4";
+        QTest::newRow("UTF-8 text") << QByteArray("[A]\nx=sz:R\xC3\xA9gie\n") << "A" << "x" << int(rdString)
+                                    << QString::fromUtf8("Régie");
+        QTest::newRow("DWORD upper half") << QByteArray("[A]\nx=dword:4294967295\n") << "A" << "x" << int(rdInteger) << "-1";
+        QTest::newRow("DWORD lowest") << QByteArray("[A]\nx=dword:-2147483648\n") << "A" << "x" << int(rdInteger)
+                                      << QString::number(INT_MIN);
+        QTest::newRow("DWORD above range") << QByteArray("[A]\nx=dword:4294967296\n") << "A" << "x" << int(rdUnknown) << "";
+        QTest::newRow("DWORD below range") << QByteArray("[A]\nx=dword:-2147483649\n") << "A" << "x" << int(rdUnknown) << "";
+        QTest::newRow("DWORD far out of range") << QByteArray("[A]\nx=dword:99999999999999999999999\n") << "A" << "x"
+                                                << int(rdUnknown) << "";
+        QTest::newRow("DWORD with a blank") << QByteArray("[A]\nx=dword: 5\n") << "A" << "x" << int(rdUnknown) << "";
+        QTest::newRow("odd hex") << QByteArray("[A]\nx=hex:abc\n") << "A" << "x" << int(rdUnknown) << "";
+        QTest::newRow("no hex") << QByteArray("[A]\nx=hex:zz\n") << "A" << "x" << int(rdUnknown) << "";
+        QTest::newRow("hex of either case") << QByteArray("[A]\nx=hex:0aFF\n") << "A" << "x" << int(rdBinary) << "0aff";
+        QTest::newRow("unknown type") << QByteArray("[A]\nx=qword:5\n") << "A" << "x" << int(rdUnknown) << "";
+        QTest::newRow("first of two values") << QByteArray("[A]\nx=dword:1\nX=dword:2\n") << "A" << "x" << int(rdInteger) << "1";
+        QTest::newRow("first understood value") << QByteArray("[A]\nx=qword:1\nx=dword:2\n") << "A" << "x" << int(rdInteger)
+                                                << "2";
+        QTest::newRow("key in two sections") << QByteArray("[A]\nx=dword:1\n[B]\n[a]\ny=dword:2\n") << "A" << "y"
+                                             << int(rdInteger) << "2";
+        QTest::newRow("binary around a key") << QByteArray("\x00\xFF\xFE\x01\n[A]\nx=dword:7\n\x00\x80", 21) << "A" << "x"
+                                             << int(rdInteger) << "7";
+        {
+            QStringEncoder toUtf16(QStringConverter::Utf16LE);
+            const QByteArray text = "\xFF\xFE" + QByteArray(toUtf16(QStringLiteral("[A]\r\nx=dword:1\r\n")));
+            QTest::newRow("UTF-16 file") << text << "A" << "x" << int(rdUnknown) << "";
+        }
+        QTest::newRow("separators escaped in names") << QByteArray("[A%5DB]\nx%3D%5B=sz:v\n") << "A]B" << "x=[" << int(rdString)
+                                                     << "v";
+        QTest::newRow("commented out") << QByteArray("; note\n[A]\n  ;x=dword:1\n") << "A" << "x" << int(rdUnknown) << "";
+        QTest::newRow("oversized string") << "[A]\nx=sz:" + QByteArray(1 << 20, 's') + "\n" << "A" << "x" << int(rdString)
+                                          << QString(1 << 20, u's');
+    }
+
+    void corruptFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(QString, expected);
+
+        const auto check = [&](const TRegistry& reg) {
+            QCOMPARE(int(reg.GetDataType(name)), type);
+            switch (type) {
+            case rdString:
+            case rdExpandString: QCOMPARE(reg.ReadString(name), expected); break;
+            case rdInteger: QCOMPARE(QString::number(reg.ReadInteger(name)), expected); break;
+            case rdBinary: QCOMPARE(QString::fromLatin1(reg.ReadBinaryData(name).toHex()), expected); break;
+            default: QVERIFY(!reg.ValueExists(name)); break;
+            }
+        };
+        QCOMPARE(int(RegistryDocument::fromBytes(content).value(key.split('\\'), name).type), type);
+
+        QVERIFY(putStore(content));
+        TRegistry reg;
+        const bool open = reg.OpenKeyReadOnly("\\" + key);
+        QVERIFY(open || type == rdUnknown);
+        if (open)
+            check(reg);
+
+        TRegistry probe;
+        QVERIFY(probe.OpenKey(QStringLiteral("\\Probe"), true));
+        QVERIFY(probe.WriteInteger("written", 1));
+        QVERIFY2(storeBytes().startsWith(content), "a byte of the old file changed");
+        if (open) {
+            QVERIFY(reg.OpenKeyReadOnly("\\" + key));
+            check(reg);
+        }
+    }
+
+    // Lines this code does not understand, and bytes it does not decode, are
+    // another program's business: changes around them keep them as they are.
+    void writesKeepWhatTheyDoNotTouch()
+    {
+        QVERIFY(putStore("; hand-written note\n"
+                         "[SOFTWARE\\QUARVEL\\VOK\\LX190\\com]\n"
+                         "port=dword:3\n"
+                         "wide=qword:123456789012\n"
+                         "big=dword:99999999999\n"
+                         "name=sz:caf\xE9\n"
+                         "gone=sz:x\n"
+                         "gone=hex:zz\n"
+                         "\n"
+                         "[SOFTWARE\\Other] \n"
+                         "keep=sz:x\n"
+                         "[broken\n"
+                         "lost=dword:1\n"));
+        TRegistry reg;
+        QVERIFY(reg.OpenKey(QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\LX190\\com"), false));
+        QCOMPARE(reg.GetValueNames(), QStringList({"port", "name", "gone"}));
+        QVERIFY(!reg.ValueExists("wide"));
+        QVERIFY(reg.WriteInteger("port", 4));
+        // Read and written back: the same bytes.
+        QVERIFY(reg.WriteString("name", reg.ReadString("name")));
+        QVERIFY(reg.WriteInteger("added", 1));
+        QVERIFY(reg.DeleteValue("GONE"));
+        QVERIFY(reg.OpenKey(QStringLiteral("\\SOFTWARE\\Other"), false));
+        QCOMPARE(reg.ReadString("keep"), QStringLiteral("x"));
+        QVERIFY(reg.CreateKey(QStringLiteral("\\SOFTWARE\\New")));
+        QVERIFY(!reg.KeyExists(QStringLiteral("\\broken")));
+
+        QCOMPARE(storeBytes(), QByteArray("; hand-written note\n"
+                                          "[SOFTWARE\\QUARVEL\\VOK\\LX190\\com]\n"
+                                          "port=dword:4\n"
+                                          "wide=qword:123456789012\n"
+                                          "big=dword:99999999999\n"
+                                          "name=sz:caf\xE9\n"
+                                          "added=dword:1\n"
+                                          "\n"
+                                          "[SOFTWARE\\Other] \n"
+                                          "keep=sz:x\n"
+                                          "[broken\n"
+                                          "lost=dword:1\n"
+                                          "\n"
+                                          "[SOFTWARE]\n"
+                                          "\n"
+                                          "[SOFTWARE\\New]\n"));
+
+        // Deleting a key takes its sections, and parents that were only its path.
+        QVERIFY(reg.DeleteKey(QStringLiteral("\\SOFTWARE\\QUARVEL")));
+        QVERIFY(!reg.KeyExists(QStringLiteral("\\SOFTWARE\\QUARVEL")));
+        QVERIFY(reg.KeyExists(QStringLiteral("\\SOFTWARE")));
+        QVERIFY(!storeBytes().contains("wide=qword"));
+        QVERIFY(storeBytes().startsWith("; hand-written note\n[SOFTWARE\\Other] \n"));
+    }
+
+    // Every plug-in carries its own copy of the store code with its own
+    // cache. Two such copies writing in turn must see each other's values
+    // and never write back a stale picture.
+    void twoCopiesOfTheCodeLoseNothing()
+    {
+        QLibrary a(QStringLiteral(VOK_REGCOPY_DIR "/vok_regcopy_a.so"));
+        QLibrary b(QStringLiteral(VOK_REGCOPY_DIR "/vok_regcopy_b.so"));
+        QVERIFY2(a.load(), qPrintable(a.errorString()));
+        QVERIFY2(b.load(), qPrintable(b.errorString()));
+        using Write = bool (*)(const char*, const char*, int);
+        using Read = int (*)(const char*, const char*, int);
+        using Code = const void* (*)();
+        const auto writeA = reinterpret_cast<Write>(a.resolve("vok_regcopy_write"));
+        const auto writeB = reinterpret_cast<Write>(b.resolve("vok_regcopy_write"));
+        const auto readA = reinterpret_cast<Read>(a.resolve("vok_regcopy_read"));
+        const auto readB = reinterpret_cast<Read>(b.resolve("vok_regcopy_read"));
+        const auto codeA = reinterpret_cast<Code>(a.resolve("vok_regcopy_code"));
+        const auto codeB = reinterpret_cast<Code>(b.resolve("vok_regcopy_code"));
+        QVERIFY(writeA && writeB && readA && readB && codeA && codeB);
+        QVERIFY(codeA() != codeB());
+        QVERIFY(codeA() != reinterpret_cast<const void*>(&TRegistry::UserStoreFile));
+
+        // Someone else's line, present before either copy cached anything.
+        QVERIFY(putStore("; kept\n[SOFTWARE\\QUARVEL\\VOK\\LX160\\com]\nport=dword:2\nodd=qword:1\n"));
+        const char* lx190 = "\\SOFTWARE\\QUARVEL\\VOK\\LX190\\com";
+        const char* lx160 = "\\SOFTWARE\\QUARVEL\\VOK\\LX160\\com";
+        QVERIFY(writeA(lx190, "port", 3));
+        QCOMPARE(readB(lx190, "port", -1), 3); // b caches the file now
+        QVERIFY(writeB(lx190, "baudrate", 9));
+        QVERIFY(writeA(lx160, "baudrate", 13)); // a's cache is one write behind
+        QCOMPARE(readB(lx160, "baudrate", -1), 13);
+        QCOMPARE(readA(lx190, "baudrate", -1), 9);
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray name = "v" + QByteArray::number(i);
+            QVERIFY((i % 2 ? writeA : writeB)(lx190, name.constData(), i));
+            QCOMPARE((i % 2 ? readB : readA)(lx190, name.constData(), -1), i);
+        }
+        TRegistry reg;
+        QVERIFY(reg.OpenKeyReadOnly(QString::fromLatin1(lx190)));
+        QCOMPARE(reg.GetValueNames().size(), 42);
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(reg.ReadInteger("v" + QString::number(i), -1), i);
+        QCOMPARE(readA(lx160, "port", -1), 2);
+        QVERIFY(storeBytes().startsWith(
+            "; kept\n[SOFTWARE\\QUARVEL\\VOK\\LX160\\com]\nport=dword:2\nodd=qword:1\nbaudrate=dword:13\n"));
+        a.unload();
+        b.unload();
+    }
+
+    // A store far larger than any real one: every operation is a hash walk
+    // or one pass over the file. The bound is loose (slow machines, sanitizer
+    // builds); the quadratic reader this replaced took 40 s per operation on
+    // such a file.
+    void largeStoreInLinearTime()
+    {
+        QByteArray content = "; many keys\n";
+        for (int i = 0; i < 20000; ++i)
+            content += "\n[SOFTWARE\\QUARVEL\\VOK\\Device\\" + QByteArray::number(i) + "]\npersist=dword:" + QByteArray::number(i)
+                + "\nun=sz:user" + QByteArray::number(i) + "\n";
+        QVERIFY(putStore(content));
+        QElapsedTimer clock;
+        clock.start();
+        TRegistry reg;
+        QVERIFY(reg.OpenKey(QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\Device"), false));
+        QCOMPARE(reg.GetKeyNames().size(), 20000);
+        for (int i = 0; i < 20000; i += 997) {
+            QVERIFY(reg.OpenKeyReadOnly(QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\Device\\%1").arg(i)));
+            QCOMPARE(reg.ReadInteger("persist", -1), i);
+        }
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(reg.OpenKey(QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\Device\\%1").arg(i * 1999), false));
+            QVERIFY(reg.WriteInteger("persist", -i));
+        }
+        QVERIFY(reg.DeleteKey(QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\Device\\19999")));
+        QVERIFY(reg.OpenKeyReadOnly(QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\Device\\17991")));
+        QCOMPARE(reg.ReadInteger("persist", 0), -9);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+    }
+
+    void failedWriteUnderFileSizeLimit()
+    {
+        {
+            TRegistry reg;
+            QVERIFY(reg.OpenKey(QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\Limited"), true));
+            for (int i = 0; i < 60; ++i)
+                QVERIFY(reg.WriteString("v" + QString::number(i), QStringLiteral("value number %1 of the panel").arg(i)));
+        }
+        const QByteArray before = storeBytes();
+        QVERIFY(before.size() > 2048);
+        QCOMPARE(vok_test::runWithFileSizeLimit({"--child-limited-write"}, 1024), 0);
+        QCOMPARE(storeBytes(), before);
+        // No half-written temporary file is left behind.
+        const QDir folder(QFileInfo(TRegistry::UserStoreFile()).path());
+        QCOMPARE(folder.entryList({"*.tmp"}, QDir::Files), QStringList());
+    }
+
+    // A file that cannot be read is not written over.
+    void unreadableStoreTakesNoWrites()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(TRegistry::UserStoreFile()).path()));
+        {
+            QFile f(TRegistry::UserStoreFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("[A]\nx=dword:1\n") > 0);
+            QVERIFY(f.resize(RegistryDocument::kMaxFileSize + 1));
+        }
+        TRegistry reg;
+        QVERIFY(!reg.KeyExists(QStringLiteral("\\A")));
+        QVERIFY(!reg.OpenKey(QStringLiteral("\\A"), true));
+        QVERIFY(!reg.CreateKey(QStringLiteral("\\B")));
+        QCOMPARE(QFileInfo(TRegistry::UserStoreFile()).size(), RegistryDocument::kMaxFileSize + 1);
+        QFile::remove(TRegistry::UserStoreFile());
+    }
+
     void localMachineSerialPorts()
     {
         const QString tmp = qEnvironmentVariable("VOK_TEST_TMP");
@@ -249,6 +555,8 @@ int registryMain(int argc, char** argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--child-write") == 0)
         return childWrites(QString::fromLatin1(argv[2]), std::atoi(argv[3]));
+    if (argc == 2 && qstrcmp(argv[1], "--child-limited-write") == 0)
+        return childLimitedWrite();
     QCoreApplication app(argc, argv);
     TestRegistry test;
     return QTest::qExec(&test, argc, argv);

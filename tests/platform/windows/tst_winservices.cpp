@@ -1,6 +1,7 @@
 // Process services: the single-instance guard, library loading, file search,
 // the current folder, deleting and renaming, file versions and shell start.
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QTest>
 #include "common/vokqtest.h"
 #include <cstdio>
@@ -206,6 +207,33 @@ private slots:
         QTest::newRow("no marker") << QByteArray("plain file") << "" << "N/A";
         QTest::newRow("unterminated") << open + "1.0.0.1" << "" << "N/A";
         QTest::newRow("empty") << QByteArray() << "" << "N/A";
+        QTest::newRow("truncated close") << open + "1.2.3.4" + close.left(10) << "" << "N/A";
+        QTest::newRow("unterminated, then a good one") << open + "9.9" + QByteArray(100, ' ') + open + "1.2.3.4" + close
+                                                       << "1.2.3.4" << "1.2.3";
+        QTest::newRow("longest version") << open + QByteArray(63, '1') + "." + close << QString(63, u'1') + "."
+                                         << QString(63, u'1');
+        QTest::newRow("too long to be a version") << open + QByteArray(65, '1') + close << "" << "N/A";
+        QTest::newRow("binary around it") << QByteArray(1000, '\xFF') + open + "4.0.0.2" + close + QByteArray(1000, '\0')
+                                          << "4.0.0.2" << "4.0.0";
+    }
+
+    // Every opening marker costs a few bytes of looking, however many there
+    // are. The bound is loose (slow machines, sanitizer builds); a search for
+    // the close to the file's end for each of them took minutes here.
+    void fileVersionInLinearTime()
+    {
+        const QByteArray open("<<VOK-VERSION>>"), close("<</VOK-VERSION>>");
+        QByteArray content;
+        for (int i = 0; i < 200000; ++i)
+            content += open + "1x";
+        content += open + "7.1.0.3" + close;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(FileVersionIn(content), QStringLiteral("7.1.0.3"));
+        const QString file = Path(QStringLiteral("many-markers.bin"));
+        Touch(file, content);
+        QCOMPARE(FileVersionOf(file), QStringLiteral("7.1.0.3"));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed()) + " ms"));
     }
 
     void fileVersionFromMarker()

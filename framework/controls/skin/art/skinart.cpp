@@ -3,8 +3,10 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/controls/skin/zcrgn.h"
 
+#include <QHash>
 #include <QLinearGradient>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -83,6 +85,72 @@ QPainterPath Rounded(const QRectF& r, qreal radius)
     QPainterPath p;
     p.addRoundedRect(r, radius, radius);
     return p;
+}
+
+// What was drawn here and is still shown somewhere, by what it shows. Every
+// window of a kind looks the same, so the second one takes the first one's
+// picture (implicitly shared: no copy) instead of drawing and holding its
+// own. An entry that only this list still holds is dropped when the next one
+// comes in, so the list never keeps a picture alive for long after its last
+// window closed. Window pictures are made on the GUI thread only.
+template <class Picture>
+class InUse {
+public:
+    Picture Find(const QString& key) const { return m_items.value(key); }
+    void Keep(const QString& key, const Picture& picture)
+    {
+        for (auto it = m_items.begin(); it != m_items.end();)
+            it = it->isDetached() ? m_items.erase(it) : std::next(it);
+        m_items.insert(key, picture);
+    }
+
+private:
+    QHash<QString, Picture> m_items;
+};
+
+InUse<QImage>& DrawnPictures()
+{
+    static InUse<QImage> pictures;
+    return pictures;
+}
+
+InUse<QPixmap>& SharedPixmaps()
+{
+    static InUse<QPixmap> pixmaps;
+    return pixmaps;
+}
+
+QString RectsKey(std::initializer_list<QRect> rects)
+{
+    QString key;
+    for (const QRect& r : rects)
+        key += QStringLiteral("%1,%2,%3,%4;").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return key;
+}
+
+// A key for what a picture shows: its size, format and a hash of its pixels
+// (the bytes of each row that hold pixels, not the padding after them).
+QString ContentKey(const QImage& picture)
+{
+    size_t hash = 0;
+    const size_t rowBytes = (size_t(picture.width()) * size_t(picture.depth()) + 7) / 8;
+    for (int y = 0; y < picture.height(); ++y)
+        hash = qHashBits(picture.constScanLine(y), rowBytes, hash);
+    return QStringLiteral("vok-skin-art:%1x%2:%3:%4")
+        .arg(picture.width())
+        .arg(picture.height())
+        .arg(int(picture.format()))
+        .arg(quint64(hash), 16, 16, QLatin1Char('0'));
+}
+
+// Whether pixmap shows exactly the pixels of picture (a hash may collide).
+bool Shows(const QPixmap& pixmap, const QImage& picture)
+{
+    const QImage shown = pixmap.toImage();
+    if (shown.size() != picture.size())
+        return false;
+    return shown.format() == picture.format() ? shown == picture
+                                              : shown == picture.convertToFormat(shown.format());
 }
 
 } // namespace
@@ -214,12 +282,40 @@ void DrawGroove(QImage& picture, int y, int left, int right)
 
 QImage DialogPicture(QSize size, std::initializer_list<QRect> insets, std::initializer_list<QRect> pods)
 {
-    QImage picture = FormBackground(size);
+    const QString key = QStringLiteral("dialog:%1x%2:insets:%3:pods:%4")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(RectsKey(insets), RectsKey(pods));
+    QImage picture = DrawnPictures().Find(key);
+    if (!picture.isNull())
+        return picture;
+    picture = FormBackground(size);
+    if (picture.isNull())
+        return picture;
     for (const QRect& pod : pods)
         DrawPod(picture, pod);
     for (const QRect& inset : insets)
         DrawInset(picture, inset);
+    DrawnPictures().Keep(key, picture);
     return picture;
+}
+
+QPixmap SharedPixmap(const QImage& picture)
+{
+    if (picture.isNull())
+        return QPixmap();
+    // This plug-in's own list first; then the process-wide cache, where the
+    // other plug-ins (each with its own copy of this code) leave theirs.
+    const QString key = ContentKey(picture);
+    QPixmap pixmap = SharedPixmaps().Find(key);
+    if (!pixmap.isNull() && Shows(pixmap, picture))
+        return pixmap;
+    if (!QPixmapCache::find(key, &pixmap) || !Shows(pixmap, picture)) {
+        pixmap = QPixmap::fromImage(picture);
+        QPixmapCache::insert(key, pixmap);
+    }
+    SharedPixmaps().Keep(key, pixmap);
+    return pixmap;
 }
 
 QImage ButtonFace(QSize size, Look look, Glyph glyph)
@@ -228,6 +324,9 @@ QImage ButtonFace(QSize size, Look look, Glyph glyph)
     const int h = size.height();
     if (w < 4 || h < 4)
         return QImage();
+    const QString key = QStringLiteral("face:%1x%2:%3:%4").arg(w).arg(h).arg(int(look)).arg(int(glyph));
+    if (QImage face = DrawnPictures().Find(key); !face.isNull())
+        return face;
     QImage argb(size, QImage::Format_ARGB32_Premultiplied);
     argb.fill(Qt::transparent);
     QPainter p(&argb);
@@ -306,7 +405,9 @@ QImage ButtonFace(QSize size, Look look, Glyph glyph)
         }
     }
     p.end();
-    return Keyed(argb, border);
+    const QImage picture = Keyed(argb, border);
+    DrawnPictures().Keep(key, picture);
+    return picture;
 }
 
 void Dress(TzcFancyButton* button, Glyph glyph)
@@ -335,6 +436,9 @@ void Dress(TzcFancyButton* button, Glyph glyph)
 
 QImage MessageIcon(Icon icon)
 {
+    const QString key = QStringLiteral("icon:%1").arg(int(icon));
+    if (QImage drawn = DrawnPictures().Find(key); !drawn.isNull())
+        return drawn;
     QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -401,6 +505,7 @@ QImage MessageIcon(Icon icon)
     }
     }
     p.end();
+    DrawnPictures().Keep(key, img);
     return img;
 }
 

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QRect>
 #include <QSize>
 
@@ -52,14 +53,24 @@ void DrawPod(QImage& picture, const QRect& area);
 // A thin engraved separator line across the body.
 void DrawGroove(QImage& picture, int y, int left, int right);
 // The standard dialog picture: FormBackground of the size with the pods
-// drawn first, then the insets.
+// drawn first, then the insets. Each picture is drawn once; later calls with
+// the same size, insets and pods give the same picture back (shared, so it
+// costs no memory of its own while it is in use elsewhere).
 QImage DialogPicture(QSize size, std::initializer_list<QRect> insets, std::initializer_list<QRect> pods = {});
+
+// The one pixmap of the process for what picture shows: windows that show the
+// same pixels (every panel of a model, every debug window, every message box)
+// share one pixmap instead of holding a copy each. A picture no window showed
+// before becomes a pixmap of its own, to be found by the next caller. A null
+// picture gives a null pixmap.
+QPixmap SharedPixmap(const QImage& picture);
 
 enum class Glyph { None, Close, Menu, Ok, Cancel };
 enum class Look { Up, Down, Focused, Disabled };
 
 // A button face of the given size: rounded corners in the key colour, face,
-// bevel and the symbol, if any.
+// bevel and the symbol, if any. Drawn once per size, look and symbol; the
+// picture is shared (drawing on it draws on a copy).
 QImage ButtonFace(QSize size, Look look, Glyph glyph = Glyph::None);
 
 // Gives a TzcFancyButton the suite's look at its current size: the four
@@ -67,7 +78,7 @@ QImage ButtonFace(QSize size, Look look, Glyph glyph = Glyph::None);
 void Dress(TzcFancyButton* button, Glyph glyph = Glyph::None);
 
 enum class Icon { Exclamation, Information, Stop, Question };
-// 32 x 32 message icons on a transparent background.
+// 32 x 32 message icons on a transparent background, drawn once.
 QImage MessageIcon(Icon icon);
 
 } // namespace SkinArt

@@ -54,6 +54,8 @@ private slots:
     void unwritableFieldsAreNotSent_data();
     void unwritableFieldsAreNotSent();
     void configFileKeysAndDefaults();
+    void configFileRefusals_data();
+    void configFileRefusals();
     void replyRules();
     void anyByteClearsMisses();
     void blockArithmetic_data();
@@ -242,7 +244,7 @@ void TestK1Panel::configFileKeysAndDefaults()
     QCOMPARE(p->SettingsString(), expected);
 
     // Remote activity: 0 is Disabled, any other integer Enabled; a value
-    // that is no number and an out-of-range index behave as documented.
+    // that is no number is skipped and -1 clears the list.
     const QString odd = tmpPath("odd.k1c");
     QFile::remove(odd);
     {
@@ -252,15 +254,13 @@ void TestK1Panel::configFileKeysAndDefaults()
         ini.WriteString("channel 4 configuration", "pgm button mode", "2");       // names ignore case
         ini.WriteString("Channel 5 Configuration", "PGM Button Mode", "many");   // no number: kept
         ini.WriteString("Channel 6 Configuration", "Input Mode", "-1");           // no selection
-        ini.WriteString("Channel 7 Configuration", "Input Mode", "12");           // not in the list
     }
-    p->LoadConfigFile(odd);
+    QVERIFY(p->LoadConfigFile(odd));
     QVERIFY(part<QRadioButton>(p, "Cfg2PflRemDis")->isChecked());
     QVERIFY(part<QRadioButton>(p, "Cfg3PflRemEn")->isChecked());
     QCOMPARE(part<QComboBox>(p, "Cfg4Pgm")->currentIndex(), 2);
     QCOMPARE(part<QComboBox>(p, "Cfg5Pgm")->currentIndex(), start.at(29).digitValue());
     QCOMPARE(part<QComboBox>(p, "Cfg6Input")->currentIndex(), -1);
-    QCOMPARE(part<QComboBox>(p, "Cfg7Input")->currentIndex(), -1);
 
     // A list without a selection is saved as -1; saving over a file keeps
     // its other sections and replaces the keys.
@@ -282,6 +282,60 @@ void TestK1Panel::configFileKeysAndDefaults()
     QString error;
     QVERIFY(!p->SaveConfigFile(QStringLiteral("/proc/vok-no-such/x.k1c"), &error));
     QCOMPARE(error, QString("Unable to write to /proc/vok-no-such/x.k1c"));
+}
+
+void TestK1Panel::configFileRefusals_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("cfg7Input");   // what the file gives channel 7's input mode, when taken
+
+    const QByteArray ch7 = "[Channel 7 Configuration]\r\nInput Mode=";
+    QTest::newRow("empty: nothing to take") << QByteArray() << true << int(K1Fields::Missing);
+    QTest::newRow("index in the list") << ch7 + "2\r\n" << true << 2;
+    QTest::newRow("index past the list") << ch7 + "12\r\n" << false << 0;
+    QTest::newRow("index below -1") << ch7 + "-2\r\n" << false << 0;
+    QTest::newRow("hexadecimal huge") << ch7 + "0x7FFFFFFF\r\n" << false << 0;
+    QTest::newRow("cut off in the value") << ch7 + "1" << true << 1;
+    QTest::newRow("cut off in the header") << QByteArray("[Channel 7 Confi") << true << int(K1Fields::Missing);
+    QTest::newRow("binary") << QByteArray("\0\xff\xfe[\x01]=\0\r\n", 9) << true << int(K1Fields::Missing);
+    QTest::newRow("section smuggled into a value")
+        << ch7 + "1\r\n[Channel 7 Configuration]\r\nInput Mode=9\r\n" << true << 1;
+    QTest::newRow("oversized") << ch7 + "1\r\n" + QByteArray(K1Fields::MaxConfigFileSize, ';') << false << 0;
+}
+
+void TestK1Panel::configFileRefusals()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, taken);
+    QList<int> values{1, 2, 3};
+    QString why;
+    QCOMPARE(K1Fields::readConfig(file, values, &why), taken);
+    QCOMPARE(why.isEmpty(), taken);
+    int cfg7Input = 0;
+    for (int i = 0; i < K1Fields::all().size(); ++i)
+        if (K1Fields::all().at(i).name == QLatin1String("Cfg7Input")) cfg7Input = i;
+    if (taken) {
+        QCOMPARE(values.size(), K1Fields::Count);
+        QTEST(values.at(cfg7Input), "cfg7Input");
+    } else {
+        QCOMPARE(values, (QList<int>{1, 2, 3}));   // untouched
+
+        // Through the panel: a refused file changes no control.
+        TK1Frm* p = newPanel();
+        const QString start = digitsWhere([](int i, int size) { return (i * 5 + 1) % size; });
+        feedSettings(p, QStringLiteral("RSU:") + start);
+        const QString path = tmpPath(QStringLiteral("refused-%1.k1c").arg(QTest::currentDataTag()));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(file);
+        }
+        QString error;
+        QVERIFY(!p->LoadConfigFile(path, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(p->SettingsString(), start);
+    }
 }
 
 void TestK1Panel::replyRules()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 #include "common/vokqtest.h"
 #include <QToolButton>
@@ -51,6 +52,9 @@ private slots:
     void silentUnitTimesOutAndCloses();
     void statusFillsTheControls_data();
     void statusFillsTheControls();
+    void markupFromTheUnitShownAsText();
+    void outOfRangeGainRefused_data();
+    void outOfRangeGainRefused();
     void bootstrapStateShown();
     void statusWaitsForQueuedChange();
     void controlsSendTheirCommands();
@@ -281,6 +285,49 @@ void TestLX160::statusFillsTheControls()
     for (const char* word : {"SCH:", "SDU:", "SSC:", "SSR:", "SSW:", "SFM:", "SIP:", "SAM:", "SDM:", "BPE:", "BPD:"})
         QCOMPARE(m_unit->countReceived(word), 0);
     QCOMPARE(m_unit->countReceived("SOG:"), gain == 6 ? 0 : 1);
+}
+
+void TestLX160::markupFromTheUnitShownAsText()
+{
+    // Deeply nested tables as a serial number: as rich text they would take
+    // the text layout minutes (or its stack); as plain text they are text.
+    QByteArray markup;
+    for (int i = 0; i < 500; ++i) markup += "<TABLE><TR><TD>";
+    m_unit->serial = markup;
+    QVERIFY(openPanel());
+    QVERIFY(waitIdentified());
+    auto* serial = part<QLabel>("lblSerial");
+    QCOMPARE(serial->text(), QString::fromLatin1(markup));
+    for (const char* name : {"lblSerial", "lblFirmware", "lblBasecode", "lblProduct", "lblCom", "CaptionLabel"})
+        QCOMPARE(part<QLabel>(name)->textFormat(), Qt::PlainText);
+    QElapsedTimer painting;
+    painting.start();
+    (void)m_panel->grab();
+    (void)serial->sizeHint();
+    QVERIFY2(painting.elapsed() < 5000, qPrintable(QString::number(painting.elapsed())));
+}
+
+void TestLX160::outOfRangeGainRefused_data()
+{
+    QTest::addColumn<int>("gain");
+    QTest::newRow("99") << 99;
+    QTest::newRow("31, one past the top") << 31;
+    QTest::newRow("-7") << -7;
+}
+
+void TestLX160::outOfRangeGainRefused()
+{
+    // A gain the fader cannot show leaves it where it was, and nothing goes
+    // back to the unit: not once, not on every poll.
+    QFETCH(int, gain);
+    m_unit->gain = gain;
+    QVERIFY(openPanel());
+    QVERIFY(waitIdentified());
+    for (int poll = 0; poll < 4; ++poll) QVERIFY(waitForPoll());
+    QCOMPARE(part<TzSlideBar>("sbOutputGain")->Value(), 6);
+    QCOMPARE(text("lblVolume"), QString("0dB"));
+    QCOMPARE(m_unit->countReceived("SOG:"), 0);
+    QCOMPARE(m_unit->gain, gain);
 }
 
 void TestLX160::bootstrapStateShown()

@@ -108,6 +108,8 @@ private:
 
 } // namespace
 
+using Records = QList<Lx270Unit::Record>;
+
 class TestLX270 : public QObject, public serial1_test::SerialPanelFixture<Lx270Unit> {
     Q_OBJECT
 private slots:
@@ -120,6 +122,8 @@ private slots:
     void baudRateChangeWaitsForTheUnit();
     void sequenceSavedLoadedAndDeleted();
     void fullSequenceLoadsAtSlowRate();
+    void hostileSequenceLoad_data();
+    void hostileSequenceLoad();
     void editorChecksBeforeSaving();
     void sequenceFilesRoundTrip();
     void firmwareUpload();
@@ -610,6 +614,60 @@ void TestLX270::editorChecksBeforeSaving()
              (QStringList{"USQ:4,60000", "USQ:A,0", "USQ:7,0,30000,48,1000"}));
 }
 
+void TestLX270::hostileSequenceLoad_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<Records>("records");   // channel 1's
+    QTest::addColumn<int>("loadedTotal");
+    QTest::addColumn<QList<SeqStep>>("steps");
+
+    const Lx270Unit::Record silence{2500, false, 0, "0"};
+    const auto start = [](int position, int code, const QByteArray& hz) {
+        return Lx270Unit::Record{position, true, code, hz};
+    };
+    const QList<SeqStep> none;
+    QTest::newRow("sound") << 10000 << Records{start(0, 48, "997.5"), silence} << 10000
+                           << QList<SeqStep>{tone(0, 2500, 997.5, 48)};
+    // A refused total leaves the 0 the load began with; the steps still come.
+    QTest::newRow("total past 16 bits") << 99999 << Records{start(0, 48, "1000"), silence} << 0
+                                        << QList<SeqStep>{tone(0, 2500, 1000, 48)};
+    QTest::newRow("total below 0") << -9999 << Records{start(0, 48, "1000"), silence} << 0
+                                   << QList<SeqStep>{tone(0, 2500, 1000, 48)};
+    QTest::newRow("total past the longest") << 60001 << Records{start(0, 48, "1000"), silence} << 0
+                                            << QList<SeqStep>{tone(0, 2500, 1000, 48)};
+    // A refused tone start: no step.
+    QTest::newRow("amplitude 99") << 10000 << Records{start(0, 99, "1000"), silence} << 10000 << none;
+    QTest::newRow("amplitude -7") << 10000 << Records{start(0, -7, "1000"), silence} << 10000 << none;
+    QTest::newRow("frequency nan") << 10000 << Records{start(0, 48, "nan"), silence} << 10000 << none;
+    QTest::newRow("frequency inf") << 10000 << Records{start(0, 48, "inf"), silence} << 10000 << none;
+    QTest::newRow("frequency past 16 kHz") << 10000 << Records{start(0, 48, "16000.5"), silence} << 10000 << none;
+    // A tone that ends before it started gets no wrapped duration: the
+    // record is refused and the tone lasts to the end.
+    QTest::newRow("end before the start") << 10000 << Records{start(5000, 48, "1000"), Lx270Unit::Record{1000, false, 0, "0"}}
+                                          << 10000 << QList<SeqStep>{tone(5000, 5000, 1000, 48)};
+}
+
+void TestLX270::hostileSequenceLoad()
+{
+    QFETCH(int, total);
+    QFETCH(Records, records);
+    QVERIFY(openPanel());
+    m_unit->seqTotal = total;
+    m_unit->seqChannels[0] = records;
+    QStringList refusals;
+    QObject::connect(m_lx->engine(), &DeviceEngine::logLine, m_lx, [&refusals](const QString& text, int) {
+        if (text.contains(QLatin1String("refused"))) refusals << text;
+    });
+    QVERIFY(waitConnected());
+    QVERIFY(showSequencePage());
+    const UserSequence seq = imageOf(m_panel);
+    QTEST(int(seq.total()), "loadedTotal");
+    QTEST(seq.steps(0), "steps");
+    for (int c = 1; c < 8; ++c) QCOMPARE(seq.stepCount(c), 0);
+    // Every refusal is in the debug log; a sound sequence has none.
+    QCOMPARE(refusals.isEmpty(), QByteArray(QTest::currentDataTag()) == "sound");
+}
+
 void TestLX270::sequenceFilesRoundTrip()
 {
     // A file with every byte in use (unused slots, reserved fields, cursor)
@@ -621,7 +679,9 @@ void TestLX270::sequenceFilesRoundTrip()
     src.setTotal(30000);
     src.setStepCount(0, 2);
     src.setStep(0, 0, tone(0, 100, 1000.0 / 3.0, 40));   // not exact in 15 digits
-    src.setStepCount(1, 0);
+    src.setStep(0, 1, tone(200, 100, 440, 48));
+    // The other channels have no steps: their slots are noise.
+    for (int c = 1; c < UserSequence::kChannels; ++c) src.setStepCount(c, 0);
     const QString tmp = qEnvironmentVariable("VOK_TEST_TMP");
     const QString in = tmp + "/in.seq";
     QVERIFY(src.writeFile(in));
@@ -666,6 +726,30 @@ void TestLX270::sequenceFilesRoundTrip()
     QCOMPARE(question, QString("Confirm overwrite|This file already exists. Do you wish to replace this file ?"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), src.bytes());
+
+    // A file cut short is refused with a message and the editor keeps its
+    // sequence (the total typed above included).
+    const QByteArray held = imageOf(m_panel).bytes();
+    const QString cut = tmp + "/cut.seq";
+    {
+        QFile c(cut);
+        QVERIFY(c.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        c.write(src.bytes().left(100));
+    }
+    QString refusal;
+    onNextModal([&](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(cut);
+        press(dlg, "OK");
+        onNextModal([&](QWidget* box) {
+            refusal = boxText(box);
+            press(box, "OKBtn");
+        });
+    });
+    QMetaObject::invokeMethod(m_panel, "OpenClick");
+    QTRY_VERIFY(!refusal.isEmpty());
+    QVERIFY2(refusal.startsWith("User Sequence Error|cut.seq is not a user sequence file."), qPrintable(refusal));
+    QCOMPARE(imageOf(m_panel).bytes(), held);
+    QCOMPARE(part<QLineEdit>("TotalDurationEdit")->text(), QString("500"));
 }
 
 void TestLX270::firmwareUpload()

@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QtEndian>
 #include "common/vokqtest.h"
 
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -44,7 +46,9 @@ class TestLX270Seq : public QObject {
 private slots:
     void imageLayout();
     void fileRoundTripIsByteExact();
-    void shortAndLongFiles();
+    void badFilesAreRefused_data();
+    void badFilesAreRefused();
+    void missingFileSaysNothing();
     void failedSaveKeepsOldFile();
     void checks_data();
     void checks();
@@ -96,10 +100,20 @@ void TestLX270Seq::imageLayout()
 
 void TestLX270Seq::fileRoundTripIsByteExact()
 {
-    // Every byte, reserved fields and unused slots included, survives.
+    // Every byte, reserved fields and unused slots included, survives. The
+    // steps counted hold what the editor can hold; the rest is noise.
     QByteArray image(6480, '\0');
     auto* rng = QRandomGenerator::global();
     for (char& c : image) c = char(rng->bounded(256));
+    for (int c = 0; c < 8; ++c) {
+        const int count = rng->bounded(51);
+        qToLittleEndian<quint16>(quint16(count), image.data() + 8 + 808 * c);
+        for (int s = 0; s < count; ++s) {
+            char* slot = image.data() + 8 + 808 * c + 8 + 16 * s;
+            qToLittleEndian<double>(rng->bounded(20000.0), slot);
+            qToLittleEndian<quint16>(quint16(rng->bounded(49)), slot + 8);
+        }
+    }
     UserSequence seq;
     seq.setBytes(image);
     const QString path = tmpPath("roundtrip.seq");
@@ -112,31 +126,74 @@ void TestLX270Seq::fileRoundTripIsByteExact()
     QCOMPARE(back.bytes(), image);
 }
 
-void TestLX270Seq::shortAndLongFiles()
+void TestLX270Seq::badFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("taken");
+
+    QByteArray good(6480, '\0');
+    qToLittleEndian<quint16>(10000, good.data());
+    const auto withStep = [&good](int channel, int count, double hz, int code) {
+        QByteArray img = good;
+        qToLittleEndian<quint16>(quint16(count), img.data() + 8 + 808 * channel);
+        char* slot = img.data() + 8 + 808 * channel + 8 + 16 * (count > 0 ? qMin(count, 50) - 1 : 0);
+        qToLittleEndian<double>(hz, slot);
+        qToLittleEndian<quint16>(quint16(code), slot + 8);
+        return img;
+    };
+    QTest::newRow("whole and sound") << withStep(3, 50, 16000, 48) << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("100 bytes") << good.left(100) << false;
+    QTest::newRow("one byte short") << good.left(6479) << false;
+    QTest::newRow("one byte long") << good + '\0' << false;
+    QTest::newRow("1 MB") << QByteArray(1 << 20, '\0') << false;
+    QTest::newRow("text, not an image") << QByteArray(6480, 'A') << false;
+    QTest::newRow("51 steps") << withStep(0, 51, 1000, 48) << false;
+    QTest::newRow("65535 steps") << withStep(7, 65535, 1000, 48) << false;
+    QTest::newRow("amplitude code 49") << withStep(1, 1, 1000, 49) << false;
+    QTest::newRow("frequency NaN") << withStep(2, 1, std::nan(""), 48) << false;
+    QTest::newRow("frequency infinite") << withStep(2, 1, -HUGE_VAL, 48) << false;
+    QTest::newRow("frequency past the field") << withStep(2, 1, 1e300, 48) << false;
+    // Slots past the count are not steps: what they hold does not matter.
+    QByteArray unusedSlot = withStep(4, 2, 1000, 48);
+    qToLittleEndian<double>(std::nan(""), unusedSlot.data() + 8 + 808 * 4 + 8 + 16 * 2);
+    QTest::newRow("noise past the count") << unusedSlot << true;
+}
+
+void TestLX270Seq::badFilesAreRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, taken);
+    UserSequence seq;
+    seq.setTotal(1234);
+    seq.setStepCount(0, 1);
+    seq.setStep(0, 0, tone(100, 200, 440, 40));
+    const QByteArray before = seq.bytes();
+
+    const QString path = tmpPath(QStringLiteral("bad-%1.seq").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(file), file.size());
+    }
+    QString error;
+    QCOMPARE(seq.readFile(path, &error), taken);
+    QCOMPARE(error.isEmpty(), taken);
+    QCOMPARE(seq.bytes(), taken ? file : before);   // refused: nothing of the block lost
+
+    // From memory the same.
+    UserSequence mem;
+    QCOMPARE(mem.readImage(file), taken);
+}
+
+void TestLX270Seq::missingFileSaysNothing()
 {
     UserSequence seq;
-    seq.setTotal(9999);
-    const QString shortPath = tmpPath("short.seq");
-    {
-        QFile f(shortPath);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\x10\x27", 2));   // total 10000 and nothing else
-    }
-    QVERIFY(seq.readFile(shortPath));
-    QCOMPARE(seq.total(), quint16(10000));
-    QCOMPARE(seq.bytes().mid(2), QByteArray(6478, '\0'));
-
-    const QString longPath = tmpPath("long.seq");
-    {
-        QFile f(longPath);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(7000, '\x01'));
-    }
-    QVERIFY(seq.readFile(longPath));
-    QCOMPARE(seq.bytes(), QByteArray(6480, '\x01'));
-    // A file that cannot be opened leaves the block as it was.
-    QVERIFY(!seq.readFile(tmpPath("missing/none.seq")));
-    QCOMPARE(seq.bytes(), QByteArray(6480, '\x01'));
+    seq.setTotal(777);
+    QString error;
+    QVERIFY(!seq.readFile(tmpPath("missing/none.seq"), &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(seq.total(), quint16(777));
 }
 
 void TestLX270Seq::failedSaveKeepsOldFile()
@@ -357,6 +414,9 @@ void TestLX270Seq::fieldTexts()
     QCOMPARE(hz, 997.5);
     QVERIFY(!UserSequence::readFrequency("-", hz));
     QVERIFY(!UserSequence::readFrequency("abc", hz));
+    // Numbers to a parser, but no frequency.
+    for (const char* text : {"nan", "inf", "-inf", "1e999"}) QVERIFY2(!UserSequence::readFrequency(text, hz), text);
+    QCOMPARE(hz, 997.5);
     QCOMPARE(UserSequence::leadingInteger("  1500ms"), quint16(1500));
     QCOMPARE(UserSequence::leadingInteger("+20"), quint16(20));
     QCOMPARE(UserSequence::leadingInteger("x1"), quint16(0));

@@ -94,6 +94,7 @@ private slots:
     void identifiesAndShowsDelayControls();
     void statusFillsTheView_data();
     void statusFillsTheView();
+    void outOfRangeStatusRefused();
     void bootstrapPollsTimeOutButStayOpen();
     void delayEditRules();
     void delayButtons();
@@ -124,7 +125,7 @@ private:
     }
     QString iniPath() const { return qEnvironmentVariable("VOK_TEST_TMP") + "/ini/X280.Ini"; }
 
-    TVokLauncherFrm* m_launcher = nullptr;
+    std::unique_ptr<TVokLauncherFrm> m_launcher;
     QList<Rig*> m_rigs;
     std::unique_ptr<serial1_test::PanelClock> m_clock;
 };
@@ -133,7 +134,7 @@ void TestLX280::initTestCase()
 {
     loadPlugin("LX280.vok");
     QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
-    m_launcher = new TVokLauncherFrm;
+    m_launcher = std::make_unique<TVokLauncherFrm>();
 }
 
 void TestLX280::init() { m_clock = std::make_unique<serial1_test::PanelClock>(kStepMs); }
@@ -191,6 +192,34 @@ void TestLX280::waitForPoll(Rig* rig, int polls)
     // A poll is applied once its reply is in; the next poll's arrival proves that.
     const int target = rig->unit->countReceived("SRQ:") + polls + 1;
     QVERIFY(runUntil([&] { return rig->unit->countReceived("SRQ:") >= target; }, 20000));
+}
+
+void TestLX280::outOfRangeStatusRefused()
+{
+    // Times past anything a unit holds and a gain the fader cannot show are
+    // refused and logged: what they would have set stays as it was, and no
+    // gain goes back to the unit.
+    Rig* rig = open(kCom, {}, [](Lx280Unit* u) {
+        u->stateWord = "00000001";
+        u->currentMs = 0x7FFFFFFF;
+        u->setMs = 0x7FFFFFFF;
+        u->safeMs = 600000;
+        u->bufferMs = 2500;
+        u->gain = 99;
+    });
+    waitReady(rig);
+    waitForPoll(rig, 2);
+    QCOMPARE(text(rig, "LblCurrentDelay"), QString("0.0"));
+    QCOMPARE(text(rig, "myDelayLabel"), QString("Currently Set To:"));
+    QCOMPARE(part<QLineEdit>(rig, "DelayAmount")->text(), QString());
+    QCOMPARE(part<QLineEdit>(rig, "SafePeriod")->text(), QString());
+    QCOMPARE(part<QLineEdit>(rig, "BufferLength")->text(), QString("2.5"));   // in range: taken
+    QCOMPARE(part<TzSlideBar>(rig, "sbOutputGain")->Value(), 6);
+    QCOMPARE(rig->unit->countReceived("SOG:"), 0);
+    int refusals = 0;
+    for (const auto& [at, line] : rig->log)
+        if (line.contains(QLatin1String("refused"))) ++refusals;
+    QVERIFY2(refusals >= 4, qPrintable(QString::number(refusals)));   // three times and the gain, every poll
 }
 
 void TestLX280::pluginTables()

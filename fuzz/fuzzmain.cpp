@@ -1,0 +1,36 @@
+// What every fuzz target shares: the Qt application object, made once before
+// the first input, and Qt's own messages kept off the fuzzer's output (a
+// fatal one still ends the run as a crash).
+#include <QtGlobal>
+
+#ifdef VOK_FUZZ_GUI
+#include <QGuiApplication>
+using FuzzApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using FuzzApplication = QCoreApplication;
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        fprintf(stderr, "%s\n", qPrintable(text));
+        abort();
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietMessages);
+    static int appArgc = 1;
+    static char* appArgv[] = {(*argv)[0], nullptr};
+    (void)argc;
+    new FuzzApplication(appArgc, appArgv);
+    return 0;
+}
