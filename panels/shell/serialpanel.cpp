@@ -819,7 +819,10 @@ bool TSerialPanel::DecimalField(const QString& field, int& value)
 
 void TSerialPanel::SetListFromField(QComboBox* combo, const QString& field)
 {
-    const bool droppedDown = combo->view() && combo->view()->isVisible();
+    // Looked up, not asked for: QComboBox::view() would build the drop-down
+    // list of a list that was never opened.
+    const QAbstractItemView* list = combo->findChild<QAbstractItemView*>();
+    const bool droppedDown = list && list->isVisible();
     int index = 0;
     if (!droppedDown && DecimalField(field, index) && index >= 0 && index < combo->count())
         combo->setCurrentIndex(index);

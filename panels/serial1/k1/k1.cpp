@@ -18,13 +18,16 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStringListModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -79,6 +82,17 @@ private:
     }
 };
 
+// The entries of a kind of list: one model, held by the application, for
+// every list of that kind on every panel (a panel has dozens of lists, most
+// of a few kinds). A list only shows them; which one is chosen is its own.
+QAbstractItemModel* sharedEntries(K1List list)
+{
+    static QHash<int, QPointer<QStringListModel>> models;
+    QPointer<QStringListModel>& model = models[int(list)];
+    if (!model) model = new QStringListModel(K1Fields::items(list), qApp);
+    return model;
+}
+
 // The pages are light panels in the application's own colours, not the
 // skin's, and their labels, group box titles and radio buttons take dark ink
 // in every state. Palettes, not a style sheet over the pages: with one, Qt
@@ -94,9 +108,10 @@ void inkOnPages(QWidget* pages)
             own.setBrush(QPalette::ColorGroup(group), QPalette::ColorRole(role),
                          application.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
     pages->setPalette(own);
-    const QColor ink = SkinArt::InkColor();
-    QColor placeholder = ink;
-    placeholder.setAlpha((ink.alpha() + 1) / 2);
+    const QBrush ink(SkinArt::InkColor());
+    QColor placeholderColour = SkinArt::InkColor();
+    placeholderColour.setAlpha((placeholderColour.alpha() + 1) / 2);
+    const QBrush placeholder(placeholderColour);
     for (QWidget* w : pages->findChildren<QWidget*>()) {
         // A group box draws its title in the ink itself (PageGroupBox): in
         // its palette the ink would reach every part inside it.
@@ -105,18 +120,19 @@ void inkOnPages(QWidget* pages)
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             for (const QPalette::ColorRole role :
                  {QPalette::ButtonText, w->foregroundRole(), QPalette::WindowText, QPalette::Text})
-                pal.setColor(group, role, ink);
-            pal.setColor(group, QPalette::PlaceholderText, placeholder);
+                pal.setBrush(group, role, ink);
+            pal.setBrush(group, QPalette::PlaceholderText, placeholder);
         }
         w->setPalette(pal);
     }
 }
 
-// A group box on the pages. Its title is drawn as the pages' look has it: in
-// dark ink, centred in the style's place for it made at least as large as the
-// common style's (the text and a space), the frame left out behind it. The
-// application's style alone draws it elsewhere, and a style sheet on the box
-// would cost every part inside it Qt's records of its own.
+// A group box on the pages, drawn as the pages' look has it: the style's
+// frame stretched smoothly and left out behind the title, the title in dark
+// ink, centred in the style's place for it made at least as large as the
+// common style's (the text and a space, a line high). The application's style
+// alone draws the title elsewhere, and a style sheet on the box would cost
+// every part inside it Qt's records of its own.
 class PageGroupBox : public QGroupBox {
 public:
     using QGroupBox::QGroupBox;
@@ -137,7 +153,9 @@ protected:
             title.setSize(title.size().expandedTo(common));
         }
         painter.save();
-        //CLIPTEST if (!title.isNull()) painter.setClipRegion(QRegion(option.rect) - title);
+        // The frame is a picture stretched to the box, smoothly.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!title.isNull()) painter.setClipRegion(QRegion(option.rect) - title);
         QStyleOptionFrame frame;
         frame.QStyleOption::operator=(option);
         frame.features = option.features;
@@ -447,7 +465,7 @@ QWidget* TK1Frm::buildFieldRow(int field, QWidget* parent)
     if (f.list != K1List::Radio) {
         c.list = new FieldList(parent);
         c.list->setObjectName(f.name);
-        c.list->addItems(K1Fields::items(f.list));
+        c.list->setModel(sharedEntries(f.list));
         c.list->setMinimumWidth(330);
         return c.list;
     }

@@ -10,13 +10,18 @@
 #include "platform/windows/msgdlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStyleFactory>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -28,6 +33,51 @@ const char* const kSampleRates[] = {"32 kHz", "44.1 kHz", "48 kHz", "88.2 kHz", 
 const char* const kSampleWidths[] = {"16 bit", "24 bit"};
 const char* const kSyncModes[] = {"Internal", "External"};
 const char* const kSyncBoards[] = {"N/A", "Audio - Word Clock", "Audio - Digital", "Video - Analogue", "Video - Digital"};
+
+// The pages' frame: a one-pixel line in the skin's edge colour around the
+// pages, its top on the tabs' lowest pixel row, the pages inside it. Given to
+// the tab widget alone: the same frame from a style sheet would reach every
+// part on the pages, and Qt keeps records of its own for each of them.
+class PaneStyle : public QProxyStyle {
+public:
+    // One for every panel of this plug-in.
+    static PaneStyle* Shared()
+    {
+        static PaneStyle style;
+        return &style;
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const auto* frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(option);
+        if (frame && frame->shape == QTabBar::RoundedNorth) {
+            const int top = frame->tabBarSize.height() - 1;
+            const QRect pane = frame->rect.adjusted(0, top, 0, 0);
+            if (element == SE_TabWidgetTabPane) return pane;
+            if (element == SE_TabWidgetTabContents) return pane.adjusted(1, 1, -1, -1);
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_FrameTabWidget) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QRect r = option->rect;
+        const QColor edge(0x0c, 0x10, 0x20);
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), edge);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), edge);
+        painter->fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), edge);
+        painter->fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), edge);
+    }
+
+private:
+    // A style of the application's kind of its own (a proxy owns its base).
+    PaneStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+};
 
 // A decimal digit at column col (1-based) of the line; false when the line
 // is too short or the character is no digit.
@@ -211,9 +261,9 @@ void TLX270Frm::buildForm()
     // Tabs in the skin's colours: the chosen one merges with its page. A
     // style sheet keeps the form's font from reaching the parts of the pages,
     // so it names the font itself.
-    PageControl1->setStyleSheet(
+    PageControl1->setStyle(PaneStyle::Shared());
+    PageControl1->tabBar()->setStyleSheet(
         QStringLiteral("QWidget { font-family: \"%4\"; font-size: %5px; }"
-                       "QTabWidget::pane { border: 1px solid #0c1020; top: -1px; }"
                        "QTabBar::tab { background: %1; color: %2; padding: 3px 14px; margin-right: 2px;"
                        " border: 1px solid #0c1020; border-bottom: none;"
                        " border-top-left-radius: 3px; border-top-right-radius: 3px; }"
@@ -229,6 +279,26 @@ void TLX270Frm::buildForm()
     buildControlPage();
     buildUserSeqPage();
     buildMiscPage();
+
+    // The parts on the pages show in the application's own colours, a button
+    // keeping the text colour it was dressed in; the pages themselves are the
+    // skin's body, where the lamps and hair lines take their ground from.
+    // Each part also keeps the form's font when a style sheet of its own
+    // (a field marked invalid) would give it the application's.
+    for (QWidget* page : {ControlTab, UserSeqTab, MiscSheet}) {
+        for (QWidget* part : page->findChildren<QWidget*>()) {
+            const QPalette application = QApplication::palette(part);
+            QPalette own;
+            for (int group = 0; group < QPalette::NColorGroups; ++group)
+                for (int role = 0; role < QPalette::NColorRoles; ++role)
+                    own.setBrush(QPalette::ColorGroup(group), QPalette::ColorRole(role),
+                                 application.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
+            if (qobject_cast<TzcFancyButton*>(part))
+                own.setColor(QPalette::WindowText, part->palette().color(QPalette::WindowText));
+            part->setPalette(own);
+            part->setFont(part->font());
+        }
+    }
 }
 
 void TLX270Frm::buildControlPage()

@@ -296,6 +296,9 @@ QImage DialogPicture(QSize size, std::initializer_list<QRect> insets, std::initi
         DrawPod(picture, pod);
     for (const QRect& inset : insets)
         DrawInset(picture, inset);
+    // Another plug-in may have drawn the same picture already: its pixels are
+    // kept, this copy goes.
+    picture = SharedPixmap(picture).toImage();
     DrawnPictures().Keep(key, picture);
     return picture;
 }
