@@ -21,7 +21,7 @@ namespace {
 constexpr int kTick = 250;
 constexpr int kShortLines = 16;
 constexpr int kMaxTicks = 24;
-constexpr size_t kMaxInput = 1024;
+constexpr size_t kMaxInput = 512;
 
 EnginePolicy policyFor(uint8_t bits)
 {

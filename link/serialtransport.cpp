@@ -59,6 +59,17 @@ bool SerialTransport::send(const QByteArray& bytes) { return m_port->SendString(
 
 QString SerialTransport::linkText() const
 {
+    // Asked on every status tick: the text is made again only when the line
+    // settings changed.
+    const SerialSettings now = settings();
+    if (m_linkTextFor && *m_linkTextFor == now) return m_linkText;
+    m_linkTextFor = now;
+    m_linkText = makeLinkText();
+    return m_linkText;
+}
+
+QString SerialTransport::makeLinkText() const
+{
     static const char parityLetters[] = "NOEMS";
     const int parity = m_port->Parity();
     const QString stop = m_port->StopBits() == sb2BITS     ? QStringLiteral("2")

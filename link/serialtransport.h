@@ -5,6 +5,8 @@
 #include "link/enginetransport.h"
 #include "link/porttext.h"
 
+#include <optional>
+
 class TCommPortDriver;
 
 class SerialTransport : public EngineTransport {
@@ -28,5 +30,10 @@ public:
 
 
 private:
+    QString makeLinkText() const;
+
     TCommPortDriver* m_port;
+    // The last link text and the settings it was made for.
+    mutable std::optional<SerialSettings> m_linkTextFor;
+    mutable QString m_linkText;
 };

@@ -705,6 +705,7 @@ void TSerialPanel::dressLamps()
     for (int i = 0; i < 2; ++i) {
         QLabel* lamp = lamps[i];
         LampLooks& looks = m_lampLooks[i];
+        const bool lit = !looks.lit.isNull() && lamp->pixmap().cacheKey() == looks.lit.cacheKey();
         looks.place = lamp->geometry();
         const bool onPicture = lamp->parentWidget() == this && FormImage && FormImage->pos().isNull()
                                && !picture.isNull() && picture.rect().contains(looks.place);
@@ -712,9 +713,7 @@ void TSerialPanel::dressLamps()
         looks.dark = lampLook(looks.place.size(), backdrop, QColor());
         looks.lit = lampLook(looks.place.size(), backdrop, colours[i]);
         lamp->setAttribute(Qt::WA_OpaquePaintEvent, onPicture);
-        const bool lit = !lamp->property("lampColour").toString().isEmpty();
         lamp->setPixmap(lit ? looks.lit : looks.dark);
-        lamp->setProperty("lampColour", lit ? colours[i].name() : QString());
     }
 }
 
@@ -727,9 +726,7 @@ void TSerialPanel::showLamps(bool rxLit, bool txLit)
     for (int i = 0; i < 2; ++i) {
         if (lamps[i]->geometry() != m_lampLooks[i].place) dressLamps();
         const QPixmap& look = lit[i] ? m_lampLooks[i].lit : m_lampLooks[i].dark;
-        if (lamps[i]->pixmap().cacheKey() == look.cacheKey()) continue;
-        lamps[i]->setPixmap(look);
-        lamps[i]->setProperty("lampColour", lit[i] ? (i == 0 ? kRxLit : kTxLit).name() : QString());
+        if (lamps[i]->pixmap().cacheKey() != look.cacheKey()) lamps[i]->setPixmap(look);
     }
 }
 

@@ -38,6 +38,11 @@ struct IniDocument::Data {
 
     enum class Encoding { Bytes, Utf16LE, Utf16BE };
 
+    // Each key of a section once, at its first line (a key repeated further
+    // down is read at its first place, as a lookup finds it).
+    template <typename Visit>
+    static void forFirstKeys(const QList<IniLine>& lines, Visit visit);
+
     static void classify(IniLine& line)
     {
         const QString s = line.text.trimmed();
@@ -358,22 +363,27 @@ bool IniDocument::ValueExists(const QString& section, const QString& key) const
     return d->findKey(d->findSection(section.trimmed()), key.trimmed()) >= 0;
 }
 
+template <typename Visit>
+void IniDocument::Data::forFirstKeys(const QList<IniLine>& lines, Visit visit)
+{
+    QSet<QString> seen;
+    for (const IniLine& l : lines) {
+        if (l.kind != LineKind::Key)
+            continue;
+        const QString f = folded(l.name);
+        if (!seen.contains(f)) {
+            seen.insert(f);
+            visit(l);
+        }
+    }
+}
+
 QStringList IniDocument::ReadSection(const QString& section) const
 {
     QStringList names;
     const int s = d->findSection(section.trimmed());
-    if (s < 0)
-        return names;
-    QSet<QString> seen;
-    for (const Data::IniLine& l : d->sections[s].lines) {
-        if (l.kind != Data::LineKind::Key)
-            continue;
-        const QString f = Data::folded(l.name);
-        if (!seen.contains(f)) {
-            seen.insert(f);
-            names << l.name;
-        }
-    }
+    if (s >= 0)
+        Data::forFirstKeys(d->sections[s].lines, [&](const Data::IniLine& l) { names << l.name; });
     return names;
 }
 
@@ -398,18 +408,9 @@ QStringList IniDocument::ReadSectionValues(const QString& section) const
 {
     QStringList lines;
     const int s = d->findSection(section.trimmed());
-    if (s < 0)
-        return lines;
-    QSet<QString> seen;
-    for (const Data::IniLine& l : d->sections[s].lines) {
-        if (l.kind != Data::LineKind::Key)
-            continue;
-        const QString f = Data::folded(l.name);
-        if (!seen.contains(f)) {
-            seen.insert(f);
-            lines << l.name + u'=' + Data::unquoted(l.value);
-        }
-    }
+    if (s >= 0)
+        Data::forFirstKeys(d->sections[s].lines,
+                     [&](const Data::IniLine& l) { lines << l.name + u'=' + Data::unquoted(l.value); });
     return lines;
 }
 

@@ -8,6 +8,8 @@
 #include "sim/simunit.h"
 #include "sim/tcpunitport.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -54,6 +56,8 @@ private slots:
     void serialOnlyPanelIgnoresLanText();
     void serialPortTextSetsTheLine();
     void deletedWithoutClosing();
+    void listFromStatusField_data();
+    void listFromStatusField();
 
 private:
     TVokLauncherFrm launcher;
@@ -163,6 +167,40 @@ void TestPanelShell::deletedWithoutClosing()
     delete other.DebugForm;
     QVERIFY(!other.DebugForm);
     other.engine()->LogDebug(QStringLiteral("Rx: ACK:"), DeviceEngine::LogReceived);   // logged nowhere
+}
+
+void TestPanelShell::listFromStatusField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("index");
+    QTest::newRow("index") << QStringLiteral(" 2") << false << 2;
+    QTest::newRow("no number") << QStringLiteral("x") << false << 1;
+    QTest::newRow("past the last") << QStringLiteral("3") << false << 1;
+    QTest::newRow("list open") << QStringLiteral("2") << true << 1;
+}
+
+// A status field chooses a list's entry unless the user has the list open;
+// a list that was never opened gets no drop-down built for it.
+void TestPanelShell::listFromStatusField()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, open);
+    QFETCH(int, index);
+    QWidget window;
+    auto* list = new QComboBox(&window);
+    list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list->setCurrentIndex(1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (open) {
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+    }
+    TSerialPanel::SetListFromField(list, field);
+    QCOMPARE(list->currentIndex(), index);
+    if (!open) QVERIFY(!list->findChild<QAbstractItemView*>());
+    list->hidePopup();
 }
 
 VOK_TEST_MAIN(TestPanelShell)
