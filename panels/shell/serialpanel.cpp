@@ -261,12 +261,10 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     pbProgress->SetBarColor(Qt::green);
     pbProgress->SetColor(Qt::black);
     pbProgress->hide();
-    RxIndicator = makeLabel(this, "RxIndicator", QString());
-    TxIndicator = makeLabel(this, "TxIndicator", QString());
+    RxIndicator = new TTrafficLamp("RxIndicator", QStringLiteral("Rx"), this);
+    TxIndicator = new TTrafficLamp("TxIndicator", QStringLiteral("Tx"), this);
     RxIndicator->setFixedSize(11, 11);
     TxIndicator->setFixedSize(11, 11);
-    RxIndicator->setToolTip(QStringLiteral("Rx"));
-    TxIndicator->setToolTip(QStringLiteral("Tx"));
 
     // Title buttons take no focus: a click on them leaves the focus where the
     // user had it. A panel places them; they dress for their size on show.
@@ -700,12 +698,12 @@ void TSerialPanel::dressLamps()
     // changes repaints itself alone, not the picture and whatever else lies
     // under it. Until the picture exists they are drawn on nothing.
     const QPixmap picture = FormImage ? FormImage->pixmap() : QPixmap();
-    QLabel* const lamps[2] = {RxIndicator, TxIndicator};
+    TTrafficLamp* const lamps[2] = {RxIndicator, TxIndicator};
     const QColor colours[2] = {kRxLit, kTxLit};
     for (int i = 0; i < 2; ++i) {
-        QLabel* lamp = lamps[i];
+        TTrafficLamp* lamp = lamps[i];
         LampLooks& looks = m_lampLooks[i];
-        const bool lit = !looks.lit.isNull() && lamp->pixmap().cacheKey() == looks.lit.cacheKey();
+        const bool lit = !looks.lit.isNull() && lamp->Look().cacheKey() == looks.lit.cacheKey();
         looks.place = lamp->geometry();
         const bool onPicture = lamp->parentWidget() == this && FormImage && FormImage->pos().isNull()
                                && !picture.isNull() && picture.rect().contains(looks.place);
@@ -713,20 +711,25 @@ void TSerialPanel::dressLamps()
         looks.dark = lampLook(looks.place.size(), backdrop, QColor());
         looks.lit = lampLook(looks.place.size(), backdrop, colours[i]);
         lamp->setAttribute(Qt::WA_OpaquePaintEvent, onPicture);
-        lamp->setPixmap(lit ? looks.lit : looks.dark);
+        lamp->SetLook(lit ? looks.lit : looks.dark);
+        lamp->update();
     }
 }
 
 void TSerialPanel::showLamps(bool rxLit, bool txLit)
 {
     // The engine tells the lamps' state on every lamp tick: a lamp whose
-    // look stays is left alone, so nothing repaints.
+    // look stays is left alone, so nothing repaints. A lamp that changes is
+    // painted at once, by itself, rather than through a repaint request that
+    // would take another pass of the event loop.
     const bool lit[2] = {rxLit, txLit};
-    QLabel* lamps[2] = {RxIndicator, TxIndicator};
+    TTrafficLamp* const lamps[2] = {RxIndicator, TxIndicator};
     for (int i = 0; i < 2; ++i) {
         if (lamps[i]->geometry() != m_lampLooks[i].place) dressLamps();
         const QPixmap& look = lit[i] ? m_lampLooks[i].lit : m_lampLooks[i].dark;
-        if (lamps[i]->pixmap().cacheKey() != look.cacheKey()) lamps[i]->setPixmap(look);
+        if (lamps[i]->Look().cacheKey() == look.cacheKey()) continue;
+        lamps[i]->SetLook(look);
+        lamps[i]->repaint();
     }
 }
 
@@ -752,6 +755,18 @@ void TSerialPanel::PaintFormImage(QImage& picture)
 }
 
 // ---------------------------------------------------------------- shared parts
+
+TTrafficLamp::TTrafficLamp(const char* name, const QString& hint, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QLatin1String(name));
+    setToolTip(hint);
+}
+
+void TTrafficLamp::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, (height() - m_look.height()) / 2, m_look);
+}
 
 TPanelClickLabel::TPanelClickLabel(const QString& text, const char* name, QWidget* parent) : QLabel(text, parent)
 {

@@ -38,6 +38,24 @@ class TzGauge;
 class TzSlideBar;
 class TzcFancyButton;
 
+// A traffic lamp ("RxIndicator", "TxIndicator"): a small shape showing one
+// of its looks, pictures of its size (the lamp at its left, vertically
+// centred). SetLook leaves the repaint to its caller: later (update) or at
+// once (repaint).
+class TTrafficLamp : public QWidget {
+    Q_OBJECT
+public:
+    TTrafficLamp(const char* name, const QString& hint, QWidget* parent);
+    const QPixmap& Look() const { return m_look; }
+    void SetLook(const QPixmap& look) { m_look = look; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_look;
+};
+
 // A label that acts on a left click (quick-set marks, check-box captions).
 class TPanelClickLabel : public QLabel {
     Q_OBJECT
@@ -136,8 +154,8 @@ public:
     QLabel* lblFile;
     QLineEdit* edtSerialNumber;
     TzGauge* pbProgress;
-    QLabel* RxIndicator;
-    QLabel* TxIndicator;
+    TTrafficLamp* RxIndicator;
+    TTrafficLamp* TxIndicator;
     // Skinned buttons: connect to TzcFancyButton::clicked; a panel only places
     // them (setGeometry), they dress themselves for their size when shown.
     TzcFancyButton* MenuBtn;

@@ -54,7 +54,11 @@ public:
     static double DelayLimit(const QString& sampleRate, const QString& sampleWidth);
 
     QString SettingsFileName() const { return m_iniPath; }
-    void SetSettingsFileName(const QString& path) { m_iniPath = path; }
+    void SetSettingsFileName(const QString& path)
+    {
+        m_iniPath = path;
+        m_keptSection.clear();
+    }
 
     // Views.
     QWidget* MainPanel;
@@ -170,6 +174,10 @@ private:
     QString m_iniPath;
     QPixmap m_viewPicture;
     bool m_iniFailLogged = false;
+    // The file name the file timer last wrote (section and value), and the
+    // count of settings-file writes (of every LX-280 panel) after it.
+    QString m_keptSection, m_keptFileName;
+    quint64 m_keptAfterWrites = 0;
 
     bool FirmwareCheckPending = true;
     bool SafePeriodRefresh = false;

@@ -18,6 +18,9 @@ const QString kStart = QStringLiteral("StartFile");
 const QString kDump = QStringLiteral("DumpFile");
 constexpr int kRootRole = Qt::UserRole + 1;
 
+// Writes to the settings file by the LX-280 panels of this process.
+quint64 g_settingsWrites = 0;
+
 // A value read back by the profile rules loses surrounding blanks and one
 // pair of quotes; quoting such a value keeps it as it was.
 QString iniValue(const QString& value)
@@ -196,17 +199,23 @@ void TLX280Frm::FileTimerTimer()
 {
     const QString section = LastTickedStart ? kStart : kDump;
     const QString value = LastTickedStart ? UnitStartFile : UnitDumpFile;
-    // Written only when it differs, so the file is not rewritten every two seconds.
-    if (TIniFile(m_iniPath).ReadString(section, QStringLiteral("FileName"), QString()) == value
-        && TIniFile(m_iniPath).ValueExists(section, QStringLiteral("FileName")))
+    // Neither read nor written every two seconds: written again only when
+    // the name or its section changed, or when a panel wrote the file since
+    // (another LX-280 panel may have put its own unit's file there).
+    if (!m_keptSection.isEmpty() && section == m_keptSection && value == m_keptFileName
+        && m_keptAfterWrites == g_settingsWrites)
         return;
-    writeIni(section, QStringLiteral("FileName"), value);
+    if (!writeIni(section, QStringLiteral("FileName"), value)) return;
+    m_keptSection = section;
+    m_keptFileName = value;
+    m_keptAfterWrites = g_settingsWrites;
 }
 
 bool TLX280Frm::writeIni(const QString& section, const QString& key, const QString& value)
 {
     TIniFile ini(m_iniPath);
     if (ini.WriteString(section, key, iniValue(value))) {
+        ++g_settingsWrites;
         m_iniFailLogged = false;
         return true;
     }

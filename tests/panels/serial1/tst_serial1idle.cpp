@@ -4,7 +4,8 @@
 // the same state, only the two traffic lamps repaint (they blink with every
 // command and answer), each lamp alone: no label, control or the window
 // picture beneath the lamps paints again, nothing is laid out anew and no
-// style is applied again.
+// style is applied again. The lamps carry the picture beneath them, so they
+// paint alone.
 #include "panels/serial1/common/serialpanelharness.h"
 #include "panels/serial1/k1/k1.h"
 #include "panels/serial1/lx160/lx160.h"
@@ -69,6 +70,7 @@ private slots:
     void cleanup();
     void onlyTheLampsRepaint_data();
     void onlyTheLampsRepaint();
+    void lampsSitOnTheWindowPicture();
 
 private:
     template <class Panel, class Unit> Panel* open(Unit* unit)
@@ -180,6 +182,39 @@ void TestSerial1Idle::onlyTheLampsRepaint()
         painted << QStringLiteral("%1 (%2x)").arg(it.key()).arg(it.value());
     QVERIFY2(painted.isEmpty(), qPrintable(QStringLiteral("painted again: ") + painted.join(", ")));
     QVERIFY2(events.others.isEmpty(), qPrintable(QStringList(events.others.keys()).join(", ")));
+}
+
+void TestSerial1Idle::lampsSitOnTheWindowPicture()
+{
+    // A lamp paints all of its pixels: its looks carry the window picture
+    // around the glass, and the glass shows the lamp's state.
+    auto* panel = open<TLX190Frm>(new Lx190Unit(SimModelOptions()));
+    QVERIFY(runUntil([panel] { return panel->MainPanel->isVisible(); }));
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    const QImage picture = panel->FormImage->pixmap().toImage();
+    const auto lookOf = [](const TTrafficLamp* lamp) { return lamp->Look().toImage(); };
+    const auto isRed = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 100; };
+    const auto isLime = [](QRgb c) { return qGreen(c) > 150 && qRed(c) < 100; };
+    const auto isDark = [](QRgb c) { return qRed(c) < 120 && qGreen(c) < 120; };
+
+    emit panel->engine()->lampsChanged(true, false);
+    for (const TTrafficLamp* lamp : {panel->RxIndicator, panel->TxIndicator}) {
+        QVERIFY(lamp->testAttribute(Qt::WA_OpaquePaintEvent));
+        const QImage look = lookOf(lamp);
+        QCOMPARE(look.size(), lamp->size());
+        const QRect at = lamp->geometry();
+        for (const QPoint corner : {QPoint(0, 0), QPoint(at.width() - 1, 0), QPoint(0, at.height() - 1)})
+            QCOMPARE(look.pixel(corner), picture.pixel(at.topLeft() + corner));
+    }
+    const QPoint glass(5, 7);   // below the highlight
+    QVERIFY(isRed(lookOf(panel->RxIndicator).pixel(glass)));
+    QVERIFY(isDark(lookOf(panel->TxIndicator).pixel(glass)));
+    emit panel->engine()->lampsChanged(false, true);
+    QVERIFY(isDark(lookOf(panel->RxIndicator).pixel(glass)));
+    QVERIFY(isLime(lookOf(panel->TxIndicator).pixel(glass)));
+    // What the window shows there is the look.
+    const QImage shown = panel->grab(panel->TxIndicator->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, lookOf(panel->TxIndicator).convertToFormat(QImage::Format_RGB32));
 }
 
 VOK_TEST_MAIN(TestSerial1Idle)
