@@ -1,15 +1,17 @@
-// Uploads a firmware file of a few thousand lines to a simulated LX-190 over
+// Uploads a firmware file of a few thousand lines to a simulated LX-190 (or
+// LX-170: 2 ms after every line, every line logged) over
 // a pseudo-terminal with the panels' engine and line stream, and prints the
 // measured time against the floor the link sets: the pause after every line
 // plus the bytes' time on the wire at the port's rate and framing. A pty
 // moves bytes at memory speed, so the measured figure shows what the stream
 // itself costs (event-loop round trips, one timer step per line).
 //
-//   bench_lineupload [--lines N] [--usb] [--baud CODE]
+//   bench_lineupload [--model lx190|lx170] [--lines N] [--usb] [--baud CODE]
 #include "link/deviceengine.h"
 #include "link/lineupload.h"
 #include "link/serialtransport.h"
 #include "platform/serial/commport.h"
+#include "sim/models/lx170.h"
 #include "sim/models/lx190.h"
 #include "sim/ptyport.h"
 
@@ -42,17 +44,29 @@ QByteArrayList firmwareLines(int count)
     return lines;
 }
 
-EnginePolicy lx190Policy()
+EnginePolicy policyOf(bool lx170)
 {
     EnginePolicy p;
-    p.ModelId = {QStringLiteral("LX-190")};
-    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:"), QStringLiteral("FPL:")};
+    p.ModelId = {lx170 ? QStringLiteral("LX-170") : QStringLiteral("LX-190")};
+    p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:")};
+    if (!lx170) p.IdentChain.append(QStringLiteral("FPL:"));
     p.PollWords = {QStringLiteral("SRQ:"), QStringLiteral("FPS:")};
     p.PollLogWords = p.PollWords;
     p.StatusPrefixes = {QStringLiteral("STA:"), QStringLiteral("SRQ:"), QStringLiteral("FPS:")};
     p.MissWords = {QStringLiteral("SRQ:")};
     p.RebootNotice = QStringLiteral("INIT");
     return p;
+}
+
+UploadParams uploadOf(bool lx170)
+{
+    if (!lx170) return {QStringLiteral("X19"), QStringLiteral("DWN"), 100, 0};
+    UploadParams u{QStringLiteral("X170"), QStringLiteral("DWN"), 2, 2};
+    u.AskUsbAdaptor = false;
+    u.LogLines = true;
+    u.AckStopsStream = true;
+    u.ForgetIdentity = true;
+    return u;
 }
 
 } // namespace
@@ -62,11 +76,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
+    const QCommandLineOption modelOpt("model", "lx190 (default) or lx170.", "model", "lx190");
     const QCommandLineOption linesOpt("lines", "Firmware lines (default 3000).", "n", "3000");
     const QCommandLineOption usbOpt("usb", "Pace as behind a USB-to-serial adaptor (100 ms per line).");
     const QCommandLineOption baudOpt("baud", "Baud code 1..15 (default 9 = 19200).", "code", "9");
-    parser.addOptions({linesOpt, usbOpt, baudOpt});
+    parser.addOptions({modelOpt, linesOpt, usbOpt, baudOpt});
     parser.process(app);
+    const bool lx170 = parser.value(modelOpt) == QLatin1String("lx170");
     const int count = qMax(1, parser.value(linesOpt).toInt());
     const bool usb = parser.isSet(usbOpt);
     QTextStream out(stdout);
@@ -77,14 +93,16 @@ int main(int argc, char** argv)
         return 1;
     }
     pty.registerAsCom(61);
-    Lx190Unit unit;
+    Lx190Unit unit190;
+    Lx170Unit unit170;
+    SerialUnit& unit = lx170 ? static_cast<SerialUnit&>(unit170) : unit190;
     unit.attach(&pty);
 
     SerialTransport link;
     link.port()->SetPort(61);
     link.port()->SetBaudRate(TBaudRate(qBound(1, parser.value(baudOpt).toInt(), 15)));
-    DeviceEngine engine(lx190Policy(), &link);
-    FirmwareLineUpload upload({QStringLiteral("X19"), QStringLiteral("DWN"), 100, 0}, &engine);
+    DeviceEngine engine(policyOf(lx170), &link);
+    FirmwareLineUpload upload(uploadOf(lx170), &engine);
     engine.setPanelRows({upload.dispatchRow()});
     upload.setLines(firmwareLines(count));
     upload.setUsbPacing(usb);
@@ -101,7 +119,7 @@ int main(int argc, char** argv)
         streamOk = ok;
         if (unitEnd >= 0) app.quit();
     });
-    QObject::connect(&unit, &Lx190Unit::downloadFinished, [&] {
+    QObject::connect(&unit, &SerialUnit::downloadFinished, [&] {
         unitEnd = clock.elapsed();
         if (streamEnd >= 0) app.quit();
     });
@@ -124,7 +142,8 @@ int main(int argc, char** argv)
     const double wire = bytes * link.secondsPerByte();
     const double limit = pauses + wire;
     const double measured = (qMax(streamEnd, unitEnd) - streamStart) / 1000.0;
-    out << "lines            " << count << " (" << bytes << " bytes), pacing " << (usb ? "USB 100 ms" : "none") << Qt::endl;
+    out << "lines            " << count << " (" << bytes << " bytes), " << (lx170 ? "LX-170" : "LX-190")
+        << ", pause after each line " << upload.linePause() << " ms" << Qt::endl;
     out << "port             " << link.linkText() << ", " << link.secondsPerByte() * 1e6 << " us per byte" << Qt::endl;
     out << "unit received    " << unit.firmwareLineCount() << " lines" << Qt::endl;
     out << "limit            " << QString::number(limit, 'f', 3) << " s (pauses " << QString::number(pauses, 'f', 3)

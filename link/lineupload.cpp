@@ -118,8 +118,14 @@ DispatchRow FirmwareLineUpload::dispatchRow()
     return DispatchRow::is({kDwn}, [this](const QString& line, const QString&) {
         if (line.startsWith(QLatin1String("ACK:"))) {
             // A second "ACK:" while lines are going out must not start another
-            // stream inside the first: "DWN:" stays the head until the stream ends.
-            if (m_streaming) return Verdict::Reject;
+            // stream inside the first: "DWN:" stays the head until the stream
+            // ends. Units that say so mean it as "stop": the stream ends failed
+            // before its next line.
+            if (m_streaming) {
+                if (!m_params.AckStopsStream) return Verdict::Reject;
+                m_stop = true;
+                return Verdict::Keep;
+            }
             m_engine->stopReplyTimeout();
             StreamFirmwareLines();
             return Verdict::Keep;
@@ -137,6 +143,7 @@ void FirmwareLineUpload::StreamFirmwareLines()
 {
     if (m_streaming) return;
     m_streaming = true;
+    m_stop = false;
     m_index = 0;
     m_started = m_engine->clock()->now();
     m_engine->markTx();
@@ -149,13 +156,17 @@ void FirmwareLineUpload::StreamFirmwareLines()
 void FirmwareLineUpload::step()
 {
     if (!m_streaming || !m_engine) return;
-    if (m_index >= m_lines.size()) {
-        finish(true);
+    if (m_stop || m_index >= m_lines.size()) {
+        finish(!m_stop);
         return;
     }
     const qint64 elapsed = m_engine->clock()->now() - m_started;
     emit progress(m_index, m_lines.size(), elapsed > 0 ? m_index * 1000.0 / elapsed : 0.0);
-    if (!m_engine->sendRaw(m_lines.at(m_index) + m_engine->policy().LineEnd)) {
+    // progress may run the panel's handlers; the stream may be over then.
+    if (!m_streaming || !m_engine) return;
+    const QByteArray& line = m_lines.at(m_index);
+    if (m_params.LogLines) m_engine->LogDebug(QStringLiteral("Tx: ") + QString::fromLatin1(line), DeviceEngine::LogSent);
+    if (!m_engine->sendRaw(line + m_engine->policy().LineEnd)) {
         m_engine->LogDebug(QStringLiteral("Tx Fail"), DeviceEngine::LogSent);
         finish(false);
         return;
@@ -172,6 +183,7 @@ void FirmwareLineUpload::finish(bool ok)
     // "DWN:" was kept as the head for the stream; a reboot notice may have
     // emptied the queue meanwhile, so only that head is settled here.
     if (!m_engine->queue().isEmpty() && m_engine->queue().first() == kDwn) m_engine->acceptHead();
+    if (m_params.ForgetIdentity) m_engine->clearIdentified();
     m_engine->startStatusTimer();
     emit streamFinished(ok);
 }

@@ -15,6 +15,17 @@ struct UploadParams {
     QString FirmwareExtension = QStringLiteral("DWN");
     int UsbLinePause = 100;                       // ms after each line behind a USB adaptor
     int LinePause = 0;                            // ms after each line otherwise
+    // The panel asks whether a USB adaptor carries the upload; false: it
+    // never asks and every line is followed by LinePause.
+    bool AskUsbAdaptor = true;
+    // Each line is logged ("Tx: " and the line, as sent) before it goes out.
+    bool LogLines = false;
+    // An "ACK:" to "DWN:" that arrives while the lines stream stops the
+    // stream before its next line, as failed; false: it is no answer.
+    bool AckStopsStream = false;
+    // The unit restarts after the stream: its identity is forgotten when
+    // the stream ends, so the status tick identifies it again.
+    bool ForgetIdentity = false;
 };
 
 class FirmwareLineUpload : public QObject {
@@ -43,7 +54,8 @@ public:
     void setLines(const QByteArrayList& lines) { m_lines = lines; }
     const QByteArrayList& lines() const { return m_lines; }
 
-    void setUsbPacing(bool on) { m_usb = on; }
+    // Ignored when the panel never asks (AskUsbAdaptor false).
+    void setUsbPacing(bool on) { m_usb = on && m_params.AskUsbAdaptor; }
     bool usbPacing() const { return m_usb; }
     int linePause() const { return m_usb ? m_params.UsbLinePause : m_params.LinePause; }
 
@@ -74,6 +86,7 @@ private:
     QByteArrayList m_lines;
     bool m_usb = false;
     bool m_streaming = false;
+    bool m_stop = false;   // the unit acknowledged "DWN:" again mid-stream
     int m_index = 0;
     qint64 m_started = 0;
 };

@@ -626,9 +626,10 @@ void TSerialPanel::UploadFirmware1Click()
     }
     lblFile->setText(QFileInfo(path).fileName());
     m_settings.SaveLastFirmwarePath(path);
-    m_upload->setUsbPacing(MessageForm->Execute(QStringLiteral("Upload Connection Type"),
-                                                QStringLiteral("Are you using a USB-to-Serial adaptor for this upload?"),
-                                                50) == 1);
+    m_upload->setUsbPacing(m_setup.upload.AskUsbAdaptor
+                           && MessageForm->Execute(QStringLiteral("Upload Connection Type"),
+                                                   QStringLiteral("Are you using a USB-to-Serial adaptor for this upload?"),
+                                                   50) == 1);
     QueueCommand(QStringLiteral("DWN:"));
 }
 

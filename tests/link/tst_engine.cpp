@@ -61,6 +61,18 @@ struct Rig {
     QStringList log;
 };
 
+// The line upload of a unit that takes its lines at 2 ms each over any
+// cable, logs them, stops on a second acknowledgement and restarts after.
+UploadParams restartingUpload()
+{
+    UploadParams p{"X170", "DWN", 100, 2};
+    p.AskUsbAdaptor = false;
+    p.LogLines = true;
+    p.AckStopsStream = true;
+    p.ForgetIdentity = true;
+    return p;
+}
+
 // Connects and runs the chain to the end with a well-behaved unit.
 void identify(Rig& r)
 {
@@ -105,6 +117,10 @@ private slots:
     void uploadStream();
     void uploadRefusedAndSecondAck();
     void uploadSendFailure();
+    void uploadVariant_data();
+    void uploadVariant();
+    void uploadAckMidStream_data();
+    void uploadAckMidStream();
     void registrySettings();
 
     // Variant points later panels set.
@@ -654,6 +670,111 @@ void TestEngine::uploadSendFailure()
     QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY(r.log.contains("0|Tx Fail"));
     QCOMPARE(r.link.wire(), QByteArray("L1\r\n"));
+}
+
+void TestEngine::uploadVariant_data()
+{
+    QTest::addColumn<bool>("restarting");   // restartingUpload() instead of the standard one
+    QTest::addColumn<bool>("usbAnswer");    // what the panel would hand to setUsbPacing
+    QTest::addColumn<int>("pause");         // ms after each line
+    QTest::newRow("standard behind USB") << false << true << 100;
+    QTest::newRow("standard direct") << false << false << 0;
+    // A panel that never asks may still pass "yes": the pause stays its own.
+    QTest::newRow("restarting unit, USB said") << true << true << 2;
+    QTest::newRow("restarting unit") << true << false << 2;
+}
+
+void TestEngine::uploadVariant()
+{
+    QFETCH(bool, restarting);
+    QFETCH(bool, usbAnswer);
+    QFETCH(int, pause);
+    Rig r;
+    const UploadParams params = restarting ? restartingUpload() : UploadParams{"X19", "DWN", 100, 0};
+    FirmwareLineUpload up(params, &r.engine);
+    r.engine.addPanelRow(up.dispatchRow());
+    QSignalSpy finished(&up, &FirmwareLineUpload::streamFinished);
+    up.setLines({"L1", ":00000001FF"});
+    up.setUsbPacing(usbAnswer);
+    QCOMPARE(up.linePause(), pause);
+    identify(r);
+    r.engine.QueueCommand("DWN:");
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("DWN:\r\n"));
+
+    r.link.feed("ACK:\r");
+    r.clock.advance(0);
+    if (pause > 0) {
+        QCOMPARE(r.link.takeWire(), QByteArray("L1\r\n"));
+        r.clock.advance(pause - 1);
+        QCOMPARE(r.link.wire(), QByteArray());   // still pausing
+        r.clock.advance(1);
+        QCOMPARE(r.link.takeWire(), QByteArray(":00000001FF\r\n"));
+        r.clock.advance(pause);
+    } else {
+        QCOMPARE(r.link.takeWire(), QByteArray("L1\r\n:00000001FF\r\n"));
+    }
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    // Lines in the log exactly when the variant says so, as sent ones.
+    QCOMPARE(r.log.contains("0|Tx: L1") && r.log.contains("0|Tx: :00000001FF"), restarting);
+    QCOMPARE(r.log.filter("Tx: L1").size(), restarting ? 1 : 0);
+    // The restarted unit is identified afresh; the other is polled on.
+    QCOMPARE(r.engine.identified(), !restarting);
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray(restarting ? "UID:\r\n" : "SRQ:\r\n"));
+    if (restarting) {
+        QCOMPARE(r.engine.linkLabel(), DeviceEngine::LinkLabel::Connecting);
+        r.answer("UID:LX-190\r");
+        QVERIFY(r.engine.identified());
+        QCOMPARE(r.link.takeWire(), QByteArray("VER:\r\n"));
+        QVERIFY(FirmwareLineUpload::nameWarning("/fw/x170_v203.dwn", params).isEmpty());
+        QVERIFY(FirmwareLineUpload::nameWarning("/fw/x19.dwn", params).contains("start with 'x170'"));
+    }
+}
+
+void TestEngine::uploadAckMidStream_data()
+{
+    QTest::addColumn<bool>("ackStops");
+    QTest::addColumn<QByteArray>("sent");   // lines on the wire after "DWN:"
+    QTest::newRow("second ACK is no answer") << false << QByteArray("L1\r\nL2\r\nL3\r\n");
+    QTest::newRow("second ACK stops the stream") << true << QByteArray("L1\r\n");
+}
+
+void TestEngine::uploadAckMidStream()
+{
+    QFETCH(bool, ackStops);
+    QFETCH(QByteArray, sent);
+    Rig r;
+    UploadParams params{"X170", "DWN", 100, 2};
+    params.AckStopsStream = ackStops;
+    FirmwareLineUpload up(params, &r.engine);
+    r.engine.addPanelRow(up.dispatchRow());
+    QSignalSpy started(&up, &FirmwareLineUpload::streamStarted);
+    QSignalSpy finished(&up, &FirmwareLineUpload::streamFinished);
+    up.setLines({"L1", "L2", "L3"});
+    identify(r);
+    r.engine.clearQueue();
+    r.engine.QueueCommand("DWN:");
+    r.engine.QueueCommand("LOC:");
+    r.tick();
+    r.link.writes.clear();
+    r.link.feed("ACK:\r");
+    r.clock.advance(0);            // the first line goes out
+    r.link.feed("ACK:\r");          // and the unit acknowledges "DWN:" again
+    QVERIFY(up.streaming());       // the line already sent stays the last one
+    r.clock.advance(20);
+    QVERIFY(!up.streaming());
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(r.link.takeWire(), sent);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), !ackStops);
+    // "DWN:" is settled either way; the link goes on with what waited behind it.
+    QCOMPARE(r.engine.queue(), QStringList{"LOC:"});
+    QVERIFY(r.engine.statusTimerRunning());
+    QVERIFY(r.engine.identified());
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("LOC:\r\n"));
 }
 
 void TestEngine::registrySettings()

@@ -24,12 +24,16 @@ bool SerialUnit::takeFirmwareLine(const QByteArray& line)
     if (!m_downloading) return false;
     // Every line is firmware until the end-of-file record.
     m_firmware.append(line);
-    if (line.trimmed().toUpper() == ":00000001FF") {
-        m_downloading = false;
-        emit downloadFinished(int(m_firmware.size()));
-        firmwareComplete();
-    }
+    if (line.trimmed().toUpper() == ":00000001FF") endDownload();
     return true;
+}
+
+void SerialUnit::endDownload()
+{
+    if (!m_downloading) return;
+    m_downloading = false;
+    emit downloadFinished(int(m_firmware.size()));
+    firmwareComplete();
 }
 
 bool SerialUnit::answerCommon(const QByteArray& word, const QByteArray& value)

@@ -42,6 +42,9 @@ protected:
     // True when the line went to a running download (the model then does
     // nothing else with it).
     bool takeFirmwareLine(const QByteArray& line);
+    // Ends a running download as its end-of-file record would (for units
+    // whose firmware has no such record).
+    void endDownload();
     // Answers UID, VER, SER, BSV, WSN and DWN; false for any other word.
     // value is the text after the word as the model reads it.
     bool answerCommon(const QByteArray& word, const QByteArray& value);

@@ -114,8 +114,10 @@ void PanelClock::followPair(DeviceEngine* engine, SimUnit* unit, std::function<b
     pair->engine = engine;
     pair->unit = unit;
     m_pairs.append(pair);
-    QObject::connect(engine, &DeviceEngine::logLine, engine, [pair](const QString& text, int) {
-        const bool sent = text.startsWith(QLatin1String("Tx: "));
+    QObject::connect(engine, &DeviceEngine::logLine, engine, [pair, downloading](const QString& text, int) {
+        // A panel may log its firmware lines too: the unit does not count
+        // what it hears while it takes a download, so neither is it counted here.
+        const bool sent = text.startsWith(QLatin1String("Tx: ")) && !(downloading && downloading());
         if (sent) ++pair->linesSent;
         else if (pair->lineJustSent && text == QLatin1String("Tx Fail")) --pair->linesSent;
         pair->lineJustSent = sent;
