@@ -1,26 +1,22 @@
 #include "panels/serial2/lx170/lx170.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
-#include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "panels/serial1/controls/tzled.h"
+#include "panels/serial2/common/lxfamily.h"
 #include "panels/serial2/controls/tzsegment.h"
-#include "platform/windows/msgdlg.h"
 
 #include <algorithm>
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
-#include <QTabBar>
 #include <QTabWidget>
 
 using Lx170::Field;
@@ -28,7 +24,6 @@ using Lx170::Field;
 namespace {
 
 const char* const kPanelVersion = "V1.004 10th Jan 2012";
-const QString kDwn = QStringLiteral("DWN:");
 
 // Every status reply restates every lamp: only a change repaints.
 void setLit(TzLed* lamp, bool lit)
@@ -50,68 +45,19 @@ QString twoDigits(int n) { return QStringLiteral("0") + QString::number(n); }
 
 } // namespace
 
-EnginePolicy TLX170Frm::Policy()
-{
-    EnginePolicy p = StandardPolicy(QStringLiteral("LX-170"));
-    // The settings are polled with the status; the chain ends at "BSV:".
-    p.PollWords.append(QStringLiteral("FPS:"));
-    p.PollLogWords.append(QStringLiteral("FPS:"));
-    p.StatusPrefixes.append(QStringLiteral("FPS:"));
-    return p;
-}
+EnginePolicy TLX170Frm::Policy() { return LxFamily::Policy(QStringLiteral("LX-170")); }
 
-UploadParams TLX170Frm::Upload()
-{
-    // 2 ms after every line, asked about no USB adaptor; every line logged.
-    // A second "ACK:" to "DWN:" mid-stream means the unit lost its place,
-    // and the unit restarts after the stream: identify it again.
-    UploadParams u{QStringLiteral("X170"), QStringLiteral("DWN"), 2, 2};
-    u.AskUsbAdaptor = false;
-    u.LogLines = true;
-    u.AckStopsStream = true;
-    u.ForgetIdentity = true;
-    return u;
-}
+UploadParams TLX170Frm::Upload() { return LxFamily::Upload(QStringLiteral("X170")); }
 
 TLX170Frm::TLX170Frm(QWidget* owner, bool factory, EngineClock* clock)
-    : TSerialPanel(owner, factory, {Policy(), Upload(), QStringLiteral("LX170"), QLatin1String(kPanelVersion), 362, clock})
+    : TLxFamilyFrm(owner, factory,
+                   {QStringLiteral("LX-170"), QStringLiteral("LX170"), QLatin1String(kPanelVersion),
+                    QStringLiteral("LX170Frm"), QStringLiteral("X170"), QStringLiteral("Indication")},
+                   clock)
 {
-    setObjectName(QStringLiteral("LX170Frm"));
     buildForm();
     buildMenu();
     installRows();
-
-    // C_DButton and the menu's Connect share this panel's handler.
-    disconnect(Connect1, &QAction::triggered, this, nullptr);
-    connect(Connect1, &QAction::triggered, this, &TLX170Frm::Connect1Click);
-
-    DeviceEngine* e = engine();
-    connect(e, &DeviceEngine::ticked, this, &TLX170Frm::onTick);
-    connect(e, &DeviceEngine::identityReply, this, [this](const QString&) {
-        m_uploading = false;
-        UpdateFileButton->setEnabled(engine()->isOpen());
-    });
-    connect(e, &DeviceEngine::chainReply, this, &TLX170Frm::onChainReply);
-    connect(e, &DeviceEngine::bootstrapMode, this, [this](const QString&) {
-        ShowCommState(5);
-        lblStatusDesc->setText(QStringLiteral("BOOTSTRAP"));
-        showMiscOnly();
-    });
-    connect(e, &DeviceEngine::headTimedOut, this, [this](const QString& head) {
-        // The unit never answered "DWN:": nothing was sent.
-        if (head == kDwn && !upload()->streaming()) restoreAfterUploadStopped();
-    });
-
-    FirmwareLineUpload* u = upload();
-    connect(u, &FirmwareLineUpload::streamStarted, this, [this](int) {
-        // Set until the restarted unit answers "UID:": "PROGRAMMING" shows
-        // meanwhile.
-        m_uploading = true;
-        m_uploadAsked = false;
-        lblUploadRate->hide();
-        UpdateFileButton->setEnabled(false);
-    });
-    connect(u, &FirmwareLineUpload::refused, this, [this](const QString&) { restoreAfterUploadStopped(); });
 
     // The port comes from the launcher's port text; saved settings are not read.
     selectSilently(MainIsCombo, 0);
@@ -129,51 +75,10 @@ TLX170Frm::~TLX170Frm() = default;
 
 void TLX170Frm::buildForm()
 {
-    setFixedSize(573, 429);
-    setWindowTitle(QStringLiteral("LX-170"));
-    setFont(SkinFont(11));
-    PlaceTitleParts(330, 362, 456, 520);
-    lblStatus->hide();
-    lblUploadRate->hide();
-
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(8, 38, 557, 383);
-    IndicationSheet = new QWidget;
-    IndicationSheet->setObjectName(QStringLiteral("IndicationSheet"));
-    ControlsSheet = new QWidget;
-    ControlsSheet->setObjectName(QStringLiteral("ControlsSheet"));
-    MiscSheet = new QWidget;
-    MiscSheet->setObjectName(QStringLiteral("MiscSheet"));
-    for (QWidget* page : {IndicationSheet, ControlsSheet, MiscSheet}) PaintAsBody(page);
-    // Tabs in the skin's colours, the chosen one merging with its page. The
-    // style sheet names the form's font, which it would otherwise replace.
-    PageControl1->tabBar()->setStyleSheet(
-        QStringLiteral("QWidget { font-family: \"%4\"; font-size: %5px; }"
-                       "QTabBar::tab { background: %1; color: %2; padding: 3px 14px; margin-right: 2px;"
-                       " border: 1px solid #0c1020; border-bottom: none;"
-                       " border-top-left-radius: 3px; border-top-right-radius: 3px; }"
-                       "QTabBar::tab:selected { background: %3; color: white; font-weight: bold; }")
-            .arg(SkinArt::BandColor().name(), SkinArt::LabelColor().name(), SkinArt::BodyColor().name(),
-                 font().family())
-            .arg(font().pixelSize()));
-    PageControl1->addTab(IndicationSheet, QStringLiteral("Indication"));
-    PageControl1->addTab(ControlsSheet, QStringLiteral("Unit Setup"));
-    PageControl1->addTab(MiscSheet, QStringLiteral("Misc"));
-
     buildIndicationPage();
     buildSetupPage();
-    buildMiscPage();
-
-    // Lists and edits in the application's own colours (dark text on light
-    // fields); every other part takes the page's.
-    for (QWidget* page : {IndicationSheet, ControlsSheet, MiscSheet}) {
-        for (QWidget* part : page->findChildren<QWidget*>()) {
-            if (!qobject_cast<QComboBox*>(part) && !qobject_cast<QLineEdit*>(part)) continue;
-            part->setPalette(QApplication::palette(part));
-            part->setFont(font());
-        }
-    }
+    buildSpecialModeRows();
+    finishPages();
 }
 
 void TLX170Frm::buildIndicationPage()
@@ -389,75 +294,9 @@ void TLX170Frm::buildSetupPage()
     connect(ManualCombo, &QComboBox::activated, this, &TLX170Frm::ManualComboChange);
 }
 
-void TLX170Frm::buildMiscPage()
+void TLX170Frm::buildSpecialModeRows()
 {
     QWidget* pg = MiscSheet;
-    QPalette valuePal = palette();
-    valuePal.setColor(QPalette::WindowText, Qt::white);
-    const struct { const char* caption; QLabel* value; int x; int y; } rows[] = {
-        {"Product:", lblProduct, 10, 10},   {"Serial No.:", lblSerial, 10, 30}, {"Firmware:", lblFirmware, 10, 50},
-        {"Basecode:", lblBasecode, 280, 10}, {"RS-232:", lblCom, 280, 30},
-    };
-    for (const auto& r : rows) {
-        auto* caption = new QLabel(QLatin1String(r.caption), pg);
-        caption->setGeometry(r.x, r.y, 76, 18);
-        r.value->setParent(pg);
-        r.value->setGeometry(r.x + 80, r.y, 180, 18);
-        r.value->setPalette(valuePal);
-    }
-    auto* status = new QLabel(QStringLiteral("Status:"), pg);
-    status->setGeometry(280, 50, 76, 18);
-    lblStatusDesc->setParent(pg);
-    lblStatusDesc->setGeometry(360, 50, 130, 18);
-
-    CurrentStateLabel = new QLabel(QStringLiteral("Please wait while settings are being loaded."), pg);
-    CurrentStateLabel->setObjectName(QStringLiteral("CurrentStateLabel"));
-    CurrentStateLabel->setGeometry(10, 80, 530, 18);
-
-    auto button = [this, pg](const char* name, const QString& text, int x, int y) {
-        auto* b = new TzcFancyButton(pg);
-        b->setObjectName(QLatin1String(name));
-        b->setFont(SkinFont(11, true));
-        b->setGeometry(x, y, 130, 24);
-        SkinArt::Dress(b);
-        b->SetCaption(text);
-        b->setToolTip(text);
-        return b;
-    };
-    C_DButton = button("C_DButton", QStringLiteral("Connect"), 10, 106);
-    UpdateFileButton = button("UpdateFileButton", QStringLiteral("Update Firmware"), 150, 106);
-    UpdateFileButton->setEnabled(false);
-    SetSNumButton = button("SetSNumButton", QStringLiteral("Set Serial Number"), 290, 106);
-    SetSNumButton->setVisible(factoryMode());
-
-    SerialNumberLabel = new QLabel(QStringLiteral("Serial No:"), pg);
-    SerialNumberLabel->setObjectName(QStringLiteral("SerialNumberLabel"));
-    SerialNumberLabel->setGeometry(290, 138, 70, 20);
-    SerialNumberLabel->hide();
-    edtSerialNumber->setParent(pg);
-    edtSerialNumber->setGeometry(364, 138, 80, 20);
-    edtSerialNumber->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), edtSerialNumber));
-    edtSerialNumber->hide();
-
-    // The shell's upload display, under this panel's names.
-    FileLabel->setParent(pg);
-    FileLabel->setObjectName(QStringLiteral("UpdateFileLabel"));
-    FileLabel->setGeometry(10, 168, 40, 18);
-    lblFile->setParent(pg);
-    lblFile->setObjectName(QStringLiteral("lblUpdateFileName"));
-    lblFile->setGeometry(54, 168, 480, 18);
-    pbProgress->setParent(pg);
-    pbProgress->setObjectName(QStringLiteral("pbFileProgress"));
-    pbProgress->setGeometry(10, 190, 530, 16);
-    pbProgress->SetMax(150);
-    lblUpload->setParent(pg);
-    lblUpload->setObjectName(QStringLiteral("lblUploadFile"));
-    lblUpload->setGeometry(10, 210, 300, 18);
-    for (QWidget* w : {static_cast<QWidget*>(FileLabel), static_cast<QWidget*>(lblFile),
-                       static_cast<QWidget*>(lblUpload), static_cast<QWidget*>(pbProgress)})
-        w->hide();
-
     lblSpecialModes = new QLabel(QStringLiteral("Special Modes"), pg);
     lblSpecialModes->setObjectName(QStringLiteral("lblSpecialModes"));
     lblSpecialModes->setFont(SkinFont(11, true));
@@ -483,11 +322,6 @@ void TLX170Frm::buildMiscPage()
         *m.label = l;
         y += 22;
     }
-
-    connect(C_DButton, &TzcFancyButton::clicked, this, &TLX170Frm::Connect1Click);
-    connect(UpdateFileButton, &TzcFancyButton::clicked, this, &TLX170Frm::UploadFirmware1Click);
-    connect(SetSNumButton, &TzcFancyButton::clicked, this, &TLX170Frm::SetSNumButtonClick);
-    connect(edtSerialNumber, &QLineEdit::returnPressed, this, &TLX170Frm::edtSerialNumberKeyPress);
 }
 
 void TLX170Frm::buildMenu()
@@ -513,7 +347,7 @@ bool TLX170Frm::LampLit(const TzLed* lamp) { return lamp->Enabled(); }
 void TLX170Frm::installRows()
 {
     const auto begins = [](const QString& line, const char* prefix) { return line.startsWith(QLatin1String(prefix)); };
-    engine()->setPanelRows({
+    engine()->setPanelRows(QList<DispatchRow>{
         DispatchRow::is({QStringLiteral("SRQ:")}, [this, begins](const QString& line, const QString&) {
             if (!begins(line, "STA:") && !begins(line, "SRQ:")) return Verdict::Reject;
             if (line.size() >= 5) DecodeStatus(line);
@@ -525,23 +359,7 @@ void TLX170Frm::installRows()
             if (!begins(line, "FPS:")) return Verdict::Reject;
             return line.size() < 5 || DecodeSettings(line) ? Verdict::Accept : Verdict::Reject;
         }),
-        DispatchRow::is({QStringLiteral("FPL:")}, [begins](const QString& line, const QString&) {
-            return begins(line, "FPL:") || begins(line, "ACK:") || begins(line, "NAK:") ? Verdict::Accept
-                                                                                        : Verdict::Reject;
-        }),
-        upload()->dispatchRow(),
-    });
-}
-
-void TLX170Frm::ShowCommState(int state)
-{
-    static const char* const texts[] = {
-        "Please wait while settings are being loaded.", "No Communication - press Connect button to Reconnect",
-        "Trying to Connect", "Uploading Firmware", "Normal Communication",
-        "BootStrap Mode - press Update Firmware button",
-    };
-    const QString text = state >= 0 && state <= 5 ? QLatin1String(texts[state]) : QString();
-    if (CurrentStateLabel->text() != text) CurrentStateLabel->setText(text);
+    } + familyRows());
 }
 
 void TLX170Frm::setSpecialRowsVisible(bool on)
@@ -551,145 +369,20 @@ void TLX170Frm::setSpecialRowsVisible(bool on)
     for (TdxfCheckBox* b : specialModeBoxes()) b->setVisible(on);
 }
 
-void TLX170Frm::showMiscOnly()
+void TLX170Frm::showMiscRows(MiscRows when)
 {
-    PageControl1->setCurrentWidget(MiscSheet);
-    PageControl1->setTabVisible(PageControl1->indexOf(IndicationSheet), false);
-    PageControl1->setTabVisible(PageControl1->indexOf(ControlsSheet), false);
-    setSpecialRowsVisible(false);
-}
-
-void TLX170Frm::onTick(bool open)
-{
-    if (open) {
-        if (!engine()->identified()) {
-            // A unit restarting on new firmware is being programmed, not found.
-            if (m_uploading && lblStatusDesc->text() != QLatin1String("PROGRAMMING")) {
-                lblStatusDesc->setText(QStringLiteral("PROGRAMMING"));
-                lblStatusDesc->setStyleSheet(QStringLiteral(
-                    "background-color: yellow; color: black; border: 1px solid #0c1020; border-radius: 3px;"));
-            }
-            C_DButton->SetCaption(QStringLiteral("Disconnect"));
-            C_DButton->setEnabled(true);
-        }
-    } else {
-        if (!engine()->identified()) {
-            ShowCommState(1);
-            C_DButton->SetCaption(QStringLiteral("Connect"));
-            C_DButton->setEnabled(true);
-        }
-        if (PageControl1->currentWidget() != MiscSheet || PageControl1->isTabVisible(0) || !SDMCheckBox->isHidden())
-            showMiscOnly();
+    switch (when) {
+    case MiscRows::Hide: setSpecialRowsVisible(false); break;
+    case MiscRows::Identified:
+        if (!m_switchMode) setSpecialRowsVisible(true);
+        break;
+    case MiscRows::UploadStopped:
+        if (LampLit(stledSerialMode) && !m_switchMode) setSpecialRowsVisible(true);
+        break;
     }
-    // Update Firmware waits from the end of a stream until the restarted
-    // unit has answered "UID:".
-    UpdateFileButton->setEnabled(open && !m_uploading && !m_uploadAsked);
-    SetSNumButton->setEnabled(open);
 }
 
-void TLX170Frm::onChainReply(const QString& query, const QString& line)
-{
-    if (query != QLatin1String("VER:") || !line.startsWith(query)) return;
-    PageControl1->setTabVisible(PageControl1->indexOf(IndicationSheet), true);
-    PageControl1->setTabVisible(PageControl1->indexOf(ControlsSheet), true);
-    PageControl1->setCurrentWidget(IndicationSheet);
-    lblUpload->hide();
-    FileLabel->hide();
-    if (!m_switchMode) setSpecialRowsVisible(true);
-    ShowCommState(4);
-}
-
-void TLX170Frm::SetDeviceName(const QString& name) { Description = name; }
-
-void TLX170Frm::SetAddressAndConnect(const QString& portText)
-{
-    // Only serial port texts reach this unit; the shell logs any other.
-    TSerialPanel::SetAddressAndConnect(portText);
-    if (portText.startsWith(QLatin1String("COM"))) ShowCommState(2);
-}
-
-void TLX170Frm::ResetDeviceInfo()
-{
-    TSerialPanel::ResetDeviceInfo();
-    // A "DWN:" still waiting went with the queue.
-    m_uploadAsked = false;
-    SerialNumberLabel->hide();
-    showMiscOnly();
-}
-
-void TLX170Frm::ShowView(int view)
-{
-    TSerialPanel::ShowView(view);
-    // The pages came with the firmware version; anything else (a reset,
-    // bootstrap mode, a stream starting) leaves the Misc page alone.
-    if (view != 1) showMiscOnly();
-}
-
-void TLX170Frm::Connect1Click()
-{
-    if (C_DButton->Caption() == QLatin1String("Connect")) {
-        // Only the port: the status tick does the rest.
-        TSerialPanel::Connect1Click();
-        return;
-    }
-    Disconnect1Click();
-    showMiscOnly();
-}
-
-void TLX170Frm::restoreAfterUploadStopped()
-{
-    m_uploadAsked = false;
-    if (LampLit(stledSerialMode) && !m_switchMode) setSpecialRowsVisible(true);
-    C_DButton->setEnabled(true);
-    UpdateFileButton->setEnabled(engine()->isOpen() && !m_uploading);
-    FileLabel->hide();
-    ShowCommState(4);
-}
-
-void TLX170Frm::UploadFirmware1Click()
-{
-    ShowCommState(3);
-    C_DButton->setEnabled(false);
-    setSpecialRowsVisible(false);
-    const QString path = ChooseFirmwareFile(QStringLiteral("Firmware Files|*.dwn"), QStringLiteral("dwn"));
-    if (path.isEmpty()) {
-        restoreAfterUploadStopped();
-        return;
-    }
-    QString error;
-    if (!upload()->loadLines(path, &error)) {
-        MessageDlg(error, mtError, mbOK, this);
-        restoreAfterUploadStopped();
-        return;
-    }
-    upload()->setUsbPacing(false);
-    FileLabel->show();
-    lblFile->setText(QFileInfo(path).fileName());
-    settings().SaveLastFirmwarePath(path);
-    m_uploadAsked = true;
-    UpdateFileButton->setEnabled(false);
-    QueueCommand(kDwn);
-}
-
-void TLX170Frm::SetSNumButtonClick()
-{
-    edtSerialNumber->setText(lblSerial->text());
-    edtSerialNumber->show();
-    SerialNumberLabel->show();
-    edtSerialNumber->setFocus();
-}
-
-void TLX170Frm::edtSerialNumberKeyPress()
-{
-    const QString number = edtSerialNumber->text();
-    // An emptied edit writes nothing: "000000" is no serial number.
-    if (!number.isEmpty() && number != lblSerial->text() && SetSNumButton->isVisible())
-        QueueCommand(QStringLiteral("WSN:") + number.rightJustified(6, QLatin1Char('0')));
-    QueueCommand(QStringLiteral("SER:"));
-    edtSerialNumber->hide();
-    SetSNumButton->hide();
-    SerialNumberLabel->hide();
-}
+bool TLX170Frm::miscRowsShown() const { return !SDMCheckBox->isHidden(); }
 
 // ---------------------------------------------------------------- replies
 

@@ -12,17 +12,16 @@
 // overwrites what the user is choosing. Controls set from the unit's replies
 // send nothing.
 #include "panels/serial2/lx170/lx170status.h"
-#include "panels/shell/serialpanel.h"
+#include "panels/serial2/common/lxfamilypanel.h"
 
 class QComboBox;
 class QLineEdit;
-class QTabWidget;
 class TdxfCheckBox;
 class TzLed;
 class TzSegment;
 class TzcFancyButton;
 
-class TLX170Frm : public TSerialPanel {
+class TLX170Frm : public TLxFamilyFrm {
     Q_OBJECT
 public:
     TLX170Frm(QWidget* owner, bool factory, EngineClock* clock = nullptr);
@@ -36,20 +35,8 @@ public:
     bool switchMode() const { return m_switchMode; }
     bool sourcesLocked() const { return m_sourcesLocked; }
     bool forceRefresh() const { return m_forceRefresh; }
-    bool uploading() const { return m_uploading; }
 
-    // Pages.
-    QTabWidget* PageControl1;
-    QWidget* IndicationSheet;
-    QWidget* ControlsSheet;
-    QWidget* MiscSheet;
-
-    // Misc page.
-    QLabel* CurrentStateLabel;
-    TzcFancyButton* C_DButton;
-    TzcFancyButton* UpdateFileButton;
-    TzcFancyButton* SetSNumButton;
-    QLabel* SerialNumberLabel;
+    // Misc page: the special modes.
     QLabel* lblSpecialModes;
     QLabel* lblSDM;
     QLabel* lblFMM;
@@ -120,17 +107,6 @@ public:
     static bool LampLit(const TzLed* lamp);
 
 public slots:
-    // The launcher's description is kept, not shown: the caption stays the suite's.
-    void SetDeviceName(const QString& name) override;
-    void SetAddressAndConnect(const QString& portText) override;
-    void ResetDeviceInfo() override;
-    void ShowView(int view) override;
-    void ShowCommState(int state);
-    void Connect1Click();
-    void UploadFirmware1Click();
-    void SetSNumButtonClick();
-    void edtSerialNumberKeyPress();
-
     // Replies.
     void DecodeStatus(const QString& line);
     // False (nothing applied) when a field of the reply is no number.
@@ -151,19 +127,18 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The special-mode rows show in normal communication only.
+    void showMiscRows(MiscRows when) override;
+    bool miscRowsShown() const override;
 
 private:
     void buildForm();
     void buildIndicationPage();
     void buildSetupPage();
-    void buildMiscPage();
+    void buildSpecialModeRows();
     void buildMenu();
     void installRows();
-    void onTick(bool open);
-    void onChainReply(const QString& query, const QString& line);
-    void showMiscOnly();
     void setSpecialRowsVisible(bool on);
-    void restoreAfterUploadStopped();
     void setMainIsTexts(const char* caption, int left, const char* item0, const char* item1);
     void showInputNumbers(bool mainIsInput2);
     void applyModeFlag(int bit, bool set);
@@ -179,7 +154,4 @@ private:
     int m_ddmMemory = -1;
     bool m_switchMode = false;
     bool m_sourcesLocked = false;
-    bool m_uploading = false;
-    // The upload was chosen and "DWN:" is waiting for the unit's answer.
-    bool m_uploadAsked = false;
 };

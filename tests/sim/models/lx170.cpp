@@ -4,47 +4,19 @@
 
 // Named, not anonymous: the kit is built as one unit with the other models.
 namespace lx170sim {
-QByteArray dec(int v, int width) { return QByteArray::number(v).rightJustified(width, '0'); }
-QByteArray hex(int v, int width) { return QByteArray::number(v, 16).toUpper().rightJustified(width, '0'); }
-
-// A decimal value of the digits only, from low to high; false otherwise.
-bool number(const QByteArray& text, int low, int high, int& out)
-{
-    if (text.isEmpty() || text.size() > 6) return false;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    const int v = text.toInt();
-    if (v < low || v > high) return false;
-    out = v;
-    return true;
-}
-
-void setBit(int& flags, int bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
+using namespace lxfamilysim;
 
 const QList<QByteArray> kSettingWords = {"SS1:", "SS2:", "MOD:", "FRQ:", "SYS:", "MIS:", "AOM:", "OCL:", "IOD:",
                                          "NOS:", "MOS:", "REM:", "SPM:", "LEV:", "DEL:", "DFD:", "RT1:", "RT2:"};
 } // namespace lx170sim
 
 Lx170Unit::Lx170Unit(const SimModelOptions& options, QObject* parent)
-    : SerialUnit({"LX-170", "V2.03", "001700", "BOOT:B1.10", "ERR:"}, options, parent)
+    : LxFamilyUnit({"LX-170", "V2.03", "001700", "BOOT:B1.10", "ERR:"}, options, parent)
 {
-    if (refuseDownload) download = Download::Refuse;
     forEachOption(options, [this](const QString& key, const QByteArray& value) {
-        if (key == QLatin1String("boot")) bootstrap = value == "1";
-        else if (key == QLatin1String("dwn") && value == "silent") download = Download::Silent;
-        else if (key == QLatin1String("serial-mode")) serialMode = value.toInt();
+        if (key == QLatin1String("serial-mode")) serialMode = value.toInt();
         else if (key == QLatin1String("settings-length")) settingsLength = value.toInt() == 50 ? 50 : 53;
-        else if (key == QLatin1String("settings")) {
-            if (value == "nak") settingAnswer = Answer::Nak;
-            else if (value == "err") settingAnswer = Answer::Err;
-            else if (value == "silent") settingAnswer = Answer::Silent;
-            else settingAnswer = Answer::Ack;
-        } else if (key == QLatin1String("status")) statusOverride = value;
-        else if (key == QLatin1String("status-word")) statusWord = value.toUpper();
         else if (key == QLatin1String("mode")) modeByte = value.toInt(nullptr, 16);
-        else if (key == QLatin1String("ack-during-download")) ackDuringDownload = value.toInt();
-        else if (key == QLatin1String("reboot-after-upload")) rebootAfterUpload = value == "1";
     });
 }
 
@@ -74,42 +46,14 @@ int Lx170Unit::levelFor(int dbBelowFullScale)
     return int(std::floor(8388607.0 * std::pow(10.0, -dbBelowFullScale / 20.0)));
 }
 
-void Lx170Unit::handleLine(const QByteArray& line)
+bool Lx170Unit::isSettingWord(const QByteArray& word) const
 {
-    using namespace lx170sim;
-    // The panel asks who is there once the restarted unit runs: the download
-    // of a file without an end-of-file record is over.
-    if (downloading() && firmwareLineCount() > 0 && line.trimmed().toUpper() == "UID:") endDownload();
-    if (takeFirmwareLine(line)) {
-        if (ackDuringDownload > 0 && firmwareLineCount() == ackDuringDownload) reply({"ACK:"});
-        return;
-    }
-    const QByteArray word = commandWord(line).toUpper();
-    const QByteArray value = line.mid(word.size()).trimmed();
-    if (isSilentFor(word)) return;
+    return lx170sim::kSettingWords.contains(word);
+}
 
-    if (word == "DWN:") {
-        if (download == Download::Silent) return;
-        refuseDownload = download == Download::Refuse;
-    }
-    if (answerCommon(word, value)) return;
-    // The boot loader knows nothing but identification and the download.
-    if (bootstrap) return;
-
-    if (word == "SRQ:") reply({statusReply()});
-    else if (word == "FPS:") reply({settingsReply()});
-    else if (word == "LOC:" || word == "UNL:" || word == "MFQ:") reply({"ACK:"});
-    else if (kSettingWords.contains(word)) {
-        const Answer answer = m_answers.value(word, settingAnswer);
-        switch (answer) {
-        case Answer::Silent: return;
-        case Answer::Nak: reply({"NAK:"}); return;
-        case Answer::Err: reply({"ERR:"}); return;
-        case Answer::Ack: reply({applySetting(word, value) ? QByteArray("ACK:") : QByteArray("NAK:")}); return;
-        }
-    } else {
-        SimUnit::handleLine(line);
-    }
+bool Lx170Unit::isPlainAckWord(const QByteArray& word) const
+{
+    return word == "LOC:" || word == "UNL:" || word == "MFQ:";
 }
 
 bool Lx170Unit::applySetting(const QByteArray& word, const QByteArray& value)
@@ -163,11 +107,6 @@ bool Lx170Unit::applySetting(const QByteArray& word, const QByteArray& value)
         return false;
     }
     return true;
-}
-
-void Lx170Unit::firmwareComplete()
-{
-    if (rebootAfterUpload) sendInit();
 }
 
 static const SimModelRegistrar lx170Registrar("lx170", "LX-170 digital silence detector",

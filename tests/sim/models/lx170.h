@@ -61,17 +61,16 @@
 // settings-length=50|53  settings=ack|nak|err|silent  status=<after "STA:">
 // status-word=SRQ:  mode=80 (mode byte, hex)  ack-during-download=N
 // reboot-after-upload=1
-#include "sim/models/serialunit.h"
+#include "sim/models/lxfamilyunit.h"
 
-#include <QHash>
-
-class Lx170Unit : public SerialUnit {
+// The knobs of the family (answers, bootstrap, download, reboot notice,
+// status word and overrides) are those of LxFamilyUnit.
+class Lx170Unit : public LxFamilyUnit {
     Q_OBJECT
 public:
     explicit Lx170Unit(const SimModelOptions& options = {}, QObject* parent = nullptr);
 
     // ---- status (answer to "SRQ:")
-    QByteArray statusWord = "STA:";
     int mainLock = 0;        // 0 = locked
     int auxLock = 0;
     int returnPending = 0;   // non-zero: a return to main is waiting
@@ -80,8 +79,7 @@ public:
     int programme = 0x0F;    // programme (bits 0-3) and level alarm (bits 4-7) lamps
     int alarms = 0;          // bit 0 main alarm, 1 aux alarm / remote stop, 3 remote start (1 = clear)
     int modeByte = 0;        // 0x80 switch mode, 0x10 sources locked, 1/2/4/8 special mode
-    QByteArray statusOverride;
-    QByteArray statusReply() const;
+    QByteArray statusReply() const override;
 
     // ---- settings (answer to "FPS:")
     int source1 = 0;         // source format of input 1
@@ -99,40 +97,12 @@ public:
     int recoveryMain = 2;
     int recoveryAux = 2;
     int settingsLength = 53; // 53 (with the extra flags) or 50
-    QByteArray settingsOverride;
-    QByteArray settingsReply() const;
+    QByteArray settingsReply() const override;
     // The level a "LEV:" of dB below full scale sets.
     static int levelFor(int dbBelowFullScale);
 
-    // ---- answers
-    enum class Answer { Ack, Nak, Err, Silent };
-    Answer settingAnswer = Answer::Ack;
-    // The answer to one command word ("LEV:"), over settingAnswer.
-    void setSettingAnswer(Answer answer) { settingAnswer = answer; }
-    void setSettingAnswer(const QByteArray& word, Answer answer) { m_answers.insert(word.toUpper(), answer); }
-    void clearSettingAnswers() { m_answers.clear(); }
-
-    // Boot loader: "VER:" and "BSV:" answered with bootVersion, polls unanswered.
-    bool bootstrap = false;
-
-    enum class Download { Accept, Refuse, Silent };
-    Download download = Download::Accept;
-    // After this many firmware lines of a running download the unit sends
-    // "ACK:" once more (0: never).
-    int ackDuringDownload = 0;
-    // The unit restarts ("INIT") once a download is complete.
-    bool rebootAfterUpload = false;
-
-    // The reboot notice, now.
-    void sendInit() { sendLine("INIT"); }
-
 protected:
-    void handleLine(const QByteArray& line) override;
-    bool inBootstrap() const override { return bootstrap; }
-    void firmwareComplete() override;
-
-private:
-    bool applySetting(const QByteArray& word, const QByteArray& value);
-
-    QHash<QByteArray, Answer> m_answers;
+    bool isSettingWord(const QByteArray& word) const override;
+    bool applySetting(const QByteArray& word, const QByteArray& value) override;
+    bool isPlainAckWord(const QByteArray& word) const override;
 };

@@ -347,9 +347,9 @@ void TestTzSegment::coloursAndTransparency()
 // A row of cells at a few sizes, for the eye.
 void TestTzSegment::screenshot()
 {
-    const QString dir = qEnvironmentVariable("VOK_SCREENS_DIR");
+    const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
     if (dir.isEmpty())
-        QSKIP("VOK_SCREENS_DIR not set");
+        QSKIP("VOK_SCREENSHOT_DIR not set");
     QWidget host;
     host.setAutoFillBackground(true);
     QPalette pal = host.palette();
