@@ -5,8 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// Only the first kMaxInput bytes are read: every path of the reader lies
+// within a few lines, and longer inputs only repeat what shorter ones do
+// while they slow the search down.
+constexpr size_t kMaxInput = 512;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size > kMaxInput) size = kMaxInput;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QList<int> values;
     QString error;

@@ -2,6 +2,8 @@
 
 #include "platform/store/inidocument.h"
 
+#include <QStringList>
+
 namespace {
 
 const QString kPort = QStringLiteral("Port");
@@ -48,6 +50,15 @@ TDeviceListFile::TDeviceListFile(const QString& path)
 
 QString TDeviceListFile::DeviceSectionOf(int index)
 {
+    // Every load asks for all of them: made once.
+    static const QStringList names = [] {
+        QStringList all;
+        for (int i = 0; i < VOK_MAX_DEVICES; ++i)
+            all << QStringLiteral("Device") + QString::number(i);
+        return all;
+    }();
+    if (index >= 0 && index < VOK_MAX_DEVICES)
+        return names.at(index);
     return QStringLiteral("Device") + QString::number(index);
 }
 

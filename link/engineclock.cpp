@@ -17,16 +17,25 @@ public:
     {
         m_timer.setInterval(ms);
         m_timer.setSingleShot(singleShot);
-        m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, std::move(cb));
     }
     void setInterval(int ms) override { m_timer.setInterval(ms); }
     int interval() const override { return m_timer.interval(); }
-    void start() override { m_timer.start(); }
+    void start() override
+    {
+        // Reply time-outs and line pauses run to the millisecond. The
+        // panels' steady ticks (status, lamps) may fire a few per cent early
+        // or late, which lets the event loop serve the ticks of every open
+        // panel in one wake-up instead of one wake-up each.
+        m_timer.setTimerType(!m_timer.isSingleShot() && m_timer.interval() >= kCoarseFrom ? Qt::CoarseTimer
+                                                                                          : Qt::PreciseTimer);
+        m_timer.start();
+    }
     void stop() override { m_timer.stop(); }
     bool isActive() const override { return m_timer.isActive(); }
 
 private:
+    static constexpr int kCoarseFrom = 100;   // ms
     QTimer m_timer;
 };
 

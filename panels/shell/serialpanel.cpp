@@ -30,6 +30,10 @@
 #include <QHash>
 #include <QRadialGradient>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
@@ -679,17 +683,34 @@ void TSerialPanel::changeEvent(QEvent* event)
 
 void TSerialPanel::UpdateFormImage()
 {
-    QImage picture = SkinArt::FormBackground(size());
-    if (picture.isNull()) return;
-    PaintFormImage(picture);
-    // Panels of a model draw the same picture: they share one pixmap.
-    FormImage->setPixmap(SkinArt::SharedPixmap(picture));
-    FormImage->setGeometry(0, 0, picture.width(), picture.height());
-    FormImage->lower();
+    {
+        QImage picture = SkinArt::FormBackground(size());
+        if (picture.isNull()) return;
+        PaintFormImage(picture);
+        // Panels of a model draw the same picture: they share one pixmap.
+        FormImage->setPixmap(SkinArt::SharedPixmap(picture));
+        FormImage->setGeometry(0, 0, picture.width(), picture.height());
+        FormImage->lower();
+    }
+    releaseScratchMemory();
     dressLamps();
     const bool reshape = m_pictureSize.isValid() && isVisible();
     m_pictureSize = size();
     if (reshape) Skin->Reshape();
+}
+
+void TSerialPanel::releaseScratchMemory()
+{
+    // Drawing the picture takes a few window-sized images for a moment (the
+    // skin's body, its alpha, the panel's drawing), and the panel keeps
+    // only the shared pixmap. Once the allocator has handed out blocks that
+    // large, it keeps them in its heap when they are freed, and the panels
+    // shown next leave their small, long-lived parts in between: each panel
+    // would hold on to a few hundred kilobytes of free heap. Handing the
+    // free pages back to the system here keeps the process at what it uses.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void TSerialPanel::dressLamps()
@@ -722,7 +743,10 @@ void TSerialPanel::showLamps(bool rxLit, bool txLit)
     // The engine tells the lamps' state on every lamp tick: a lamp whose
     // look stays is left alone, so nothing repaints. A lamp that changes is
     // painted at once, by itself, rather than through a repaint request that
-    // would take another pass of the event loop.
+    // would take another pass of the event loop (and a posted event wakes the
+    // loop through a system call of its own). Two lamps that change in the
+    // same tick take a pass each: a repaint of the window over both would
+    // paint neither, as the window leaves what opaque children cover to them.
     const bool lit[2] = {rxLit, txLit};
     TTrafficLamp* const lamps[2] = {RxIndicator, TxIndicator};
     for (int i = 0; i < 2; ++i) {

@@ -285,6 +285,9 @@ private:
     // window picture), and the looks for a lamp tick.
     void dressLamps();
     void showLamps(bool rxLit, bool txLit);
+    // Gives the heap's free pages back to the system once the window picture
+    // is drawn.
+    static void releaseScratchMemory();
 
     friend class PanelSkinHook;
 

@@ -372,6 +372,11 @@ void TCommPortDriver::readAvailable()
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
         if (n > 0) {
             data.append(buffer, n);
+            // Less than asked for: the port had no more. Asking again would
+            // only hear EAGAIN, a system call per received chunk for nothing;
+            // what comes later (or a hang-up) wakes the notifier again.
+            if (size_t(n) < sizeof buffer)
+                break;
             continue;
         }
         if (n == 0) {

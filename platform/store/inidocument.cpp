@@ -19,14 +19,20 @@ struct IniDocument::Data {
     enum class LineKind { Blank, Comment, Section, Key, Other };
 
     struct IniLine {
-        QByteArray raw;      // the line's bytes without its end (UTF-8 in a UTF-16 document)
+        QByteArray raw;      // the line's bytes without its end (UTF-8 in a UTF-16 document);
+                             // null for an ASCII line read from the file: its text is its bytes
         QByteArray eol;      // "\r\n", "\n", "\r", or empty for a last line without end
         bool latin1 = false; // the bytes were not valid UTF-8
         QString text;        // decoded
         LineKind kind = LineKind::Other;
-        QString name;        // section or key name, trimmed
-        QString value;       // key value, trimmed (quotes kept)
-        int valueStart = 0;  // where the value starts in text (after "=" and blanks)
+        // Where in text the section or key name (trimmed) and the key's value
+        // (trimmed, quotes kept) are: no string of their own per line.
+        int nameStart = 0;
+        int nameLength = 0;
+        int valueStart = 0;  // after "=" and blanks
+        int valueLength = 0;
+        QStringView name() const { return QStringView(text).mid(nameStart, nameLength); }
+        QStringView value() const { return QStringView(text).mid(valueStart, valueLength); }
     };
 
     // A header and the lines up to the next one. The first section of a
@@ -45,7 +51,7 @@ struct IniDocument::Data {
 
     static void classify(IniLine& line)
     {
-        const QString s = line.text.trimmed();
+        const QStringView s = QStringView(line.text).trimmed();
         line.kind = LineKind::Other;
         if (s.isEmpty()) {
             line.kind = LineKind::Blank;
@@ -55,26 +61,34 @@ struct IniDocument::Data {
             const qsizetype close = s.indexOf(u']');
             if (close > 0) {
                 line.kind = LineKind::Section;
-                line.name = s.mid(1, close - 1).trimmed();
+                setName(line, s.mid(1, close - 1).trimmed());
             }
         } else {
             const qsizetype eq = line.text.indexOf(u'=');
             if (eq >= 0) {
-                const QString name = line.text.left(eq).trimmed();
+                const QStringView name = QStringView(line.text).left(eq).trimmed();
                 if (!name.isEmpty()) {
                     line.kind = LineKind::Key;
-                    line.name = name;
+                    setName(line, name);
                     qsizetype start = eq + 1;
                     while (start < line.text.size() && line.text.at(start).isSpace())
                         ++start;
                     line.valueStart = int(start);
-                    line.value = line.text.mid(start).trimmed();
+                    // Blanks before it are skipped already: only trailing ones go.
+                    line.valueLength = int(QStringView(line.text).mid(start).trimmed().size());
                 }
             }
         }
     }
 
-    static bool sameName(const QString& a, const QString& b)
+    // name lies within line.text.
+    static void setName(IniLine& line, QStringView name)
+    {
+        line.nameLength = int(name.size());
+        line.nameStart = name.isEmpty() ? 0 : int(name.data() - line.text.constData());
+    }
+
+    static bool sameName(QStringView a, const QString& b)
     {
         return a.compare(b, Qt::CaseInsensitive) == 0;
     }
@@ -84,7 +98,12 @@ struct IniDocument::Data {
         return name.toCaseFolded();
     }
 
-    static QString unquoted(const QString& v)
+    static QString folded(QStringView name)
+    {
+        return name.toString().toCaseFolded();
+    }
+
+    static QStringView unquotedView(QStringView v)
     {
         if (v.size() >= 2) {
             const QChar first = v.front();
@@ -93,6 +112,8 @@ struct IniDocument::Data {
         }
         return v;
     }
+
+    static QString unquoted(QStringView v) { return unquotedView(v).toString(); }
 
     static bool hasLineBreak(const QString& s)
     {
@@ -128,7 +149,12 @@ struct IniDocument::Data {
     }
     int findSection(const QString& name) const
     {
-        const auto it = byName.constFind(folded(name));
+        // Readers look up many names per load, nearly all of them short and
+        // ASCII: those are folded on the stack instead of into a new string.
+        char16_t buffer[kShortFoldedName];
+        const auto it = foldShortAscii(name, buffer)
+            ? byName.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), name.size()))
+            : byName.constFind(folded(name));
         return it == byName.cend() || it->isEmpty() ? -1 : it->front();
     }
     // Index into the section's lines of the first key of that name, or -1.
@@ -138,7 +164,7 @@ struct IniDocument::Data {
             return -1;
         const QList<IniLine>& lines = sections[section].lines;
         for (int i = 1; i < lines.size(); ++i)
-            if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key))
+            if (lines[i].kind == LineKind::Key && sameName(lines[i].name(), key))
                 return i;
         return -1;
     }
@@ -149,6 +175,25 @@ struct IniDocument::Data {
             if (!sections[s].erased && !sections[s].lines.isEmpty())
                 return &sections[s].lines.last();
         return nullptr;
+    }
+    static qsizetype rawSize(const IniLine& l) { return l.raw.isNull() ? l.text.size() : l.raw.size(); }
+    static void appendRaw(QByteArray& out, const IniLine& l)
+    {
+        if (!l.raw.isNull()) {
+            out += l.raw;
+            return;
+        }
+        const qsizetype at = out.size();
+        out.resize(at + l.text.size());
+        char* to = out.data() + at;
+        for (QChar c : l.text)
+            *to++ = char(c.unicode());
+    }
+    static QByteArray rawOf(const IniLine& l)
+    {
+        QByteArray out;
+        appendRaw(out, l);
+        return out;
     }
     QByteArray eolForNewLine() const { return newEol.isEmpty() ? QByteArray("\r\n") : newEol; }
     void endLastLine()
@@ -188,29 +233,56 @@ void IniDocument::Data::parse(const QByteArray& data)
         body = data;
     }
 
+    // Each section's lines go straight into a list made for them: a quick
+    // look at the bytes finds every line that may be a header (after blanks,
+    // or bytes that may be blanks, a "["), and a section is given room up to
+    // the next of them. A line that looked like a header but is none only
+    // makes its section grow as a list does.
     const QList<TextLineSpan> spans = splitTextLines(body);
+    QList<qsizetype> maybeHeaders;
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const char* at = body.constData() + spans[i].start;
+        const char* const end = at + spans[i].length;
+        while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r') || uchar(*at) >= 0x80))
+            ++at;
+        if (at < end && *at == '[')
+            maybeHeaders.append(i);
+    }
+    qsizetype nextMaybe = 0; // the first of maybeHeaders past the line in hand
+    const auto roomFrom = [&](qsizetype line) {
+        while (nextMaybe < maybeHeaders.size() && maybeHeaders[nextMaybe] <= line)
+            ++nextMaybe;
+        return (nextMaybe < maybeHeaders.size() ? maybeHeaders[nextMaybe] : spans.size()) - line;
+    };
+    sections.reserve(maybeHeaders.size() + 1);
+    sections.last().lines.reserve(roomFrom(-1) - 1);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    for (const TextLineSpan& span : spans) {
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const TextLineSpan& span = spans[i];
         IniLine l;
-        l.raw = body.mid(span.start, span.length);
         l.eol = lineEnd(body, span);
-        const bool ascii = std::all_of(l.raw.cbegin(), l.raw.cend(), [](char c) { return uchar(c) < 0x80; });
-        l.text = ascii ? QString::fromLatin1(l.raw) : utf8(l.raw);
-        if (!ascii && utf8.hasError()) {
-            utf8.resetState();
-            l.latin1 = true;
-            l.text = QString::fromLatin1(l.raw);
-            legacy = true;
+        const char* const from = body.constData() + span.start;
+        if (std::all_of(from, from + span.length, [](char c) { return uchar(c) < 0x80; })) {
+            l.text = QString::fromLatin1(from, span.length);
+        } else {
+            l.raw = body.mid(span.start, span.length);
+            l.text = utf8(l.raw);
+            if (utf8.hasError()) {
+                utf8.resetState();
+                l.latin1 = true;
+                l.text = QString::fromLatin1(l.raw);
+                legacy = true;
+            }
         }
         classify(l);
         if (newEol.isEmpty() && !l.eol.isEmpty())
             newEol = l.eol;
         if (l.kind == LineKind::Section) {
-            byName[folded(l.name)].append(int(sections.size()));
-            sections.append(IniSection{{l}, false});
-        } else {
-            sections.last().lines.append(l);
+            byName[folded(l.name())].append(int(sections.size()));
+            sections.append(IniSection{});
+            sections.last().lines.reserve(roomFrom(i));
         }
+        sections.last().lines.append(std::move(l));
     }
 }
 
@@ -313,7 +385,7 @@ QByteArray IniDocument::bytes() const
     for (const Data::IniSection& s : d->sections)
         if (!s.erased)
             for (const Data::IniLine& l : s.lines)
-                size += l.raw.size() + l.eol.size();
+                size += Data::rawSize(l) + l.eol.size();
     QByteArray out;
     out.reserve(size);
     out += d->bom;
@@ -321,7 +393,7 @@ QByteArray IniDocument::bytes() const
         if (s.erased)
             continue;
         for (const Data::IniLine& l : s.lines) {
-            out += l.raw;
+            Data::appendRaw(out, l);
             out += l.eol;
         }
     }
@@ -339,12 +411,14 @@ QString IniDocument::ReadString(const QString& section, const QString& key, cons
 {
     const int s = d->findSection(section.trimmed());
     const int k = d->findKey(s, key.trimmed());
-    return k < 0 ? defaultValue : Data::unquoted(d->sections[s].lines[k].value);
+    return k < 0 ? defaultValue : Data::unquoted(d->sections[s].lines[k].value());
 }
 
 int IniDocument::ReadInteger(const QString& section, const QString& key, int defaultValue) const
 {
-    return IniIntegerOf(ReadString(section, key, QString()), defaultValue);
+    const int s = d->findSection(section.trimmed());
+    const int k = d->findKey(s, key.trimmed());
+    return k < 0 ? defaultValue : IniIntegerOf(Data::unquotedView(d->sections[s].lines[k].value()), defaultValue);
 }
 
 bool IniDocument::SectionExists(const QString& section) const
@@ -366,11 +440,27 @@ bool IniDocument::ValueExists(const QString& section, const QString& key) const
 template <typename Visit>
 void IniDocument::Data::forFirstKeys(const QList<IniLine>& lines, Visit visit)
 {
+    // A small section is checked against its earlier lines, as a lookup
+    // compares names; a larger one through a set of folded names.
+    constexpr qsizetype kSmallSection = 32;
+    if (lines.size() <= kSmallSection) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].kind != LineKind::Key)
+                continue;
+            const QStringView name = lines[i].name();
+            bool first = true;
+            for (qsizetype j = 0; first && j < i; ++j)
+                first = lines[j].kind != LineKind::Key || name.compare(lines[j].name(), Qt::CaseInsensitive) != 0;
+            if (first)
+                visit(lines[i]);
+        }
+        return;
+    }
     QSet<QString> seen;
     for (const IniLine& l : lines) {
         if (l.kind != LineKind::Key)
             continue;
-        const QString f = folded(l.name);
+        const QString f = folded(l.name());
         if (!seen.contains(f)) {
             seen.insert(f);
             visit(l);
@@ -383,7 +473,7 @@ QStringList IniDocument::ReadSection(const QString& section) const
     QStringList names;
     const int s = d->findSection(section.trimmed());
     if (s >= 0)
-        Data::forFirstKeys(d->sections[s].lines, [&](const Data::IniLine& l) { names << l.name; });
+        Data::forFirstKeys(d->sections[s].lines, [&](const Data::IniLine& l) { names << l.name().toString(); });
     return names;
 }
 
@@ -394,7 +484,7 @@ QStringList IniDocument::ReadSections() const
     for (int s = 1; s < d->sections.size(); ++s) {
         if (d->sections[s].erased)
             continue;
-        const QString& name = d->header(s)->name;
+        const QString name = d->header(s)->name().toString();
         const QString f = Data::folded(name);
         if (!seen.contains(f)) {
             seen.insert(f);
@@ -410,7 +500,13 @@ QStringList IniDocument::ReadSectionValues(const QString& section) const
     const int s = d->findSection(section.trimmed());
     if (s >= 0)
         Data::forFirstKeys(d->sections[s].lines,
-                     [&](const Data::IniLine& l) { lines << l.name + u'=' + Data::unquoted(l.value); });
+                     [&](const Data::IniLine& l) {
+                         const QStringView name = l.name(), value = Data::unquotedView(l.value());
+                         QString line;
+                         line.reserve(name.size() + 1 + value.size());
+                         line.append(name).append(u'=').append(value);
+                         lines << line;
+                     });
     return lines;
 }
 
@@ -437,7 +533,7 @@ bool IniDocument::WriteString(const QString& sectionName, const QString& keyName
         const Data::IniLine& old = lines[k];
         Data::IniLine repl = d->makeLine(old.text.left(old.valueStart) + value, old.latin1);
         repl.eol = old.eol;
-        if (repl.raw != old.raw) {
+        if (repl.raw != Data::rawOf(old)) {
             lines[k] = repl;
             d->modified = true;
         }
@@ -478,15 +574,15 @@ void IniDocument::DeleteKey(const QString& section, const QString& key)
         return;
     const QString k = key.trimmed();
     const qsizetype removed = d->sections[s].lines.removeIf([&](const Data::IniLine& l) {
-        return l.kind == Data::LineKind::Key && Data::sameName(l.name, k);
+        return l.kind == Data::LineKind::Key && Data::sameName(l.name(), k);
     });
     if (removed > 0)
         d->modified = true;
 }
 
-int IniIntegerOf(const QString& value, int defaultValue)
+int IniIntegerOf(QStringView value, int defaultValue)
 {
-    const QString text = value.trimmed();
+    const QStringView text = value.trimmed();
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {

@@ -103,4 +103,4 @@ private:
 };
 
 // The number an INI value stands for, as ReadInteger reads it.
-int IniIntegerOf(const QString& text, int defaultValue);
+int IniIntegerOf(QStringView text, int defaultValue);

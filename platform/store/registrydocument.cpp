@@ -20,13 +20,34 @@ struct RegistryDocument::Data {
         Other,
     };
 
-    struct Line {
-        QByteArray raw; // without its end
-        QByteArray eol;
-        Kind kind = Kind::Other;
-        QString name;   // Value, Unknown: the value's name
-        QString folded; // its case-folded form
+    // How a line ends; new lines take the first end the file uses.
+    enum class Eol : quint8 { None, Lf, Cr, CrLf };
+
+    // What a line needs beyond its bytes: the text and folded form of a name
+    // that is not plain, and a value set here, kept as given (one read from
+    // the file is decoded from its bytes when asked for). Shared between
+    // copies of the document; a change makes a new one.
+    struct LineText {
+        QString name;
+        QString folded;
+        bool hasValue = false;
         RegistryValue value;
+    };
+
+    struct Line {
+        // A line read from the file is its bytes in body (start, length);
+        // one made or changed here has its own raw bytes instead.
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QByteArray raw; // without its end; null for a line of body
+        Eol eol = Eol::None;
+        Kind kind = Kind::Other;
+        // Value, Unknown: the escaped name is the first nameLength bytes.
+        // A plain name (ASCII, no "%") is its own text, so it needs no
+        // strings of its own; any other has them in text.
+        qsizetype nameLength = 0;
+        bool plainName = false;
+        std::shared_ptr<const LineText> text;
     };
 
     // A header and the lines up to the next one; the first section holds the
@@ -41,13 +62,17 @@ struct RegistryDocument::Data {
     struct Node {
         QString name; // as first spelt
         int parent = -1;
-        QHash<QString, int> children; // folded name -> node
+        QList<int> children; // in the order they were made
         QList<int> sections;          // in file order
     };
 
     QList<Section> sections{Section{}};
     QList<Node> nodes{Node{}}; // 0 is the root
-    QByteArray newEol;
+    // Every key by its parent and its folded name (see keyOf): one table for
+    // the document rather than one per key.
+    QHash<QString, int> keys;
+    QByteArray body;           // the parsed bytes, which the file's lines point into
+    Eol newEol = Eol::None;
     bool modified = false;
 
     // --- bytes and text --------------------------------------------------
@@ -205,16 +230,22 @@ struct RegistryDocument::Data {
         return v;
     }
 
-    static bool parseData(QByteArrayView data, RegistryValue& v)
+    // Whether data is of a type this code understands; v, when given, gets
+    // the value.
+    static bool parseData(QByteArrayView data, RegistryValue* v)
     {
         if (data.startsWith("sz:")) {
-            v.type = rdString;
-            v.text = unescaped(data.sliced(3));
+            if (v) {
+                v->type = rdString;
+                v->text = unescaped(data.sliced(3));
+            }
             return true;
         }
         if (data.startsWith("expand:")) {
-            v.type = rdExpandString;
-            v.text = unescaped(data.sliced(7));
+            if (v) {
+                v->type = rdExpandString;
+                v->text = unescaped(data.sliced(7));
+            }
             return true;
         }
         if (data.startsWith("dword:")) {
@@ -232,24 +263,26 @@ struct RegistryDocument::Data {
             }
             if (negative ? n > 0x80000000LL : n > 0xFFFFFFFFLL)
                 return false;
-            v.type = rdInteger;
-            v.number = negative ? qint32(-n) : qint32(quint32(n));
+            if (v) {
+                v->type = rdInteger;
+                v->number = negative ? qint32(-n) : qint32(quint32(n));
+            }
             return true;
         }
         if (data.startsWith("hex:")) {
             const QByteArrayView hex = data.sliced(4);
             if (hex.size() % 2 != 0)
                 return false;
-            QByteArray binary(hex.size() / 2, Qt::Uninitialized);
-            for (qsizetype i = 0; i < binary.size(); ++i) {
-                const int hi = hexDigit(hex[2 * i]);
-                const int lo = hexDigit(hex[2 * i + 1]);
-                if (hi < 0 || lo < 0)
+            for (char c : hex)
+                if (hexDigit(c) < 0)
                     return false;
-                binary[i] = char(hi * 16 + lo);
+            if (v) {
+                QByteArray binary(hex.size() / 2, Qt::Uninitialized);
+                for (qsizetype i = 0; i < binary.size(); ++i)
+                    binary[i] = char(hexDigit(hex[2 * i]) * 16 + hexDigit(hex[2 * i + 1]));
+                v->type = rdBinary;
+                v->binary = binary;
             }
-            v.type = rdBinary;
-            v.binary = binary;
             return true;
         }
         return false;
@@ -275,11 +308,139 @@ struct RegistryDocument::Data {
         return out;
     }
 
+    // --- lines of the document --------------------------------------------
+
+    QByteArrayView rawOf(const Line& l) const
+    {
+        return l.raw.isNull() ? QByteArrayView(body).sliced(l.start, l.length) : QByteArrayView(l.raw);
+    }
+    static QByteArrayView eolBytes(Eol eol)
+    {
+        switch (eol) {
+        case Eol::Lf:
+            return "\n";
+        case Eol::Cr:
+            return "\r";
+        case Eol::CrLf:
+            return "\r\n";
+        default:
+            return {};
+        }
+    }
+    static Eol eolOf(const char* data, const TextLineSpan& span)
+    {
+        if (span.eolLength == 2)
+            return Eol::CrLf;
+        if (span.eolLength == 0)
+            return Eol::None;
+        return data[span.start + span.length] == '\n' ? Eol::Lf : Eol::Cr;
+    }
+    Eol eolForNewLine() const { return newEol == Eol::None ? Eol::Lf : newEol; }
+
+    // Bytes that are their own text, unescaped and decoded: ASCII without "%".
+    static bool isPlain(QByteArrayView bytes)
+    {
+        for (char c : bytes)
+            if (uchar(c) >= 0x80 || c == '%')
+                return false;
+        return true;
+    }
+    static char16_t foldedAscii(char c) { return (c >= 'A' && c <= 'Z') ? char16_t(c + ('a' - 'A')) : char16_t(c); }
+
+    QString nameOf(const Line& l) const
+    {
+        return l.plainName ? QString::fromLatin1(rawOf(l).first(l.nameLength)) : l.text->name;
+    }
+    // Whether the line's value name, case-folded, is f.
+    bool nameMatches(const Line& l, QStringView f) const
+    {
+        if (!l.plainName)
+            return l.text->folded == f;
+        if (l.nameLength != f.size())
+            return false;
+        const char* p = rawOf(l).data();
+        for (qsizetype i = 0; i < f.size(); ++i)
+            if (foldedAscii(p[i]) != f[i].unicode())
+                return false;
+        return true;
+    }
+    // name case-folded: short ASCII names into buffer (kShortFoldedName
+    // units), any other into heap.
+    static QStringView foldedView(const QString& name, char16_t* buffer, QString& heap)
+    {
+        if (foldShortAscii(name, buffer))
+            return QStringView(buffer, name.size());
+        heap = folded(name);
+        return heap;
+    }
+    // The line's value name case-folded, the same way.
+    QStringView foldedView(const Line& l, char16_t* buffer, QString& heap) const
+    {
+        if (!l.plainName)
+            return l.text->folded;
+        const char* p = rawOf(l).data();
+        if (l.nameLength <= kShortFoldedName) {
+            for (qsizetype i = 0; i < l.nameLength; ++i)
+                buffer[i] = foldedAscii(p[i]);
+            return QStringView(buffer, l.nameLength);
+        }
+        heap = folded(nameOf(l));
+        return heap;
+    }
+    static std::shared_ptr<const LineText> textOf(const QString& name, const QString& f, const RegistryValue& v)
+    {
+        auto text = std::make_shared<LineText>();
+        text->name = name;
+        text->folded = f;
+        text->hasValue = true;
+        text->value = v;
+        text->value.name = name;
+        return text;
+    }
+    RegistryValue valueOf(const Line& l) const
+    {
+        if (l.text && l.text->hasValue)
+            return l.text->value;
+        RegistryValue v;
+        parseData(rawOf(l).sliced(l.nameLength + 1), &v);
+        v.name = nameOf(l);
+        return v;
+    }
+
     // --- keys --------------------------------------------------------------
+
+    // A key's entry in keys: its parent's index in two units, then its name
+    // case-folded. Lookups of short ASCII names build it in a buffer of
+    // kKeyBuffer units.
+    static constexpr qsizetype kKeyBuffer = 2 + kShortFoldedName;
+    static void putParent(int node, char16_t* buffer)
+    {
+        buffer[0] = char16_t(quint32(node) & 0xFFFF);
+        buffer[1] = char16_t(quint32(node) >> 16);
+    }
+    static QString keyOf(int parent, QStringView f)
+    {
+        char16_t head[2];
+        putParent(parent, head);
+        QString key;
+        key.reserve(2 + f.size());
+        key.append(QStringView(head, 2));
+        key.append(f);
+        return key;
+    }
+    int findKey(const char16_t* buffer, qsizetype size) const
+    {
+        return keys.value(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), size), -1);
+    }
 
     int child(int node, const QString& name) const
     {
-        return nodes[node].children.value(folded(name), -1);
+        char16_t buffer[kKeyBuffer];
+        if (foldShortAscii(name, buffer + 2)) {
+            putParent(node, buffer);
+            return findKey(buffer, 2 + name.size());
+        }
+        return keys.value(keyOf(node, folded(name)), -1);
     }
     int nodeOf(const QStringList& path) const
     {
@@ -293,8 +454,8 @@ struct RegistryDocument::Data {
     }
     int ensureChild(int node, const QString& name)
     {
-        const QString f = folded(name);
-        const int found = nodes[node].children.value(f, -1);
+        const QString key = keyOf(node, folded(name));
+        const int found = keys.value(key, -1);
         if (found >= 0)
             return found;
         Node n;
@@ -302,8 +463,33 @@ struct RegistryDocument::Data {
         n.parent = node;
         nodes.append(n);
         const int added = int(nodes.size() - 1);
-        nodes[node].children.insert(f, added);
+        nodes[node].children.append(added);
+        keys.insert(key, added);
         return added;
+    }
+    // The same for a name as a header has it, escaped: a known plain name
+    // is found without a string of its own.
+    int ensureChildEscaped(int node, QByteArrayView escapedName)
+    {
+        if (!isPlain(escapedName))
+            return ensureChild(node, unescaped(escapedName));
+        if (escapedName.size() <= kShortFoldedName) {
+            char16_t buffer[kKeyBuffer];
+            putParent(node, buffer);
+            for (qsizetype i = 0; i < escapedName.size(); ++i)
+                buffer[2 + i] = foldedAscii(escapedName[i]);
+            const int found = findKey(buffer, 2 + escapedName.size());
+            if (found >= 0)
+                return found;
+        }
+        return ensureChild(node, QString::fromLatin1(escapedName));
+    }
+    // Takes the key out of its parent.
+    void unhook(int node)
+    {
+        const int parent = nodes[node].parent;
+        keys.remove(keyOf(parent, folded(nodes[node].name)));
+        nodes[parent].children.removeOne(node);
     }
     QStringList spellingOf(int node) const
     {
@@ -315,24 +501,58 @@ struct RegistryDocument::Data {
 
     // --- building ----------------------------------------------------------
 
-    void parse(const QByteArray& body);
+    void parse(const QByteArray& bytes);
     Line& lastLine();
     bool hasLines() const;
-    QByteArray eolForNewLine() const { return newEol.isEmpty() ? QByteArray("\n") : newEol; }
     int appendSection(int node);
-    const Line* findLine(int node, const QString& f, bool understoodOnly) const;
+    const Line* findLine(int node, QStringView f, bool understoodOnly) const;
 };
 
-void RegistryDocument::Data::parse(const QByteArray& body)
+namespace {
+// A header is a line that starts with "[" once blanks are trimmed.
+bool isHeaderLine(const char* data, const TextLineSpan& span)
 {
+    const char* at = data + span.start;
+    const char* const end = at + span.length;
+    while (at < end && (*at == ' ' || *at == '\t'))
+        ++at;
+    return at < end && *at == '[';
+}
+} // namespace
+
+void RegistryDocument::Data::parse(const QByteArray& bytes)
+{
+    body = bytes;
+    const char* const data = body.constData();
+    const QList<TextLineSpan> spans = splitTextLines(body);
+    const qsizetype count = spans.size();
+
+    // Each section's lines go into a list made at its size: a header's
+    // section runs to the next line that is one.
+    const auto nextHeader = [&](qsizetype from) {
+        while (from < count && !isHeaderLine(data, spans[from]))
+            ++from;
+        return from;
+    };
+    qsizetype headers = 0;
+    for (const TextLineSpan& span : spans)
+        headers += isHeaderLine(data, span) ? 1 : 0;
+    sections.reserve(headers + 1);
+    nodes.reserve(headers + 1); // at least a key per header, most often
+    keys.reserve(headers);
+    sections[0].lines.reserve(nextHeader(0));
+
     int current = 0;
-    for (const TextLineSpan& span : splitTextLines(body)) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const TextLineSpan& span = spans[i];
         Line line;
-        line.raw = body.mid(span.start, span.length);
-        line.eol = lineEnd(body, span);
-        if (newEol.isEmpty() && !line.eol.isEmpty())
+        line.start = span.start;
+        line.length = span.length;
+        line.eol = eolOf(data, span);
+        if (newEol == Eol::None)
             newEol = line.eol;
-        const QByteArrayView t = trimmedBlanks(line.raw);
+        const QByteArrayView raw(data + span.start, span.length);
+        const QByteArrayView t = trimmedBlanks(raw);
         if (t.isEmpty()) {
             line.kind = Kind::Blank;
         } else if (t.front() == ';') {
@@ -348,7 +568,7 @@ void RegistryDocument::Data::parse(const QByteArray& body)
                     if (to < 0)
                         to = inner.size();
                     if (to > from)
-                        walk = ensureChild(walk, unescaped(inner.sliced(from, to - from)));
+                        walk = ensureChildEscaped(walk, inner.sliced(from, to - from));
                     from = to + 1;
                 }
                 if (walk > 0)
@@ -357,19 +577,26 @@ void RegistryDocument::Data::parse(const QByteArray& body)
             line.kind = node > 0 ? Kind::Header : Kind::BadHeader;
             Section s;
             s.node = node;
-            s.lines.append(line);
+            s.lines.reserve(nextHeader(i + 1) - i);
+            s.lines.append(std::move(line));
             if (node > 0)
                 nodes[node].sections.append(int(sections.size()));
-            sections.append(s);
+            sections.append(std::move(s));
             current = int(sections.size() - 1);
             continue;
-        } else if (const qsizetype eq = line.raw.indexOf('='); eq >= 0) {
-            line.name = unescaped(QByteArrayView(line.raw).first(eq));
-            line.folded = folded(line.name);
-            line.kind = parseData(QByteArrayView(line.raw).sliced(eq + 1), line.value) ? Kind::Value : Kind::Unknown;
-            line.value.name = line.name;
+        } else if (const qsizetype eq = raw.indexOf('='); eq >= 0) {
+            const QByteArrayView name = raw.first(eq);
+            line.nameLength = eq;
+            line.plainName = isPlain(name);
+            if (!line.plainName) {
+                auto text = std::make_shared<LineText>();
+                text->name = unescaped(name);
+                text->folded = folded(text->name);
+                line.text = std::move(text);
+            }
+            line.kind = parseData(raw.sliced(eq + 1), nullptr) ? Kind::Value : Kind::Unknown;
         }
-        sections[current].lines.append(line);
+        sections[current].lines.append(std::move(line));
     }
 }
 
@@ -392,7 +619,7 @@ RegistryDocument::Data::Line& RegistryDocument::Data::lastLine()
 // A new section at the end of the file, after a blank line.
 int RegistryDocument::Data::appendSection(int node)
 {
-    const QByteArray eol = eolForNewLine();
+    const Eol eol = eolForNewLine();
     if (!hasLines()) {
         Line comment;
         comment.raw = "; Settings of the VOK panels for this user, kept like the desktop registry.";
@@ -401,7 +628,7 @@ int RegistryDocument::Data::appendSection(int node)
         sections[0].lines.append(comment);
     }
     Line& last = lastLine();
-    if (last.eol.isEmpty())
+    if (last.eol == Eol::None)
         last.eol = eol;
     const bool blankBefore = last.kind != Kind::Blank;
     QByteArray header = "[";
@@ -435,13 +662,13 @@ int RegistryDocument::Data::appendSection(int node)
     return int(sections.size() - 1);
 }
 
-const RegistryDocument::Data::Line* RegistryDocument::Data::findLine(int node, const QString& f,
+const RegistryDocument::Data::Line* RegistryDocument::Data::findLine(int node, QStringView f,
                                                                      bool understoodOnly) const
 {
     for (int s : nodes[node].sections) {
         for (const Line& line : sections[s].lines) {
             const bool candidate = line.kind == Kind::Value || (!understoodOnly && line.kind == Kind::Unknown);
-            if (candidate && line.folded == f)
+            if (candidate && nameMatches(line, f))
                 return &line;
         }
     }
@@ -478,15 +705,15 @@ QByteArray RegistryDocument::bytes() const
     for (const Data::Section& s : d->sections)
         if (!s.erased)
             for (const Data::Line& l : s.lines)
-                size += l.raw.size() + l.eol.size();
+                size += d->rawOf(l).size() + Data::eolBytes(l.eol).size();
     QByteArray out;
     out.reserve(size);
     for (const Data::Section& s : d->sections) {
         if (s.erased)
             continue;
         for (const Data::Line& l : s.lines) {
-            out += l.raw;
-            out += l.eol;
+            out += d->rawOf(l);
+            out += Data::eolBytes(l.eol);
         }
     }
     return out;
@@ -522,6 +749,7 @@ QStringList RegistryDocument::subKeyNames(const QStringList& path) const
     const int node = d->nodeOf(path);
     if (node < 0)
         return names;
+    names.reserve(d->nodes[node].children.size());
     for (int c : d->nodes[node].children)
         names << d->nodes[c].name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
@@ -536,13 +764,36 @@ QStringList RegistryDocument::valueNames(const QStringList& path) const
     const int node = d->nodeOf(path);
     if (node <= 0)
         return names;
+    QList<const Data::Line*> lines;
+    for (int s : d->nodes[node].sections)
+        for (const Data::Line& line : d->sections[s].lines)
+            if (line.kind == Data::Kind::Value)
+                lines << &line;
+    // Few values are checked against the earlier ones, as a lookup compares
+    // names; more through a set of folded names.
+    constexpr qsizetype kFewValues = 32;
+    if (lines.size() <= kFewValues) {
+        names.reserve(lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            char16_t buffer[kShortFoldedName];
+            QString heap;
+            const QStringView f = d->foldedView(*lines[i], buffer, heap);
+            bool first = true;
+            for (qsizetype j = 0; first && j < i; ++j)
+                first = !d->nameMatches(*lines[j], f);
+            if (first)
+                names << d->nameOf(*lines[i]);
+        }
+        return names;
+    }
     QSet<QString> seen;
-    for (int s : d->nodes[node].sections) {
-        for (const Data::Line& line : d->sections[s].lines) {
-            if (line.kind == Data::Kind::Value && !seen.contains(line.folded)) {
-                seen.insert(line.folded);
-                names << line.name;
-            }
+    for (const Data::Line* line : lines) {
+        char16_t buffer[kShortFoldedName];
+        QString heap;
+        const QString f = d->foldedView(*line, buffer, heap).toString();
+        if (!seen.contains(f)) {
+            seen.insert(f);
+            names << d->nameOf(*line);
         }
     }
     return names;
@@ -553,8 +804,10 @@ RegistryValue RegistryDocument::value(const QStringList& path, const QString& na
     const int node = d->nodeOf(path);
     if (node <= 0)
         return {};
-    const Data::Line* line = d->findLine(node, Data::folded(name), true);
-    return line ? line->value : RegistryValue{};
+    char16_t buffer[kShortFoldedName];
+    QString heap;
+    const Data::Line* line = d->findLine(node, Data::foldedView(name, buffer, heap), true);
+    return line ? d->valueOf(*line) : RegistryValue{};
 }
 
 QStringList RegistryDocument::createKey(const QStringList& path)
@@ -583,15 +836,17 @@ bool RegistryDocument::deleteKey(const QStringList& path)
         for (int s : d->nodes[node].sections)
             d->sections[s].erased = true;
         d->nodes[node].sections.clear();
-        for (int c : d->nodes[node].children)
+        for (int c : d->nodes[node].children) {
+            d->keys.remove(Data::keyOf(node, Data::folded(d->nodes[c].name)));
             stack.append(c);
+        }
         d->nodes[node].children.clear();
     }
     // Unhook the key, and the parents that existed only as its path.
     int node = target;
     while (node > 0) {
         const int parent = d->nodes[node].parent;
-        d->nodes[parent].children.remove(Data::folded(d->nodes[node].name));
+        d->unhook(node);
         if (parent == 0 || !d->nodes[parent].sections.isEmpty() || !d->nodes[parent].children.isEmpty())
             break;
         node = parent;
@@ -611,14 +866,17 @@ bool RegistryDocument::setValue(const QStringList& path, const RegistryValue& va
     const QString f = Data::folded(value.name);
     for (int s : d->nodes[node].sections) {
         for (Data::Line& line : d->sections[s].lines) {
-            if ((line.kind != Data::Kind::Value && line.kind != Data::Kind::Unknown) || line.folded != f)
+            if ((line.kind != Data::Kind::Value && line.kind != Data::Kind::Unknown) || !d->nameMatches(line, f))
                 continue;
-            const QByteArray raw = Data::valueLine(line.name, value);
-            if (raw != line.raw || line.kind != Data::Kind::Value) {
+            const QString name = d->nameOf(line);
+            const QByteArray raw = Data::valueLine(name, value);
+            if (raw != d->rawOf(line) || line.kind != Data::Kind::Value) {
+                // The line has its own bytes now: its name is escaped anew.
                 line.raw = raw;
                 line.kind = Data::Kind::Value;
-                line.value = value;
-                line.value.name = line.name;
+                line.nameLength = raw.indexOf('=');
+                line.plainName = false;
+                line.text = Data::textOf(name, f, value);
                 d->modified = true;
             }
             return true;
@@ -628,14 +886,13 @@ bool RegistryDocument::setValue(const QStringList& path, const RegistryValue& va
     line.raw = Data::valueLine(value.name, value);
     line.eol = d->eolForNewLine();
     line.kind = Data::Kind::Value;
-    line.name = value.name;
-    line.folded = f;
-    line.value = value;
+    line.nameLength = line.raw.indexOf('=');
+    line.text = Data::textOf(value.name, f, value);
     QList<Data::Line>& lines = d->sections[d->nodes[node].sections.front()].lines;
     qsizetype pos = lines.size();
     while (pos > 1 && lines[pos - 1].kind == Data::Kind::Blank)
         --pos;
-    if (lines[pos - 1].eol.isEmpty())
+    if (lines[pos - 1].eol == Data::Eol::None)
         lines[pos - 1].eol = d->eolForNewLine();
     lines.insert(pos, line);
     d->modified = true;
@@ -653,7 +910,7 @@ bool RegistryDocument::deleteValue(const QStringList& path, const QString& name)
     detach();
     for (int s : d->nodes[node].sections) {
         d->sections[s].lines.removeIf([&](const Data::Line& line) {
-            return (line.kind == Data::Kind::Value || line.kind == Data::Kind::Unknown) && line.folded == f;
+            return (line.kind == Data::Kind::Value || line.kind == Data::Kind::Unknown) && d->nameMatches(line, f);
         });
     }
     d->modified = true;

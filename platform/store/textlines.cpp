@@ -1,10 +1,14 @@
 #include "platform/store/textlines.h"
 
+#include <algorithm>
+
 QList<TextLineSpan> splitTextLines(QByteArrayView data)
 {
     QList<TextLineSpan> lines;
     const char* const begin = data.data();
     const qsizetype size = data.size();
+    // At most one line per line-end byte, and one more: a single allocation.
+    lines.reserve(std::count_if(begin, begin + size, [](char c) { return c == '\n' || c == '\r'; }) + 1);
     qsizetype pos = 0;
     while (pos < size) {
         qsizetype end = pos;
@@ -28,4 +32,24 @@ QByteArray lineEnd(QByteArrayView data, const TextLineSpan& line)
     if (line.eolLength == 0)
         return QByteArray();
     return data[line.start + line.length] == '\n' ? lf : cr;
+}
+
+// A fuzz build traces every compare of its own code; folding a caller's name
+// reads nothing of the file, so it stays out of that.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+bool foldShortAscii(const QString& name, char16_t* buffer)
+{
+    const qsizetype n = name.size();
+    if (n > kShortFoldedName)
+        return false;
+    const char16_t* in = reinterpret_cast<const char16_t*>(name.constData());
+    char16_t all = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        all |= c;
+        buffer[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    return all < 0x80;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 
 struct TextLineSpan {
     qsizetype start = 0;     // first byte of the line
@@ -17,3 +18,10 @@ QList<TextLineSpan> splitTextLines(QByteArrayView data);
 
 // The line's end as bytes, shared between lines rather than copied.
 QByteArray lineEnd(QByteArrayView data, const TextLineSpan& line);
+
+// Names are looked up case-folded, and the readers look up many per load,
+// nearly all short and ASCII: those are folded into a caller's buffer (room
+// for kShortFoldedName units) instead of a new string. False, with the buffer
+// undefined, for a longer or non-ASCII name (fold that with toCaseFolded()).
+constexpr qsizetype kShortFoldedName = 64;
+bool foldShortAscii(const QString& name, char16_t* buffer);

@@ -731,12 +731,20 @@ int TK1Frm::ReadSettingsString(const QString& line)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
         const int value = c.unicode() - '0';
         const FieldControls& ctl = m_fields.at(i);
-        if (fields.at(i).list == K1List::Radio) {
-            (value == 0 ? ctl.first : ctl.second)->setChecked(true);
-        } else {
-            // A digit the list does not hold leaves it without a selection.
-            ctl.list->setCurrentIndex(value < ctl.list->count() ? value : -1);
+        const bool radio = fields.at(i).list == K1List::Radio;
+        // A digit past the list (or past "1" for a pair) is refused and
+        // logged; the control keeps what it showed, and the later fields are
+        // still read.
+        if (value > (radio ? 1 : ctl.list->count() - 1)) {
+            engine()->LogDebug(QStringLiteral("Settings field out of range refused: ") + fieldPlace(fields.at(i))
+                                   + QStringLiteral(" = ") + c,
+                               DeviceEngine::LogEvent);
+            continue;
         }
+        if (radio)
+            (value == 0 ? ctl.first : ctl.second)->setChecked(true);
+        else
+            ctl.list->setCurrentIndex(value);
         ++applied;
     }
     return applied;

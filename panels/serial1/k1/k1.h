@@ -36,7 +36,8 @@ public:
     QString SettingsString(QString* fault = nullptr) const;
     // Applies a settings reply (the command word and the digits) to the
     // controls, column by column, up to the first character that is not a
-    // digit or the end of the line; returns the number of fields applied.
+    // digit or the end of the line; a digit its field cannot take is logged
+    // and leaves that control as it was. Returns the number of fields applied.
     int ReadSettingsString(const QString& line);
 
     // The ".k1c" configuration file. Saving writes every key from the

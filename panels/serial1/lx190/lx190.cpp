@@ -62,17 +62,6 @@ QString unlitStyle(bool title)
                                   " border: 1px solid #0c1020; border-radius: 3px; }");
 }
 
-// Every status reply sets every lamp: once the first reply has styled a
-// lamp, only a lamp that changes is styled again (a new style sheet
-// polishes, lays out and repaints the label).
-void setLamp(QLabel* lamp, bool lit, const char* colour)
-{
-    const QVariant was = lamp->property("lit");
-    if (was.isValid() && was.toBool() == lit) return;
-    lamp->setProperty("lit", lit);
-    lamp->setStyleSheet(lit ? litStyle(colour) : unlitStyle(lamp->property("titleLamp").toBool()));
-}
-
 QLabel* makeLamp(QWidget* parent, const char* name, const QString& text, bool title = false)
 {
     auto* l = new QLabel(text, parent);
@@ -343,6 +332,20 @@ void TLX190Frm::Input1AESClick(TSelectLabel* label) { selectOnly(Input1Types, la
 void TLX190Frm::Input2AESClick(TSelectLabel* label) { selectOnly(Input2Types, label); }
 void TLX190Frm::Freq32Click(TSelectLabel* label) { selectOnly(Frequencies, label); }
 
+void TLX190Frm::setLamp(QLabel* lamp, bool lit, const char* colour)
+{
+    // Every status reply sets every lamp: once the first reply has styled a
+    // lamp, only a lamp that changes is styled again (a new style sheet
+    // polishes, lays out and repaints the label). What each lamp shows is
+    // kept here as well as in its "lit" property: looking a property up by
+    // its name on every reply costs more than all the rest of the reply.
+    const auto shown = m_lampsLit.constFind(lamp);
+    if (shown != m_lampsLit.cend() && *shown == lit) return;
+    m_lampsLit.insert(lamp, lit);
+    lamp->setProperty("lit", lit);
+    lamp->setStyleSheet(lit ? litStyle(colour) : unlitStyle(lamp->property("titleLamp").toBool()));
+}
+
 Verdict TLX190Frm::parseStatus(const QString& line)
 {
     const ReplyFields status(line);
@@ -375,10 +378,20 @@ void TLX190Frm::applyField(int index, const QString& field)
 {
     int v = 0;
     // A field that is no number changes nothing and is not remembered, so the
-    // next good value is applied.
+    // next good value is applied. A number outside what its group can show
+    // is refused and logged: the selection stays as it was, and the field is
+    // remembered, so a unit that keeps sending it is logged once.
+    const auto refuse = [this, index, &field] {
+        engine()->LogDebug(QStringLiteral("Settings field %1 out of range refused: ").arg(index + 1) + field,
+                           DeviceEngine::LogEvent);
+        m_applied[index] = field;
+    };
     switch (index) {
     case 0: {
         if (!hexField(field, v)) return;
+        // One sync mode bit (or none) and a sync source from 0 to 4.
+        const int mode = (v & 0x20) ? 0x20 : (v & 0x10) ? 0x10 : (v & 0x08) ? 0x08 : 0;
+        if (v - mode > 4) return refuse();
         if (v & 0x20) {
             SyncMasterClick(SyncModes.at(3));
             v -= 32;
@@ -396,21 +409,25 @@ void TLX190Frm::applyField(int index, const QString& field)
     }
     case 1:
         if (!decimalField(field, v)) return;
-        if (v >= 0 && v <= 6) Freq32Click(Frequencies.at(v));
+        if (v < 0 || v > 6) return refuse();
+        Freq32Click(Frequencies.at(v));
         break;
     case 2:
         break;   // not used
     case 3:
         if (!decimalField(field, v)) return;
-        if (v >= 0 && v <= 2) ModeTypeConClick(OutputModes.at(v));
+        if (v < 0 || v > 2) return refuse();
+        ModeTypeConClick(OutputModes.at(v));
         break;
     case 4:
         if (!decimalField(field, v)) return;
-        if (v >= 0 && v <= 2) Input1AESClick(Input1Types.at(v));
+        if (v < 0 || v > 2) return refuse();
+        Input1AESClick(Input1Types.at(v));
         break;
     case 5:
         if (!decimalField(field, v)) return;
-        if (v >= 0 && v <= 2) Input2AESClick(Input2Types.at(v));
+        if (v < 0 || v > 2) return refuse();
+        Input2AESClick(Input2Types.at(v));
         break;
     }
     m_applied[index] = field;
@@ -419,10 +436,14 @@ void TLX190Frm::applyField(int index, const QString& field)
 void TLX190Frm::FrontPanelReply(const QString& line)
 {
     TSerialPanel::FrontPanelReply(line);
-    // A reply too short for the limit digit leaves the check marks alone.
+    // A reply too short for the limit digit leaves the check marks alone;
+    // so does a limit other than 0, 1 or 2, which is logged.
     if (line.size() < 7) return;
     const QChar limit = line.at(6);
-    if (limit < QLatin1Char('0') || limit > QLatin1Char('2')) return;
+    if (limit < QLatin1Char('0') || limit > QLatin1Char('2')) {
+        engine()->LogDebug(QStringLiteral("Frequency limit out of range refused: ") + limit, DeviceEngine::LogEvent);
+        return;
+    }
     NoLimits1->setChecked(limit == QLatin1Char('0'));
     N48kHzLimit1->setChecked(limit == QLatin1Char('1'));
     N96kHzLimit1->setChecked(limit == QLatin1Char('2'));

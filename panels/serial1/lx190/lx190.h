@@ -5,6 +5,7 @@
 // upload, on the shared serial command engine.
 #include "panels/shell/serialpanel.h"
 
+#include <QHash>
 #include <QLabel>
 
 class QWidget;
@@ -89,7 +90,9 @@ private:
     void applyField(int index, const QString& field);
     static void selectOnly(const QList<TSelectLabel*>& group, TSelectLabel* which);
     static int groupValue(const QList<TSelectLabel*>& group);
+    void setLamp(QLabel* lamp, bool lit, const char* colour);
 
     QString m_fields[6];    // the latest settings reply
     QString m_applied[6];   // the fields applied last
+    QHash<const QLabel*, bool> m_lampsLit;   // the status lamps as styled last
 };

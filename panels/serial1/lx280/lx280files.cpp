@@ -6,6 +6,7 @@
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zbiglabel.h"
 #include "framework/controls/skin/zcfancybutton.h"
+#include "platform/store/inidocument.h"
 #include "platform/store/inifile.h"
 
 #include <QHeaderView>
@@ -228,7 +229,9 @@ bool TLX280Frm::writeIni(const QString& section, const QString& key, const QStri
 void TLX280Frm::LoadFileSelections()
 {
     const QString section = StartListActive ? kStart : kDump;
-    TIniFile ini(m_iniPath);
+    // One read of the file for the three values.
+    IniDocument ini;
+    ini.load(m_iniPath);
     if (!ini.SectionExists(section) || ini.ReadInteger(section, QStringLiteral("Checked"), 0) != 1) return;
     const int row = ini.ReadInteger(section, QStringLiteral("ItemChecked"), 0);
     const QString fileName = ini.ReadString(section, QStringLiteral("FileName"), QString());

@@ -211,6 +211,17 @@ private slots:
         QVERIFY(ini.ValueExists("one", "B"));
         QVERIFY(!ini.ValueExists("one", "Z"));
         QVERIFY(!ini.ValueExists("one", "c"));
+
+        // A long section lists each key once too, at its first line.
+        QByteArray many = "[Many]\n";
+        QStringList first;
+        for (int i = 0; i < 40; ++i) {
+            many += (i % 2 ? "k" : "K") + QByteArray::number(i % 20) + '=' + QByteArray::number(i) + '\n';
+            if (i < 20) first << (i % 2 ? "k" : "K") + QString::number(i);
+        }
+        TIniFile big(fileWith(many));
+        QCOMPARE(big.ReadSection("MANY"), first);
+        QCOMPARE(big.ReadSectionValues("many").mid(18), QStringList({"K18=18", "k19=19"}));
     }
 
     void writesInPlace_data()

@@ -446,7 +446,6 @@ QImage MessageIcon(Icon icon)
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(16, 16);
 
     auto disc = [&](const QColor& light, const QColor& deep, const QColor& rim) {
         QRadialGradient g(QPointF(12, 10), 20);

@@ -51,6 +51,8 @@ private slots:
     void settingsStringRoundTrip_data();
     void settingsStringRoundTrip();
     void settingsReplyStopsAtFault();
+    void outOfRangeDigitsRefused_data();
+    void outOfRangeDigitsRefused();
     void unwritableFieldsAreNotSent_data();
     void unwritableFieldsAreNotSent();
     void configFileKeysAndDefaults();
@@ -186,6 +188,49 @@ void TestK1Panel::settingsReplyStopsAtFault()
     // A short reply applies what it holds.
     feedSettings(p, QStringLiteral("RSU:11"));
     QCOMPARE(p->SettingsString(), QStringLiteral("110") + QString(12, QLatin1Char('0')) + before.mid(15));
+}
+
+void TestK1Panel::outOfRangeDigitsRefused_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QChar>("digit");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("button mode 3 of 3") << "Cfg1Pgm" << QChar('3') << "Channel 1 - PGM Button Mode";
+    QTest::newRow("line/USB input 9 of 7") << "Cfg5Input" << QChar('9') << "Channel 5 - Input Modes";
+    QTest::newRow("clean feed 2 of 2") << "Cfg9CleanFeed" << QChar('2') << "Channel 9 - Talkback Clean Feed Mode";
+    QTest::newRow("remote pair 2") << "Cfg1PflRemEn" << QChar('2') << "Channel 1 - Remotes Active";
+    QTest::newRow("meter pair 9, the last field") << "MeterPPM" << QChar('9') << "Monitor - Meter Display Type";
+}
+
+void TestK1Panel::outOfRangeDigitsRefused()
+{
+    // A digit its field cannot take leaves that control as it was and is
+    // logged; the fields around it are read; nothing goes to the unit.
+    QFETCH(QString, control);
+    QFETCH(QChar, digit);
+    QFETCH(QString, place);
+    int field = -1;
+    for (int i = 0; i < K1Fields::Count; ++i)
+        if (K1Fields::all().at(i).name == control) field = i;
+    QVERIFY(field >= 0);
+    TK1Frm* p = newPanel();
+    const QString before = digitsWhere([](int i, int size) { return (i * 7 + 3) % size; });
+    const QString after = digitsWhere([](int i, int size) { return ((i * 7 + 3) % size + 1) % size; });
+    feedSettings(p, QStringLiteral("RSU:") + before);
+    QStringList log;
+    connect(p->engine(), &DeviceEngine::logLine, p, [&log](const QString& text, int) { log << text; });
+    QString hostile = after;
+    hostile[field] = digit;
+    feedSettings(p, QStringLiteral("RSU:") + hostile);
+    QString expected = after;
+    expected[field] = before.at(field);
+    QCOMPARE(p->SettingsString(), expected);
+    QVERIFY(p->engine()->queue().isEmpty());
+    QCOMPARE(p->commState(), int(TK1Frm::csNormal));
+    const QStringList refusals = log.filter("out of range refused");
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(refusals.first().contains(place) && refusals.first().endsWith(QStringLiteral(" = ") + digit),
+             qPrintable(refusals.first()));
 }
 
 void TestK1Panel::unwritableFieldsAreNotSent_data()

@@ -68,6 +68,8 @@ private slots:
     void sendsTheUsersChanges();
     void frequencyLimitReadsBackFrontPanel();
     void garbledFieldsLeaveControls();
+    void outOfRangeFieldsRefused_data();
+    void outOfRangeFieldsRefused();
     void missLimitClosesThePort();
     void rebootNoticeIdentifiesAgain();
     void firmwareUpload_data();
@@ -358,6 +360,76 @@ void TestLX190::garbledFieldsLeaveControls()
     QVERIFY(part<QLabel>("ModeTypePro")->styleSheet().contains("lime"));
     QVERIFY(part<QLabel>("lblInput1")->property("lit").toBool());
     QCOMPARE(text("lblStatusDesc"), QString("CONNECTED"));   // polling went on
+}
+
+void TestLX190::outOfRangeFieldsRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    // Sync: one mode bit at most, then a source from 0 to 4.
+    QTest::newRow("sync 28, two modes") << "mode" << 0x28;
+    QTest::newRow("sync 07, no such source") << "mode" << 0x07;
+    QTest::newRow("sync 1D, AUTO LOCK and 13") << "mode" << 0x1D;
+    QTest::newRow("sync FF") << "mode" << 0xFF;
+    QTest::newRow("frequency 7") << "frequency" << 7;
+    QTest::newRow("frequency 99") << "frequency" << 99;
+    QTest::newRow("output mode 3") << "consumer" << 3;
+    QTest::newRow("input 1 type 9") << "input1" << 9;
+    QTest::newRow("input 2 type 3") << "input2" << 3;
+    QTest::newRow("frequency limit 7") << "limit" << 7;
+}
+
+void TestLX190::outOfRangeFieldsRefused()
+{
+    // A value the unit reports that no selection stands for leaves every
+    // selection as it was, is logged (once, though reported at every poll)
+    // and sends nothing back.
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    openOnClock();
+    QVERIFY(identifiedOnClock());
+    QVERIFY(pollOnClock());
+    const auto selections = [this] {
+        QStringList on;
+        for (const TSelectLabel* label : m_lx->findChildren<TSelectLabel*>())
+            if (label->Selected()) on << label->objectName();
+        return on;
+    };
+    const auto limits = [this] {
+        QStringList on;
+        for (const char* name : {"NoLimits1", "N48kHzLimit1", "N96kHzLimit1"})
+            if (part<QAction>(name)->isChecked()) on << name;
+        return on;
+    };
+    const QStringList before = selections();
+    QCOMPARE(before, (QStringList{"SyncLock", "SyncVideo", "ModeTypePro", "Input1AES", "Input2SPDIF", "Freq48"}));
+    QCOMPARE(limits(), QStringList{"NoLimits1"});
+    int refusals = 0;
+    connect(m_lx->engine(), &DeviceEngine::logLine, this, [&refusals](const QString& text, int) {
+        if (text.contains(QLatin1String("out of range refused"))) ++refusals;
+    });
+    m_unit->clearRecords();
+    if (field == "limit") {
+        // The limit is read with the lock state, after a lock change.
+        m_unit->limit = value;
+        trigger("LockFrontPanel1");
+        QVERIFY(runUntil([this] { return part<QAction>("LockFrontPanel1")->isChecked(); }, 5000));
+    } else {
+        int* unitField = field == "mode"        ? &m_unit->mode
+                         : field == "frequency" ? &m_unit->frequency
+                         : field == "consumer"  ? &m_unit->consumer
+                         : field == "input1"    ? &m_unit->input1
+                                                : &m_unit->input2;
+        *unitField = value;
+        QVERIFY(pollOnClock());
+    }
+    QVERIFY(pollOnClock());
+    QVERIFY(pollOnClock());
+    QCOMPARE(selections(), before);
+    QCOMPARE(limits(), QStringList{"NoLimits1"});
+    QCOMPARE(refusals, 1);
+    for (const char* word : {"CSD:", "FRQ:", "SS1:", "SS2:", "MOD:", "MFQ:"}) QCOMPARE(m_unit->countReceived(word), 0);
+    QCOMPARE(text("lblStatusDesc"), QString("CONNECTED"));
 }
 
 void TestLX190::missLimitClosesThePort()
