@@ -125,6 +125,43 @@ bool DeviceEngine::QueueBatch(const QStringList& queries)
     return true;
 }
 
+bool DeviceEngine::beginBaudChange(const QString& word)
+{
+    if (!QueueCommand(word)) return false;
+    m_baudPending = true;
+    m_baudWord = word.toUpper();
+    return true;
+}
+
+void DeviceEngine::endBaudChange()
+{
+    m_baudPending = false;
+    m_baudWord.clear();
+    if (m_statusTimer->interval() != m_policy.StatusTick) {
+        m_statusTimer->setInterval(m_policy.StatusTick);
+        if (m_statusTimer->isActive()) m_statusTimer->start();
+    }
+}
+
+Verdict DeviceEngine::dispatchBaudWord(const QString& line)
+{
+    if (line.startsWith(QLatin1String("ACK:"))) {
+        // The unit answered at the old rate and switches now; the change
+        // stays pending until a tick finds the queue empty.
+        m_baudWord.clear();
+        emit baudChangeAcked();
+        m_statusTimer->setInterval(m_policy.BaudSettleTick);
+        if (m_statusTimer->isActive()) m_statusTimer->start();
+        return Verdict::Accept;
+    }
+    if (line.startsWith(QLatin1String("NAK:"))) {
+        endBaudChange();
+        emit baudChangeRefused(line);
+        return Verdict::Accept;
+    }
+    return Verdict::Reject;
+}
+
 int DeviceEngine::removeQueued(const std::function<bool(int, const QString&)>& drop)
 {
     QStringList kept;
@@ -177,7 +214,9 @@ void DeviceEngine::StatusTimerTimer()
         }
         if (!m_rxMark && !m_held) {
             const bool pollsAllowed = m_policy.PollInBootstrap || !m_bootstrap;
-            if (m_queue.isEmpty() && pollsAllowed && (m_policy.PollSupplier || !m_policy.PollWords.isEmpty())) {
+            if (m_queue.isEmpty() && m_baudPending) {
+                endBaudChange();   // nothing polled in this tick
+            } else if (m_queue.isEmpty() && pollsAllowed && (m_policy.PollSupplier || !m_policy.PollWords.isEmpty())) {
                 const bool quiet = m_policy.PollQuietMs <= 0 || m_lastRx < 0
                                    || m_clock->now() - m_lastRx >= m_policy.PollQuietMs;
                 if (quiet && ++m_idleTicks >= std::max(1, m_policy.PollEvery)) {
@@ -325,6 +364,8 @@ void DeviceEngine::ResetDeviceInfo()
     // next "UID:" for up to a whole time-out.
     m_timeoutTimer->stop();
     m_resends = 0;
+    // A baud change of a lost unit is over.
+    if (m_baudPending) endBaudChange();
     setLinkLabel(LinkLabel::Disconnected);
     emit deviceInfoReset();
 }
@@ -362,6 +403,7 @@ Verdict DeviceEngine::dispatchIdentity(const QString& line)
     }
     if (m_policy.IdentChainAtOnce) m_queue.append(m_policy.IdentChain);
     else if (!m_policy.IdentChain.isEmpty()) m_queue.append(m_policy.IdentChain.first());
+    m_queue.append(m_policy.IdentFollowUps);
     if (m_policy.IdentChain.isEmpty()) m_chainComplete = true;
     return Verdict::Accept;
 }
@@ -455,6 +497,12 @@ void DeviceEngine::DispatchReply(const QString& line)
             if (v == Verdict::Accept || (v == Verdict::Keep && verdict == Verdict::Reject)) verdict = v;
             if (!m_policy.DispatchEveryRow) break;
         }
+    }
+    // Only the word that started the change completes it, not another
+    // unclaimed command that happens to be answered meanwhile.
+    if (!matched && m_baudPending && !m_baudWord.isEmpty() && head == m_baudWord) {
+        matched = true;
+        verdict = dispatchBaudWord(line);
     }
     if (!matched && wordFits(line, m_policy.AckReplies, WordMatch::BeginsWith)) verdict = Verdict::Accept;
 

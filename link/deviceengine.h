@@ -69,6 +69,16 @@ public:
     // left alone: a caller that drops an outstanding head stops it itself.
     int removeQueued(const std::function<bool(int index, const QString& command)>& drop);
 
+    // Baud change: queues the unit's baud word and marks the change pending.
+    // While it is pending nothing is polled. The unit's "ACK:" to that word
+    // raises baudChangeAcked (the panel switches its port then) and makes the
+    // next status tick wait BaudSettleTick; "NAK:" raises baudChangeRefused
+    // and ends the change. The first tick that finds the queue empty ends a
+    // change still pending (after its acknowledgement, or after the word
+    // timed out), restores the tick and polls nothing in that tick.
+    bool beginBaudChange(const QString& word);
+    bool baudChangePending() const { return m_baudPending; }
+
     // Link.
     bool Connect();       // opens the link; false when it cannot be opened
     void Disconnect();    // closes the link and empties the receive buffer
@@ -107,6 +117,10 @@ public:
     void stopStatusTimer();
     void startStatusTimer();
     bool statusTimerRunning() const { return m_statusTimer->isActive(); }
+    // The lamp tick; stopped, the lamps keep what they last showed.
+    void stopIndicatorTimer() { m_indicatorTimer->stop(); }
+    void startIndicatorTimer() { m_indicatorTimer->start(); }
+    bool indicatorTimerRunning() const { return m_indicatorTimer->isActive(); }
     void stopReplyTimeout() { m_timeoutTimer->stop(); }
     // Arms the reply time-out afresh while the head is outstanding: a head
     // answered by many data lines waits a whole time-out after each of them.
@@ -149,6 +163,10 @@ signals:
     // The unit's answer to a serial-number write ("ACK:", "NAK:" or "ERR:...").
     void serialWriteAnswered(const QString& reply);
     void headTimedOut(const QString& head);
+    // The unit acknowledged the pending baud word: switch the port now.
+    void baudChangeAcked();
+    // The unit refused the baud word; the link keeps its rate.
+    void baudChangeRefused(const QString& reply);
     // The chain reached its login query (EnginePolicy::LoginAfter). Sending
     // is held while this runs; a panel that logs in later (not inside this
     // signal) calls holdLink() here and releaseLink() when done.
@@ -176,6 +194,8 @@ private:
     Verdict dispatchChain(int index, const QString& line);
     Verdict dispatchSerialWrite(const QString& line);
     void queueChainAfter(int index);
+    Verdict dispatchBaudWord(const QString& line);
+    void endBaudChange();
 
     EnginePolicy m_policy;
     EngineTransport* m_transport;
@@ -200,6 +220,8 @@ private:
     bool m_processing = false;
     bool m_chainComplete = false;
     bool m_busy = false;
+    bool m_baudPending = false;
+    QString m_baudWord;
     int m_held = 0;
     LinkLabel m_label = LinkLabel::Disconnected;
     QString m_portLabel;

@@ -60,6 +60,11 @@ struct EnginePolicy {
     ModelMatch ModelRule = ModelMatch::Equals;
     QStringList IdentChain;              // queried after an accepted "UID:"
     bool IdentChainAtOnce = false;       // all queued at once instead of one by one
+    // Queried after an accepted "UID:" as well, behind the chain's first
+    // query (behind the whole chain when it is queued at once), but answered
+    // by the panel's rows like any other head: details a unit may lack or
+    // reports in its own form (network settings). Empty: none.
+    QStringList IdentFollowUps;
     QList<IdentAlternate> IdentAlternates = {
         {QStringLiteral("VER:"), QStringLiteral("BOOT:"), IdentAlternate::Bootstrap},
         {QStringLiteral("SER:"), QStringLiteral("ERR:"), IdentAlternate::Next},
@@ -76,6 +81,10 @@ struct EnginePolicy {
     int PollEvery = 1;                   // idle ticks with an empty queue per poll cycle
     int PollQuietMs = 0;                 // polls wait this long after the last received line
     bool PollInBootstrap = true;
+    // After the unit acknowledged a new baud rate (DeviceEngine::beginBaudChange)
+    // the status tick waits this long once, so the unit has switched before
+    // anything is sent at the new rate.
+    int BaudSettleTick = 1000;
 
     // Debug-log categories.
     QStringList PollLogWords;

@@ -13,12 +13,15 @@ FirmwareLineUpload::FirmwareLineUpload(const UploadParams& params, DeviceEngine*
     : QObject(parent), m_params(params), m_engine(engine)
 {
     m_timer = engine->clock()->createTimer(0, true, [this] { step(); });
+    if (m_params.ResultHoldMs > 0)
+        m_holdTimer = engine->clock()->createTimer(m_params.ResultHoldMs, true, [this] { release(m_result); });
 }
 
 FirmwareLineUpload::~FirmwareLineUpload()
 {
     abort();   // the panel closes mid-stream: the engine (if it lives on) resumes
     m_timer.reset();
+    m_holdTimer.reset();
 }
 
 QString FirmwareLineUpload::nameWarning(const QString& path, const UploadParams& params)
@@ -110,12 +113,25 @@ bool FirmwareLineUpload::loadLines(const QString& path, QString* error)
         text += chunk;
     }
     m_lines = splitLines(text);
+    m_fileSize = text.size();
     return true;
+}
+
+QString FirmwareLineUpload::announceCommand() const
+{
+    if (!m_params.SizedAnnounce) return kDwn;
+    return kDwn + QStringLiteral("%1").arg(static_cast<qulonglong>(m_fileSize), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool FirmwareLineUpload::isAnnouncement(const QString& head) const
+{
+    return m_params.SizedAnnounce ? head.startsWith(kDwn) : head == kDwn;
 }
 
 DispatchRow FirmwareLineUpload::dispatchRow()
 {
-    return DispatchRow::is({kDwn}, [this](const QString& line, const QString&) {
+    const WordMatch rule = m_params.SizedAnnounce ? WordMatch::BeginsWith : WordMatch::Is;
+    return DispatchRow{rule, {kDwn}, [this](const QString& line, const QString&) {
         if (line.startsWith(QLatin1String("ACK:"))) {
             // A second "ACK:" while lines are going out must not start another
             // stream inside the first: "DWN:" stays the head until the stream
@@ -136,7 +152,7 @@ DispatchRow FirmwareLineUpload::dispatchRow()
             return Verdict::Keep;
         }
         return Verdict::Reject;
-    });
+    }};
 }
 
 void FirmwareLineUpload::StreamFirmwareLines()
@@ -146,8 +162,10 @@ void FirmwareLineUpload::StreamFirmwareLines()
     m_stop = false;
     m_index = 0;
     m_started = m_engine->clock()->now();
+    if (m_holdTimer) m_holdTimer->stop();
     m_engine->markTx();
     m_engine->stopStatusTimer();
+    if (m_params.StopLampTick) m_engine->stopIndicatorTimer();
     emit streamStarted(m_lines.size());
     m_timer->setInterval(0);
     m_timer->start();
@@ -182,16 +200,44 @@ void FirmwareLineUpload::finish(bool ok)
     m_streaming = false;
     // "DWN:" was kept as the head for the stream; a reboot notice may have
     // emptied the queue meanwhile, so only that head is settled here.
-    if (!m_engine->queue().isEmpty() && m_engine->queue().first() == kDwn) m_engine->acceptHead();
+    if (!m_engine->queue().isEmpty() && isAnnouncement(m_engine->queue().first())) m_engine->acceptHead();
     if (m_params.ForgetIdentity) m_engine->clearIdentified();
-    m_engine->startStatusTimer();
+    if (m_holdTimer) {
+        // The ticks stay stopped while the result is on show.
+        m_result = ok;
+        m_holdTimer->start();
+        emit streamFinished(ok);
+        return;
+    }
+    if (m_params.DisconnectAfter) m_engine->Disconnect();
+    restartTicks();
     emit streamFinished(ok);
+}
+
+void FirmwareLineUpload::release(bool ok)
+{
+    if (!m_engine) return;
+    emit resultCleared(ok);
+    if (!m_engine) return;
+    if (m_params.DisconnectAfter) m_engine->Disconnect();
+    restartTicks();
+}
+
+void FirmwareLineUpload::restartTicks()
+{
+    m_engine->startStatusTimer();
+    if (m_params.StopLampTick) m_engine->startIndicatorTimer();
 }
 
 void FirmwareLineUpload::abort()
 {
+    if (holdingResult()) {
+        m_holdTimer->stop();
+        if (m_engine) restartTicks();
+        return;
+    }
     if (!m_streaming) return;
     m_timer->stop();
     m_streaming = false;
-    if (m_engine) m_engine->startStatusTimer();
+    if (m_engine) restartTicks();
 }

@@ -26,6 +26,17 @@ struct UploadParams {
     // The unit restarts after the stream: its identity is forgotten when
     // the stream ends, so the status tick identifies it again.
     bool ForgetIdentity = false;
+    // The announcement carries the file's size in bytes as eight upper-case
+    // hex digits ("DWN:00001234" for 4660 bytes); false: a bare "DWN:".
+    bool SizedAnnounce = false;
+    // The lamp tick stops with the status tick while the lines stream.
+    bool StopLampTick = false;
+    // The result stays on show this long (ms) after the last line before the
+    // stream is over (resultCleared): the ticks stay stopped meanwhile. 0: over at once.
+    int ResultHoldMs = 0;
+    // The link is closed when the stream is over; the user connects again
+    // to the restarted unit.
+    bool DisconnectAfter = false;
 };
 
 class FirmwareLineUpload : public QObject {
@@ -53,6 +64,15 @@ public:
     static QByteArrayList splitLines(const QByteArray& text);
     void setLines(const QByteArrayList& lines) { m_lines = lines; }
     const QByteArrayList& lines() const { return m_lines; }
+    // The size in bytes of the file last read by loadLines.
+    qint64 fileSize() const { return m_fileSize; }
+    void setFileSize(qint64 bytes) { m_fileSize = bytes; }
+
+    // The command that announces the upload: "DWN:", or with SizedAnnounce
+    // "DWN:" and the file size.
+    QString announceCommand() const;
+    // True for a queue head that is this upload's announcement.
+    bool isAnnouncement(const QString& head) const;
 
     // Ignored when the panel never asks (AskUsbAdaptor false).
     void setUsbPacing(bool on) { m_usb = on && m_params.AskUsbAdaptor; }
@@ -65,6 +85,8 @@ public:
     // Starts the stream (the unit accepted "DWN:"); does nothing while one runs.
     void StreamFirmwareLines();
     bool streaming() const { return m_streaming; }
+    // The last line went out and the result is still on show (ResultHoldMs).
+    bool holdingResult() const { return m_holdTimer && m_holdTimer->isActive(); }
     // Stops a running stream without a verdict (the panel is closing).
     void abort();
 
@@ -73,17 +95,25 @@ signals:
     // Before line index (0-based) goes out; rate in lines per second so far.
     void progress(int index, int count, double linesPerSecond);
     void streamFinished(bool ok);
+    // The result was on show for ResultHoldMs: hide it. Raised before the
+    // link closes (DisconnectAfter) and the ticks run again.
+    void resultCleared(bool ok);
     // The unit refused the upload; the reply line as received.
     void refused(const QString& reply);
 
 private:
     void step();
     void finish(bool ok);
+    void release(bool ok);
+    void restartTicks();
 
     UploadParams m_params;
     QPointer<DeviceEngine> m_engine;   // the panel may free the engine first
     std::unique_ptr<EngineTimer> m_timer;
+    std::unique_ptr<EngineTimer> m_holdTimer;
     QByteArrayList m_lines;
+    qint64 m_fileSize = 0;
+    bool m_result = false;
     bool m_usb = false;
     bool m_streaming = false;
     bool m_stop = false;   // the unit acknowledged "DWN:" again mid-stream

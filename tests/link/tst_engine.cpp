@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include "common/vokqtest.h"
 
@@ -73,6 +74,68 @@ UploadParams restartingUpload()
     return p;
 }
 
+// A unit identified whatever it answers to "UID:", its version and serial
+// queried at once with its network details behind them, two polls (none in
+// bootstrap) and no reboot notice.
+EnginePolicy lx180Like()
+{
+    EnginePolicy p;
+    p.StatusTick = 125;
+    p.IndicatorTick = 100;
+    p.ReplyTimeout = 4000;
+    p.ModelId = {"LX-180"};
+    p.ModelRule = ModelMatch::Any;
+    p.IdentChain = {"VER:", "SER:"};
+    p.IdentChainAtOnce = true;
+    p.IdentFollowUps = {"MAC:", "NOP:0", "NET:1"};
+    p.PollWords = {"CHS:", "SRQ:"};
+    p.PollInBootstrap = false;
+    p.PollLogWords = {"SRQ:"};
+    p.PollLogRule = WordMatch::Contains;
+    p.StatusPrefixes = {"SRQ:"};
+    p.StatusRule = WordMatch::Contains;
+    p.MissWords = {"SRQ:"};
+    p.RebootNotice.clear();
+    return p;
+}
+
+// The panel's rows for the follow-up queries and the polls; each records
+// the head and the line it accepted.
+void addLx180Rows(Rig& r, QStringList* seen)
+{
+    const auto take = [seen](const QString& line, const QString& head) {
+        seen->append(head + "=" + line);
+        return Verdict::Accept;
+    };
+    const auto fits = [take](const QString& word) {
+        return [take, word](const QString& line, const QString& head) {
+            return line.startsWith(word) || line.startsWith("ERR:") ? take(line, head) : Verdict::Reject;
+        };
+    };
+    r.engine.setPanelRows({
+        DispatchRow::beginsWith({"CHS:"}, fits("CHS:")),
+        DispatchRow::is({"MAC:"}, fits("MAC:")),
+        DispatchRow::contains({"NET:"}, fits("NET:")),
+        DispatchRow::contains({"NOP:0"}, fits("NOP:0")),
+        DispatchRow::is({"SRQ:"}, fits("SRQ:")),
+    });
+}
+
+// Identifies a unit under lx180Like() and answers everything up to the
+// first poll, which stays unsent; the wire is cleared.
+void identify180(Rig& r)
+{
+    r.engine.Connect();
+    for (const QByteArray& reply : {QByteArray("UID:LX-180\r"), QByteArray("VER:V1.600\r"), QByteArray("SER:001234\r"),
+                                    QByteArray("MAC:0011AABBCCDD\r"), QByteArray("NOP:0,3\r"),
+                                    QByteArray("NET:1,10.0.0.5,255.255.255.0,10.0.0.1\r")}) {
+        r.clock.advance(125);
+        r.link.feed(reply);
+    }
+    QVERIFY(r.engine.queue().isEmpty());
+    r.link.writes.clear();
+}
+
 // Connects and runs the chain to the end with a well-behaved unit.
 void identify(Rig& r)
 {
@@ -122,6 +185,12 @@ private slots:
     void uploadAckMidStream_data();
     void uploadAckMidStream();
     void registrySettings();
+    void lx180Identification_data();
+    void lx180Identification();
+    void baudChange_data();
+    void baudChange();
+    void sizedUploadHeldThenClosed_data();
+    void sizedUploadHeldThenClosed();
 
     // Variant points later panels set.
     void flowMarks();
@@ -775,6 +844,198 @@ void TestEngine::uploadAckMidStream()
     QVERIFY(r.engine.identified());
     r.tick();
     QCOMPARE(r.link.takeWire(), QByteArray("LOC:\r\n"));
+}
+
+void TestEngine::lx180Identification_data()
+{
+    QTest::addColumn<QByteArray>("unitId");
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("polls");
+    QTest::newRow("own model") << QByteArray("LX-180") << QByteArray("VER:V1.600") << true;
+    QTest::newRow("another model") << QByteArray("LX-190") << QByteArray("VER:V2.000") << true;
+    QTest::newRow("bootstrap") << QByteArray("LX-180") << QByteArray("BOOT:123") << false;
+}
+
+void TestEngine::lx180Identification()
+{
+    QFETCH(QByteArray, unitId);
+    QFETCH(QByteArray, version);
+    QFETCH(bool, polls);
+    Rig r(lx180Like());
+    QStringList seen;
+    addLx180Rows(r, &seen);
+    QSignalSpy wrong(&r.engine, &DeviceEngine::wrongDevice);
+    r.engine.Connect();
+    r.clock.advance(125);
+    r.link.feed("UID:" + unitId + "\r");
+    QVERIFY(r.engine.identified());
+    QCOMPARE(wrong.count(), 0);
+    // Everything asked at once, the chain first.
+    QCOMPARE(r.engine.queue(), (QStringList{"VER:", "SER:", "MAC:", "NOP:0", "NET:1"}));
+    // No reboot notice: "INIT" is just an unanswering line.
+    r.link.feed("INIT\r");
+    QVERIFY(r.engine.identified());
+    QVERIFY(!r.log.contains("2|Rebooted!"));
+    QCOMPARE(r.engine.queue().size(), 5);
+
+    for (const QByteArray& reply : {version, QByteArray("SER:001234"), QByteArray("MAC:ERR:"),
+                                    QByteArray("NOP:0,3"), QByteArray("NET:0,10.0.0.5,255.255.255.0,10.0.0.1")}) {
+        r.clock.advance(125);
+        r.link.feed(reply + "\r");
+    }
+    QCOMPARE(r.engine.bootstrap(), !polls);
+    // The follow-ups reach the panel's rows, the network reply whatever its first field.
+    QCOMPARE(seen, (QStringList{"MAC:=MAC:ERR:", "NOP:0=NOP:0,3", "NET:1=NET:0,10.0.0.5,255.255.255.0,10.0.0.1"}));
+    QCOMPARE(r.link.takeWire(), QByteArray("UID:\r\nVER:\r\nSER:\r\nMAC:\r\nNOP:0\r\nNET:1\r\n"));
+
+    r.clock.advance(125);
+    if (!polls) {
+        r.clock.advance(1000);
+        QCOMPARE(r.link.wire(), QByteArray());
+        return;
+    }
+    QCOMPARE(r.link.takeWire(), QByteArray("CHS:\r\n"));
+    r.link.feed("CHS:0,1,2\r");
+    r.clock.advance(125);
+    QCOMPARE(r.link.takeWire(), QByteArray("SRQ:\r\n"));
+    r.link.feed("SRQ:00,1\r");
+    // Only what holds "SRQ:" is logged as polling, sent or received.
+    QVERIFY(r.log.contains("0|Tx: CHS:"));
+    QVERIFY(r.log.contains("1|Rx: CHS:0,1,2"));
+    QVERIFY(r.log.contains("3|Tx: SRQ:"));
+    QVERIFY(r.log.contains("3|Rx: SRQ:00,1"));
+    r.engine.QueueCommand("XSRQ:1");
+    r.clock.advance(125);
+    QVERIFY(r.log.contains("3|Tx: XSRQ:1"));
+}
+
+void TestEngine::baudChange_data()
+{
+    QTest::addColumn<QByteArray>("reply");   // the unit's answer to the baud word; empty: none
+    QTest::newRow("acknowledged") << QByteArray("ACK:");
+    QTest::newRow("refused") << QByteArray("NAK:");
+    QTest::newRow("unanswered") << QByteArray();
+}
+
+void TestEngine::baudChange()
+{
+    QFETCH(QByteArray, reply);
+    Rig r(lx180Like());
+    QStringList seen;
+    addLx180Rows(r, &seen);
+    QSignalSpy acked(&r.engine, &DeviceEngine::baudChangeAcked);
+    QSignalSpy refused(&r.engine, &DeviceEngine::baudChangeRefused);
+    identify180(r);
+    // Another unclaimed command goes first; its "ACK:" is not the baud word's.
+    r.engine.QueueCommand("LED:1");
+    QVERIFY(r.engine.beginBaudChange("B38:"));
+    QVERIFY(r.engine.baudChangePending());
+    r.clock.advance(125);
+    QCOMPARE(r.link.takeWire(), QByteArray("LED:1\r\n"));
+    r.link.feed("ACK:\r");
+    QCOMPARE(acked.count(), 0);
+    r.clock.advance(125);
+    QCOMPARE(r.link.takeWire(), QByteArray("B38:\r\n"));
+    r.clock.advance(1000);
+    QCOMPARE(r.link.wire(), QByteArray());   // nothing behind the word
+
+    if (reply.isEmpty()) {
+        // The word times out; the tick that finds the queue empty ends the
+        // change without a poll.
+        r.clock.advance(3000);
+        QVERIFY(r.log.contains("0|Tx Timeout : B38:"));
+    } else {
+        r.link.feed(reply + "\r");
+        if (reply == "ACK:") {
+            QCOMPARE(acked.count(), 1);
+            QVERIFY(r.engine.baudChangePending());
+            // One tick of 1000 ms, polling nothing; then the usual pace.
+            r.clock.advance(999);
+            QVERIFY(r.engine.baudChangePending());
+            r.clock.advance(1);
+        } else {
+            QCOMPARE(refused.count(), 1);
+            QCOMPARE(refused.first().first().toString(), QString("NAK:"));
+        }
+    }
+    QCOMPARE(acked.count(), reply == "ACK:" ? 1 : 0);
+    QVERIFY(!r.engine.baudChangePending());
+    if (reply != "NAK:") QCOMPARE(r.link.wire(), QByteArray());
+    r.clock.advance(125);
+    QCOMPARE(r.link.takeWire(), QByteArray("CHS:\r\n"));
+}
+
+void TestEngine::sizedUploadHeldThenClosed_data()
+{
+    QTest::addColumn<int>("lineCount");    // lines of ten bytes with CR LF
+    QTest::addColumn<QString>("announce");
+    QTest::newRow("4660 bytes") << 466 << QString("DWN:00001234");
+    QTest::newRow("empty file") << 0 << QString("DWN:00000000");
+}
+
+void TestEngine::sizedUploadHeldThenClosed()
+{
+    QFETCH(int, lineCount);
+    QFETCH(QString, announce);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lxq180_v2.dwn");
+    QByteArray text;
+    for (int i = 0; i < lineCount; ++i) text += QByteArray::number(10000000 + i) + "\r\n";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    Rig r;
+    UploadParams params{"LXQ180", "DWN", 100, 2};
+    params.AskUsbAdaptor = false;
+    params.SizedAnnounce = true;
+    params.StopLampTick = true;
+    params.ResultHoldMs = 3000;
+    params.DisconnectAfter = true;
+    FirmwareLineUpload up(params, &r.engine);
+    r.engine.addPanelRow(up.dispatchRow());
+    QSignalSpy finished(&up, &FirmwareLineUpload::streamFinished);
+    QSignalSpy cleared(&up, &FirmwareLineUpload::resultCleared);
+    QVERIFY(up.loadLines(path));
+    QCOMPARE(up.fileSize(), qint64(text.size()));
+    QCOMPARE(up.announceCommand(), announce);
+    up.setUsbPacing(true);                   // never asked: the 2 ms pause stays
+    QCOMPARE(up.linePause(), 2);
+    identify(r);
+    r.engine.clearQueue();
+    r.engine.QueueCommand(up.announceCommand());
+    r.tick();
+    QCOMPARE(r.link.takeWire(), announce.toLatin1() + "\r\n");
+
+    r.link.feed("ACK:\r");
+    QVERIFY(up.streaming());
+    QVERIFY(!r.engine.statusTimerRunning());
+    QVERIFY(!r.engine.indicatorTimerRunning());
+    r.clock.advance(0);
+    r.clock.advance(2 * lineCount);
+    QCOMPARE(r.link.takeWire(), text);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(!r.log.join('\n').contains("10000000"));   // no line log
+    // The result stays on show with the ticks stopped and the link open.
+    QVERIFY(r.engine.queue().isEmpty());
+    QVERIFY(up.holdingResult());
+    r.clock.advance(2999);
+    QCOMPARE(cleared.count(), 0);
+    QVERIFY(r.engine.isOpen());
+    QVERIFY(!r.engine.statusTimerRunning());
+    QVERIFY(!r.engine.indicatorTimerRunning());
+    QCOMPARE(r.link.wire(), QByteArray());
+    r.clock.advance(1);
+    QCOMPARE(cleared.count(), 1);
+    QVERIFY(!r.engine.isOpen());
+    QVERIFY(r.engine.statusTimerRunning());
+    QVERIFY(r.engine.indicatorTimerRunning());
+    r.tick();
+    QVERIFY(!r.engine.identified());
+    QCOMPARE(r.engine.linkLabel(), DeviceEngine::LinkLabel::Disconnected);
+    QCOMPARE(r.link.wire(), QByteArray());
 }
 
 void TestEngine::registrySettings()
