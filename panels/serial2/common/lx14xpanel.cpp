@@ -84,8 +84,6 @@ QString TLX14xFrm::FieldText(const QString& line, int column, int width)
     return line.mid(column - 1, width);
 }
 
-QString TLX14xFrm::TwoDigits(int n) { return QStringLiteral("0") + QString::number(n); }
-
 // ---------------------------------------------------------------- form
 
 QLabel* TLX14xFrm::caption(QWidget* parent, const QString& text, int x, int y, int w, const char* name)
@@ -462,68 +460,20 @@ void TLX14xFrm::SetCheckBoxGlyphs(TdxfCheckBox* box, bool enabled)
     box->SetUnCheckedBmp(m_glyph[enabled ? 1 : 3]);
 }
 
-void TLX14xFrm::selectSilently(QComboBox* box, int index)
-{
-    // A value the list does not hold leaves it as it is.
-    if (index < 0 || index >= box->count()) return;
-    const QSignalBlocker quiet(box);
-    box->setCurrentIndex(index);
-}
-
-void TLX14xFrm::TextChange(QComboBox* box)
-{
-    if (box == SourceMainCombo) {
-        stlblMainSource->setText(box->currentText());
-    } else if (box == SourceAuxCombo) {
-        stlblAuxSource->setText(box->currentText());
-    } else if (box == SyncModeCombo) {
-        const bool source = box->currentIndex() != 0;
-        Label57->setEnabled(source);
-        stlblSyncSource->setEnabled(source);
-        Label2->setVisible(source);
-        SyncSourceCombo->setVisible(source);
-        stlblSyncMode->setText(box->currentText());
-    } else if (box == SampleRateCombo) {
-        stlblFreq->setText(box->currentText());
-    } else if (box == SyncSourceCombo) {
-        stlblSyncSource->setText(box->currentText());
-    }
-}
-
 // ---------------------------------------------------------------- the user's changes
 
 void TLX14xFrm::SourceMainComboChange(QComboBox* box)
 {
+    if (box != ComboBox1) {
+        TLxFamilyFrm::SourceMainComboChange(box);
+        return;
+    }
     const int n = box->currentIndex();
     if (n < 0) return;   // no selection: nothing to send
-    if (box == SourceMainCombo) {
-        stlblMainSource->setText(box->currentText());
-        QueueCommand(QStringLiteral("SS1:") + TwoDigits(n));
-    } else if (box == SourceAuxCombo) {
-        stlblAuxSource->setText(box->currentText());
-        QueueCommand(QStringLiteral("SS2:") + TwoDigits(n));
-    } else if (box == SyncModeCombo) {
-        Label3->setVisible(n < 2);
-        SampleRateCombo->setVisible(n < 2);
-        Label57->setEnabled(n != 0);
-        stlblSyncSource->setEnabled(n != 0);
-        Label2->setVisible(n != 0);
-        SyncSourceCombo->setVisible(n != 0);
-        stlblSyncMode->setText(box->currentText());
-        QueueCommand(QStringLiteral("MOD:") + TwoDigits(n));
-    } else if (box == SampleRateCombo) {
-        // The Status page follows the unit's settings reply, not this.
-        QueueCommand(QStringLiteral("FRQ:") + TwoDigits(n));
-        sampleRateChosen();
-    } else if (box == SyncSourceCombo) {
-        stlblSyncSource->setText(box->currentText());
-        QueueCommand(QStringLiteral("SYS:") + TwoDigits(n));
-    } else if (box == ComboBox1) {
-        if (CheckBox17->Checked() && CheckBox17->isEnabled())
-            QueueCommand(n != 0 ? QStringLiteral("MON:02") : QStringLiteral("MON:00"));
-        else
-            QueueCommand(QStringLiteral("MON:") + TwoDigits(n));
-    }
+    if (CheckBox17->Checked() && CheckBox17->isEnabled())
+        QueueCommand(n != 0 ? QStringLiteral("MON:02") : QStringLiteral("MON:00"));
+    else
+        QueueCommand(QStringLiteral("MON:") + TwoDigits(n));
 }
 
 void TLX14xFrm::CheckBox17Click(TdxfCheckBox* box)

@@ -86,21 +86,8 @@ public:
     TzLed* stledProgram1R;
     TzLed* stledProgram2L;
     TzLed* stledProgram2R;
-    QLabel* stlblMainSource;
-    QLabel* stlblAuxSource;
-    QLabel* stlblSyncMode;
-    QLabel* Label57;
-    QLabel* stlblSyncSource;
-    QLabel* stlblFreq;
 
     // Unit Setup page.
-    QComboBox* SourceMainCombo;
-    QComboBox* SourceAuxCombo;
-    QComboBox* SyncModeCombo;
-    QLabel* Label2;
-    QComboBox* SyncSourceCombo;
-    QLabel* Label3;
-    QComboBox* SampleRateCombo;
     QComboBox* ComboBox1;
     TdxfCheckBox* CheckBox17;
     TdxfCheckBox* CheckBox18;
@@ -114,10 +101,9 @@ public slots:
     void DisableSetupControls();
     void UpdateCheckBoxGlyphs();
     void SetCheckBoxGlyphs(TdxfCheckBox* box, bool enabled);
-    virtual void TextChange(QComboBox* box);
 
     // The user's changes.
-    virtual void SourceMainComboChange(QComboBox* box);
+    void SourceMainComboChange(QComboBox* box) override;
     virtual void CheckBox17Click(TdxfCheckBox* box);
 
 protected:
@@ -133,8 +119,6 @@ protected:
     virtual void sourcesApplied(bool /*auxChanged*/) {}
     virtual void sampleRateApplied() {}
     virtual void stereoApplied(bool /*on*/) {}
-    // After the user chose a sample rate (its command queued).
-    virtual void sampleRateChosen() {}
     // Enables or disables the setup controls that follow the control mode;
     // a panel adds its own after the base ones.
     virtual void enableSetup(bool on);
@@ -147,9 +131,7 @@ protected:
     void ShowPresence(int byte);
     // A field of a reply line; empty when the line is too short for it.
     static QString FieldText(const QString& line, int column, int width);
-    static QString TwoDigits(int n);
 
-    void selectSilently(QComboBox* box, int index);
     void setShown(int field, const QString& text) { m_shown[size_t(field)] = text; }
     void setReceived(int field, const QString& text) { m_received[size_t(field)] = text; }
     bool changed(int field) const { return m_received[size_t(field)] != m_shown[size_t(field)]; }

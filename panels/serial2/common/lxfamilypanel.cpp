@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLabel>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace {
@@ -337,3 +339,63 @@ void TLxFamilyFrm::edtSerialNumberKeyPress()
     SerialNumberLabel->hide();
 }
 
+// ---------------------------------------------------------------- sources and sync
+
+QString TLxFamilyFrm::TwoDigits(int n) { return QStringLiteral("0") + QString::number(n); }
+
+void TLxFamilyFrm::selectSilently(QComboBox* box, int index)
+{
+    // A value the list does not hold leaves it as it is.
+    if (index < 0 || index >= box->count()) return;
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(index);
+}
+
+void TLxFamilyFrm::TextChange(QComboBox* box)
+{
+    if (box == SourceMainCombo) {
+        stlblMainSource->setText(box->currentText());
+    } else if (box == SourceAuxCombo) {
+        stlblAuxSource->setText(box->currentText());
+    } else if (box == SyncModeCombo) {
+        const bool source = box->currentIndex() != 0;
+        Label57->setEnabled(source);
+        stlblSyncSource->setEnabled(source);
+        Label2->setVisible(source);
+        SyncSourceCombo->setVisible(source);
+        stlblSyncMode->setText(box->currentText());
+    } else if (box == SampleRateCombo) {
+        stlblFreq->setText(box->currentText());
+    } else if (box == SyncSourceCombo) {
+        stlblSyncSource->setText(box->currentText());
+    }
+}
+
+void TLxFamilyFrm::SourceMainComboChange(QComboBox* box)
+{
+    const int n = box->currentIndex();
+    if (n < 0) return;   // no selection: nothing to send
+    if (box == SourceMainCombo) {
+        stlblMainSource->setText(box->currentText());
+        QueueCommand(QStringLiteral("SS1:") + TwoDigits(n));
+    } else if (box == SourceAuxCombo) {
+        stlblAuxSource->setText(box->currentText());
+        QueueCommand(QStringLiteral("SS2:") + TwoDigits(n));
+    } else if (box == SyncModeCombo) {
+        Label3->setVisible(n < 2);
+        SampleRateCombo->setVisible(n < 2);
+        Label57->setEnabled(n != 0);
+        stlblSyncSource->setEnabled(n != 0);
+        Label2->setVisible(n != 0);
+        SyncSourceCombo->setVisible(n != 0);
+        stlblSyncMode->setText(box->currentText());
+        QueueCommand(QStringLiteral("MOD:") + TwoDigits(n));
+    } else if (box == SampleRateCombo) {
+        // The first page follows the unit's settings reply, not this.
+        QueueCommand(QStringLiteral("FRQ:") + TwoDigits(n));
+        sampleRateChosen();
+    } else if (box == SyncSourceCombo) {
+        stlblSyncSource->setText(box->currentText());
+        QueueCommand(QStringLiteral("SYS:") + TwoDigits(n));
+    }
+}

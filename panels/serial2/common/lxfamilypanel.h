@@ -13,6 +13,8 @@
 
 class QTabWidget;
 
+class QComboBox;
+
 class TLxFamilyFrm : public TSerialPanel {
     Q_OBJECT
 public:
@@ -44,6 +46,23 @@ public:
     TzcFancyButton* SetSNumButton;
     QLabel* SerialNumberLabel;
 
+    // Sources and synchronisation, which every unit of the family has: the
+    // first page shows them, the Unit Setup page sets them. Each panel
+    // builds them on its own pages.
+    QLabel* stlblMainSource = nullptr;
+    QLabel* stlblAuxSource = nullptr;
+    QLabel* stlblSyncMode = nullptr;
+    QLabel* Label57 = nullptr;
+    QLabel* stlblSyncSource = nullptr;
+    QLabel* stlblFreq = nullptr;
+    QComboBox* SourceMainCombo = nullptr;
+    QComboBox* SourceAuxCombo = nullptr;
+    QComboBox* SyncModeCombo = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* SyncSourceCombo = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* SampleRateCombo = nullptr;
+
 public slots:
     // The launcher's description is kept, not shown: the caption stays the suite's.
     void SetDeviceName(const QString& name) override;
@@ -55,6 +74,10 @@ public slots:
     void UploadFirmware1Click();
     void SetSNumButtonClick();
     void edtSerialNumberKeyPress();
+    // The first page follows a source or sync list set from the unit's reply.
+    virtual void TextChange(QComboBox* box);
+    // The user chose a source, sync mode, sample rate or sync source.
+    virtual void SourceMainComboChange(QComboBox* box);
 
 protected:
     // When a panel's own rows of the Misc page may show: Hide (the link is
@@ -65,6 +88,14 @@ protected:
     virtual void showMiscRows(MiscRows) {}
     // Whether the panel's own Misc rows show now.
     virtual bool miscRowsShown() const { return false; }
+
+    // After the user chose a sample rate (its command queued).
+    virtual void sampleRateChosen() {}
+    // "0" and the number: the family's two-digit command values.
+    static QString TwoDigits(int n);
+    // Selects without running the list's change handlers; a value the list
+    // does not hold leaves it as it is.
+    static void selectSilently(QComboBox* box, int index);
 
     // The family's reply rows after a panel's own: "FPL:" and the firmware download.
     QList<DispatchRow> familyRows();

@@ -41,8 +41,6 @@ void setChecked(TdxfCheckBox* box, bool on)
     if (box->Checked() != on) box->SetChecked(on);
 }
 
-QString twoDigits(int n) { return QStringLiteral("0") + QString::number(n); }
-
 } // namespace
 
 EnginePolicy TLX170Frm::Policy() { return LxFamily::Policy(QStringLiteral("LX-170")); }
@@ -680,63 +678,7 @@ void TLX170Frm::showInputNumbers(bool mainIsInput2)
     AuxSegment->SetChar(mainIsInput2 ? '1' : '2');
 }
 
-void TLX170Frm::selectSilently(QComboBox* box, int index)
-{
-    // A value the list does not hold leaves it as it is.
-    if (index < 0 || index >= box->count()) return;
-    const QSignalBlocker quiet(box);
-    box->setCurrentIndex(index);
-}
-
-void TLX170Frm::TextChange(QComboBox* box)
-{
-    if (box == SourceMainCombo) {
-        stlblMainSource->setText(box->currentText());
-    } else if (box == SourceAuxCombo) {
-        stlblAuxSource->setText(box->currentText());
-    } else if (box == SyncModeCombo) {
-        const bool source = box->currentIndex() != 0;
-        Label57->setEnabled(source);
-        stlblSyncSource->setEnabled(source);
-        Label2->setVisible(source);
-        SyncSourceCombo->setVisible(source);
-        stlblSyncMode->setText(box->currentText());
-    } else if (box == SampleRateCombo) {
-        stlblFreq->setText(box->currentText());
-    } else if (box == SyncSourceCombo) {
-        stlblSyncSource->setText(box->currentText());
-    }
-}
-
 // ---------------------------------------------------------------- the user's changes
-
-void TLX170Frm::SourceMainComboChange(QComboBox* box)
-{
-    const int n = box->currentIndex();
-    if (n < 0) return;   // no selection: nothing to send
-    if (box == SourceMainCombo) {
-        stlblMainSource->setText(box->currentText());
-        QueueCommand(QStringLiteral("SS1:") + twoDigits(n));
-    } else if (box == SourceAuxCombo) {
-        stlblAuxSource->setText(box->currentText());
-        QueueCommand(QStringLiteral("SS2:") + twoDigits(n));
-    } else if (box == SyncModeCombo) {
-        Label3->setVisible(n < 2);
-        SampleRateCombo->setVisible(n < 2);
-        Label57->setEnabled(n != 0);
-        stlblSyncSource->setEnabled(n != 0);
-        Label2->setVisible(n != 0);
-        SyncSourceCombo->setVisible(n != 0);
-        stlblSyncMode->setText(box->currentText());
-        QueueCommand(QStringLiteral("MOD:") + twoDigits(n));
-    } else if (box == SampleRateCombo) {
-        // The Indication page follows the unit's settings reply, not this.
-        QueueCommand(QStringLiteral("FRQ:") + twoDigits(n));
-    } else if (box == SyncSourceCombo) {
-        stlblSyncSource->setText(box->currentText());
-        QueueCommand(QStringLiteral("SYS:") + twoDigits(n));
-    }
-}
 
 void TLX170Frm::MainIsComboChange()
 {
@@ -753,13 +695,13 @@ void TLX170Frm::MainIsComboChange()
         if (m_switchMode) ManualCombo->setEnabled(true);
         else showInputNumbers(false);
     }
-    QueueCommand(QStringLiteral("MIS:") + twoDigits(n));
+    QueueCommand(QStringLiteral("MIS:") + TwoDigits(n));
 }
 
 void TLX170Frm::ManualComboChange()
 {
     const int n = ManualCombo->currentIndex();
-    if (n >= 0) QueueCommand(QStringLiteral("AOM:") + twoDigits(n));
+    if (n >= 0) QueueCommand(QStringLiteral("AOM:") + TwoDigits(n));
 }
 
 void TLX170Frm::StereoCheckClick(TdxfCheckBox* box)

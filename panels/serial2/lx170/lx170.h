@@ -69,24 +69,11 @@ public:
     TzLed* stledRestore;
     TzSegment* MainSegment;
     TzSegment* AuxSegment;
-    QLabel* stlblMainSource;
-    QLabel* stlblAuxSource;
-    QLabel* stlblSyncMode;
-    QLabel* Label57;
-    QLabel* stlblSyncSource;
-    QLabel* stlblFreq;
     TzcFancyButton* RestoreBtn;
 
     // Unit Setup page.
     QLabel* Label52;
     QLabel* Label53;
-    QComboBox* SourceMainCombo;
-    QComboBox* SourceAuxCombo;
-    QComboBox* SyncModeCombo;
-    QLabel* Label2;
-    QComboBox* SyncSourceCombo;
-    QLabel* Label3;
-    QComboBox* SampleRateCombo;
     QLineEdit* SilenceEdit;
     QLineEdit* DelayEdit;
     QLineEdit* RecoveryMainEdit;
@@ -115,10 +102,8 @@ public slots:
     void EnableSetupControls();
     void DisableSetupControls();
     void ShowModeTexts(TdxfCheckBox* box, bool checked);
-    void TextChange(QComboBox* box);
 
     // The user's changes.
-    void SourceMainComboChange(QComboBox* box);
     void MainIsComboChange();
     void ManualComboChange();
     void StereoCheckClick(TdxfCheckBox* box);
@@ -142,7 +127,6 @@ private:
     void setMainIsTexts(const char* caption, int left, const char* item0, const char* item1);
     void showInputNumbers(bool mainIsInput2);
     void applyModeFlag(int bit, bool set);
-    void selectSilently(QComboBox* box, int index);
     void enableInSerialMode(QWidget* control, bool on);
     QList<TdxfCheckBox*> specialModeBoxes() const;
 
