@@ -3,6 +3,7 @@
 // raise to a minimum), the LX-150's matrix and gain commands, the setup
 // commands they share, and the family's knobs (scripted answers, bootstrap,
 // download, serial number) as these two models take them.
+#include "sim/tcptestlink.h"
 #include "sim/models/lx140.h"
 #include "sim/models/lx150.h"
 #include "sim/simmodels.h"
@@ -18,27 +19,7 @@ namespace tst_lx140unit {
 
 namespace {
 
-struct Link {
-    TcpUnitPort port;
-    QTcpSocket client;
-    QByteArray fromUnit;
-    Link()
-    {
-        QObject::connect(&client, &QTcpSocket::readyRead, [this] { fromUnit += client.readAll(); });
-        client.connectToHost(QHostAddress::LocalHost, port.serverPort());
-    }
-    bool up() { return client.waitForConnected(5000) && QTest::qWaitFor([this] { return port.isLinked(); }, 5000); }
-    // Sends the lines (CR LF each) and waits until the unit has taken them all.
-    void ask(SimUnit& unit, const QList<QByteArray>& lines)
-    {
-        const int before = int(unit.received().size());
-        QByteArray bytes;
-        for (const QByteArray& l : lines) bytes += l + "\r\n";
-        client.write(bytes);
-        client.flush();
-        QVERIFY(QTest::qWaitFor([&] { return unit.received().size() == before + lines.size(); }, 5000));
-    }
-};
+using Link = TcpTestLink;
 
 std::unique_ptr<LxFamilyUnit> makeUnit(const QString& model, const QStringList& extra = {},
                                        const QString& ser = QString())

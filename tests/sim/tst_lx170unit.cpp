@@ -2,6 +2,7 @@
 // identification chain and the polls (both settings layouts, bootstrap), to
 // the setting commands (and their scripted answers), to the serial-number
 // write, and how it takes a firmware download.
+#include "sim/tcptestlink.h"
 #include "sim/models/lx170.h"
 #include "sim/simmodels.h"
 #include "sim/tcpunitport.h"
@@ -16,31 +17,7 @@ namespace tst_lx170unit {
 
 namespace {
 
-struct Link {
-    TcpUnitPort port;
-    QTcpSocket client;
-    QByteArray fromUnit;
-    Link()
-    {
-        QObject::connect(&client, &QTcpSocket::readyRead, [this] { fromUnit += client.readAll(); });
-        client.connectToHost(QHostAddress::LocalHost, port.serverPort());
-    }
-    bool up() { return client.waitForConnected(5000) && QTest::qWaitFor([this] { return port.isLinked(); }, 5000); }
-    void send(const QByteArray& bytes)
-    {
-        client.write(bytes);
-        client.flush();
-    }
-    // Sends the lines (CR LF each) and waits until the unit has taken them all.
-    void ask(SimUnit& unit, const QList<QByteArray>& lines)
-    {
-        const int before = int(unit.received().size());
-        QByteArray bytes;
-        for (const QByteArray& l : lines) bytes += l + "\r\n";
-        send(bytes);
-        QVERIFY(QTest::qWaitFor([&] { return unit.received().size() == before + lines.size(); }, 5000));
-    }
-};
+using Link = TcpTestLink;
 
 std::unique_ptr<Lx170Unit> makeUnit(const QStringList& extra, const QString& ser = QString())
 {

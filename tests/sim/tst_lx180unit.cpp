@@ -4,6 +4,7 @@
 // after an option write), the baud change over a pseudo-terminal and the
 // sized firmware download.
 #include "platform/serial/commport.h"
+#include "sim/tcptestlink.h"
 #include "sim/models/lx180.h"
 #include "sim/ptyport.h"
 #include "sim/simmodels.h"
@@ -19,27 +20,7 @@ namespace tst_lx180unit {
 
 namespace {
 
-struct Link {
-    TcpUnitPort port;
-    QTcpSocket client;
-    QByteArray fromUnit;
-    Link()
-    {
-        QObject::connect(&client, &QTcpSocket::readyRead, [this] { fromUnit += client.readAll(); });
-        client.connectToHost(QHostAddress::LocalHost, port.serverPort());
-    }
-    bool up() { return client.waitForConnected(5000) && QTest::qWaitFor([this] { return port.isLinked(); }, 5000); }
-    // Sends the lines (CR LF each) and waits until the unit has taken them all.
-    void ask(SimUnit& unit, const QList<QByteArray>& lines)
-    {
-        const int before = int(unit.received().size());
-        QByteArray bytes;
-        for (const QByteArray& l : lines) bytes += l + "\r\n";
-        client.write(bytes);
-        client.flush();
-        QVERIFY(QTest::qWaitFor([&] { return unit.received().size() == before + lines.size(); }, 5000));
-    }
-};
+using Link = TcpTestLink;
 
 std::unique_ptr<Lx180Unit> makeUnit(const QStringList& extra, const QString& ver = QString())
 {
