@@ -1,19 +1,23 @@
 // Uploads a firmware file of a few thousand lines to a simulated LX-190 (or
-// LX-170: 2 ms after every line, every line logged) over
-// a pseudo-terminal with the panels' engine and line stream, and prints the
-// measured time against the floor the link sets: the pause after every line
-// plus the bytes' time on the wire at the port's rate and framing. A pty
+// LX-170: 2 ms after every line, every line logged; or LX-180: the file size
+// in "DWN:", 2 ms after every line, over a pseudo-terminal or loopback TCP)
+// with the panels' engine and line stream, and prints the measured time
+// against the floor the link sets: the pause after every line plus the
+// bytes' time on the wire at the port's rate and framing. A pty or loopback
 // moves bytes at memory speed, so the measured figure shows what the stream
 // itself costs (event-loop round trips, one timer step per line).
 //
-//   bench_lineupload [--model lx190|lx170] [--lines N] [--usb] [--baud CODE]
+//   bench_lineupload [--model lx190|lx170|lx180] [--tcp] [--lines N] [--usb] [--baud CODE]
 #include "link/deviceengine.h"
 #include "link/lineupload.h"
 #include "link/serialtransport.h"
+#include "link/tcptransport.h"
 #include "platform/serial/commport.h"
 #include "sim/models/lx170.h"
+#include "sim/models/lx180.h"
 #include "sim/models/lx190.h"
 #include "sim/ptyport.h"
+#include "sim/tcpunitport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -44,9 +48,22 @@ QByteArrayList firmwareLines(int count)
     return lines;
 }
 
-EnginePolicy policyOf(bool lx170)
+enum class Model { Lx190, Lx170, Lx180 };
+
+EnginePolicy policyOf(Model model)
 {
     EnginePolicy p;
+    const bool lx170 = model == Model::Lx170;
+    if (model == Model::Lx180) {
+        // Its identification and polls; the network queries are the panel's.
+        p.ModelId = {QStringLiteral("LX-180")};
+        p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:")};
+        p.IdentChainAtOnce = true;
+        p.PollWords = {QStringLiteral("CHS:"), QStringLiteral("SRQ:")};
+        p.MissWords = {QStringLiteral("SRQ:")};
+        p.RebootNotice.clear();
+        return p;
+    }
     p.ModelId = {lx170 ? QStringLiteral("LX-170") : QStringLiteral("LX-190")};
     p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("BSV:")};
     if (!lx170) p.IdentChain.append(QStringLiteral("FPL:"));
@@ -58,9 +75,18 @@ EnginePolicy policyOf(bool lx170)
     return p;
 }
 
-UploadParams uploadOf(bool lx170)
+UploadParams uploadOf(Model model)
 {
-    if (!lx170) return {QStringLiteral("X19"), QStringLiteral("DWN"), 100, 0};
+    if (model == Model::Lx190) return {QStringLiteral("X19"), QStringLiteral("DWN"), 100, 0};
+    if (model == Model::Lx180) {
+        UploadParams u{QStringLiteral("LXQ180"), QStringLiteral("DWN"), 2, 2};
+        u.AskUsbAdaptor = false;
+        u.SizedAnnounce = true;
+        u.StopLampTick = true;
+        u.ResultHoldMs = 3000;
+        u.DisconnectAfter = true;
+        return u;
+    }
     UploadParams u{QStringLiteral("X170"), QStringLiteral("DWN"), 2, 2};
     u.AskUsbAdaptor = false;
     u.LogLines = true;
@@ -76,13 +102,19 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption modelOpt("model", "lx190 (default) or lx170.", "model", "lx190");
+    const QCommandLineOption modelOpt("model", "lx190 (default), lx170 or lx180.", "model", "lx190");
+    const QCommandLineOption tcpOpt("tcp", "Over loopback TCP instead of a pseudo-terminal (LX-180 only).");
     const QCommandLineOption linesOpt("lines", "Firmware lines (default 3000).", "n", "3000");
     const QCommandLineOption usbOpt("usb", "Pace as behind a USB-to-serial adaptor (100 ms per line).");
     const QCommandLineOption baudOpt("baud", "Baud code 1..15 (default 9 = 19200).", "code", "9");
-    parser.addOptions({modelOpt, linesOpt, usbOpt, baudOpt});
+    const QCommandLineOption logOpt("log", "Print the engine's log to stderr.");
+    parser.addOptions({modelOpt, tcpOpt, linesOpt, usbOpt, baudOpt, logOpt});
     parser.process(app);
-    const bool lx170 = parser.value(modelOpt) == QLatin1String("lx170");
+    const QString modelName = parser.value(modelOpt);
+    const Model model = modelName == QLatin1String("lx170")   ? Model::Lx170
+                        : modelName == QLatin1String("lx180") ? Model::Lx180
+                                                              : Model::Lx190;
+    const bool tcp = model == Model::Lx180 && parser.isSet(tcpOpt);
     const int count = qMax(1, parser.value(linesOpt).toInt());
     const bool usb = parser.isSet(usbOpt);
     QTextStream out(stdout);
@@ -93,25 +125,40 @@ int main(int argc, char** argv)
         return 1;
     }
     pty.registerAsCom(61);
+    TcpUnitPort lan;
+    const QString lanAddress = QStringLiteral("10.99.0.180");   // leads to the loopback port only
+    if (tcp) lan.registerAsLan(lanAddress);
     Lx190Unit unit190;
     Lx170Unit unit170;
-    SerialUnit& unit = lx170 ? static_cast<SerialUnit&>(unit170) : unit190;
-    unit.attach(&pty);
+    Lx180Unit unit180;
+    SerialUnit& unit = model == Model::Lx170   ? static_cast<SerialUnit&>(unit170)
+                       : model == Model::Lx180 ? static_cast<SerialUnit&>(unit180)
+                                               : unit190;
+    unit.attach(tcp ? static_cast<UnitPort*>(&lan) : &pty);
 
-    SerialTransport link;
-    link.port()->SetPort(61);
-    link.port()->SetBaudRate(TBaudRate(qBound(1, parser.value(baudOpt).toInt(), 15)));
-    DeviceEngine engine(policyOf(lx170), &link);
-    FirmwareLineUpload upload(uploadOf(lx170), &engine);
+    SerialTransport serialLink;
+    serialLink.port()->SetPort(61);
+    serialLink.port()->SetBaudRate(TBaudRate(qBound(1, parser.value(baudOpt).toInt(), 15)));
+    TcpTransport tcpLink;
+    tcpLink.setPortText(QStringLiteral("LAN1:") + lanAddress);
+    EngineTransport& link = tcp ? static_cast<EngineTransport&>(tcpLink) : serialLink;
+    DeviceEngine engine(policyOf(model), &link);
+    FirmwareLineUpload upload(uploadOf(model), &engine);
     engine.setPanelRows({upload.dispatchRow()});
     upload.setLines(firmwareLines(count));
+    qint64 fileBytes = 0;
+    for (const QByteArray& l : upload.lines()) fileBytes += l.size() + 2;
+    upload.setFileSize(fileBytes);
     upload.setUsbPacing(usb);
+
+    if (parser.isSet(logOpt))
+        QObject::connect(&engine, &DeviceEngine::logLine, [](const QString& text, int) { qInfo("%s", qPrintable(text)); });
 
     QElapsedTimer clock;
     qint64 streamStart = -1, streamEnd = -1, unitEnd = -1;
     bool streamOk = false;
     QObject::connect(&engine, &DeviceEngine::identificationComplete, [&] {
-        if (streamStart < 0) engine.QueueCommand(QStringLiteral("DWN:"));
+        if (streamStart < 0) engine.QueueCommand(upload.announceCommand());
     });
     QObject::connect(&upload, &FirmwareLineUpload::streamStarted, [&] { streamStart = clock.elapsed(); });
     QObject::connect(&upload, &FirmwareLineUpload::streamFinished, [&](bool ok) {
@@ -130,19 +177,18 @@ int main(int argc, char** argv)
 
     clock.start();
     if (!engine.Connect()) {
-        out << "cannot open COM61: " << link.port()->LastError() << Qt::endl;
+        out << "cannot open " << link.linkText() << ": " << link.lastError() << Qt::endl;
         return 1;
     }
     const int rc = app.exec();
     if (rc != 0 || !streamOk) return rc ? rc : 3;
 
-    qint64 bytes = 0;
-    for (const QByteArray& l : upload.lines()) bytes += l.size() + 2;
+    const qint64 bytes = fileBytes;
     const double pauses = count * upload.linePause() / 1000.0;
     const double wire = bytes * link.secondsPerByte();
     const double limit = pauses + wire;
     const double measured = (qMax(streamEnd, unitEnd) - streamStart) / 1000.0;
-    out << "lines            " << count << " (" << bytes << " bytes), " << (lx170 ? "LX-170" : "LX-190")
+    out << "lines            " << count << " (" << bytes << " bytes), " << modelName.toUpper()
         << ", pause after each line " << upload.linePause() << " ms" << Qt::endl;
     out << "port             " << link.linkText() << ", " << link.secondsPerByte() * 1e6 << " us per byte" << Qt::endl;
     out << "unit received    " << unit.firmwareLineCount() << " lines" << Qt::endl;

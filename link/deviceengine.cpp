@@ -383,7 +383,11 @@ bool DeviceEngine::modelMatches(const QString& unitId) const
 
 void DeviceEngine::queueChainAfter(int index)
 {
-    if (m_policy.IdentChainAtOnce) return;
+    if (m_policy.IdentChainAtOnce) {
+        // Everything was asked at once: the last query's answer completes it.
+        if (index + 1 == m_policy.IdentChain.size()) m_chainComplete = true;
+        return;
+    }
     if (index + 1 < m_policy.IdentChain.size()) m_queue.append(m_policy.IdentChain.at(index + 1));
     else m_chainComplete = true;
 }

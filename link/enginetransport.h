@@ -39,6 +39,10 @@ public:
     // write buffer); 0 for links that write through.
     virtual qint64 bytesPending() const { return 0; }
 
+    // The last close came from the other end (a unit hanging up, or turning
+    // a second client away), not from close().
+    bool closedByPeer() const { return m_closedByPeer; }
+
     // The last failure, for the debug window and the error box.
     int lastErrorCode() const { return m_errorCode; }
     QString lastError() const { return m_errorText; }
@@ -61,7 +65,10 @@ protected:
         emit errorOccurred(code, text);
     }
 
+    void setClosedByPeer(bool byPeer) { m_closedByPeer = byPeer; }
+
 private:
+    bool m_closedByPeer = false;
     int m_errorCode = 0;
     QString m_errorText;
 };

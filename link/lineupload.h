@@ -37,6 +37,8 @@ struct UploadParams {
     // The link is closed when the stream is over; the user connects again
     // to the restarted unit.
     bool DisconnectAfter = false;
+    // The prefix as the name question shows it; empty: FirmwarePrefix in lower case.
+    QString PrefixShown = {};
 };
 
 class FirmwareLineUpload : public QObject {

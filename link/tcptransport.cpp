@@ -42,6 +42,7 @@ bool TcpTransport::open()
         return false;
     }
     m_state = State::Connecting;
+    setClosedByPeer(false);
     const quint64 attempt = ++m_attempt;
     // QTcpSocket connects to a literal address from inside connectToHost()
     // and may fail or succeed right there; starting from the event loop keeps
@@ -123,6 +124,7 @@ void TcpTransport::socketClosed()
     if (m_state != State::Open)
         return;
     m_state = State::Closed;
+    setClosedByPeer(true);
     dropSocket();
     emit disconnected();
 }

@@ -230,7 +230,8 @@ TSerialPanel::TSerialPanel(QWidget* owner, bool factory, const Setup& setup)
     connect(m_serial, &LinkControl::portSettingsChanged, this,
             [this](const QString& text) { SendPortSettings(LauncherWnd, this, text); });
     m_upload = new FirmwareLineUpload(setup.upload, m_engine, this);
-    m_commDlg = new TCommSettingsDlg(this);
+    m_commDlg = new TCommSettingsDlg(
+        this, setup.fiveRateDialog ? TCommSettingsBuild::FiveRateList() : TCommSettingsBuild::Standard());
 
     // Text on the skin's body; the value labels read as the brighter ink.
     {
@@ -532,7 +533,9 @@ void TSerialPanel::Disconnect1Click() { m_engine->Disconnect(); }
 bool TSerialPanel::ExecCommSettings()
 {
     const SerialSettings s = m_serial->settings();
-    m_commDlg->cbBaudRate->setCurrentIndex(int(s.baud) - 1);
+    // A rate the five-rate list lacks shows no entry; choosing none keeps it.
+    m_commDlg->cbBaudRate->setCurrentIndex(m_setup.fiveRateDialog ? TCommSettingsDlg::BaudRateToIndex(s.baud)
+                                                                  : int(s.baud) - 1);
     m_commDlg->cbDataBits->setCurrentIndex(int(s.dataBits));
     m_commDlg->cbParity->setCurrentIndex(int(s.parity));
     m_commDlg->cbStopBits->setCurrentIndex(s.stopBits == sb2BITS ? 1 : 0);
@@ -546,7 +549,9 @@ SerialSettings TSerialPanel::ChosenCommSettings() const
     bool ok = false;
     const int number = m_commDlg->cbComPort->currentText().mid(3).toInt(&ok);
     if (ok) s.port = number;
-    s.baud = TBaudRate(m_commDlg->cbBaudRate->currentIndex() + 1);
+    const int rateIndex = m_commDlg->cbBaudRate->currentIndex();
+    if (!m_setup.fiveRateDialog) s.baud = TBaudRate(rateIndex + 1);
+    else if (TCommSettingsDlg::BaudIndexToRate(rateIndex) != brCustom) s.baud = TCommSettingsDlg::BaudIndexToRate(rateIndex);
     s.dataBits = TDataBits(m_commDlg->cbDataBits->currentIndex());
     s.parity = TParity(m_commDlg->cbParity->currentIndex());
     s.stopBits = m_commDlg->cbStopBits->currentIndex() == 1 ? sb2BITS : sb1BITS;

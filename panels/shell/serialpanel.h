@@ -87,6 +87,8 @@ public:
         SerialRules serial = {};
         // The unit may also be reached over TCP ("LAN" port texts).
         bool network = false;
+        // The serial settings dialog lists the five rates 9600 to 115200 only.
+        bool fiveRateDialog = false;
     };
 
     // What every serial panel's engine starts from: the unit ID, the

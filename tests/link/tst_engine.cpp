@@ -865,6 +865,7 @@ void TestEngine::lx180Identification()
     QStringList seen;
     addLx180Rows(r, &seen);
     QSignalSpy wrong(&r.engine, &DeviceEngine::wrongDevice);
+    QSignalSpy complete(&r.engine, &DeviceEngine::identificationComplete);
     r.engine.Connect();
     r.clock.advance(125);
     r.link.feed("UID:" + unitId + "\r");
@@ -884,6 +885,9 @@ void TestEngine::lx180Identification()
         r.link.feed(reply + "\r");
     }
     QCOMPARE(r.engine.bootstrap(), !polls);
+    // Asked at once, complete with the last query's answer (in bootstrap too:
+    // what was asked is answered).
+    QCOMPARE(complete.count(), 1);
     // The follow-ups reach the panel's rows, the network reply whatever its first field.
     QCOMPARE(seen, (QStringList{"MAC:=MAC:ERR:", "NOP:0=NOP:0,3", "NET:1=NET:0,10.0.0.5,255.255.255.0,10.0.0.1"}));
     QCOMPARE(r.link.takeWire(), QByteArray("UID:\r\nVER:\r\nSER:\r\nMAC:\r\nNOP:0\r\nNET:1\r\n"));
