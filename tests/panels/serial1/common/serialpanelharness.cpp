@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -73,6 +74,22 @@ void waitForMore(SimUnit* unit, const QByteArray& word, int more, int timeoutMs)
 {
     const int target = unit->countReceived(word) + more;
     QTRY_VERIFY_WITH_TIMEOUT(unit->countReceived(word) >= target, timeoutMs);
+}
+
+void chooseFirmwareFile(const QString& path)
+{
+    onNextModal([path](QWidget* dlg) {
+        QCOMPARE(dlg->objectName(), QString("OpenDialog"));
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        press(dlg, "OK");
+    });
+}
+
+QStringList timeline(const QList<std::pair<qint64, QString>>& notes, qint64 base)
+{
+    QStringList list;
+    for (const auto& [at, what] : notes) list << QString("%1 @%2").arg(what).arg(at - base);
+    return list;
 }
 
 bool writeFile(const QString& path, const QByteArray& data)

@@ -142,6 +142,12 @@ private:
     std::function<bool()> m_busy;
 };
 
+// Chooses path in the next file dialog ("OpenDialog") and accepts it.
+void chooseFirmwareFile(const QString& path);
+
+// What a test noted on a panel clock, each "<what> @<ms after base>".
+QStringList timeline(const QList<std::pair<qint64, QString>>& notes, qint64 base);
+
 // Writes a test file (a firmware image); false when it cannot be opened.
 bool writeFile(const QString& path, const QByteArray& data);
 
@@ -161,16 +167,27 @@ protected:
         m_create = reinterpret_cast<VokDLLCreateFormProc>(m_lib.resolve(kVokCreateFormExport));
         QVERIFY(m_unitId && m_create);
     }
-    // The plug-in's table names one unit, as given.
+    // The plug-in's table names one unit and one product, as given; another
+    // index or an unknown selector gets no text and leaves the integer alone.
     void checkUnitTable(const char* unitId, const char* description, const char* productName)
     {
         int32_t io = -1;
         QCOMPARE(m_unitId(uiUnitCount, &io), nullptr);
         QCOMPARE(io, 1);
+        io = -1;
+        QCOMPARE(m_unitId(uiProductCount, &io), nullptr);
+        QCOMPARE(io, 1);
         io = 0;
         QCOMPARE(QByteArray(m_unitId(uiUnitID, &io)), QByteArray(unitId));
         QCOMPARE(QByteArray(m_unitId(uiDescription, &io)), QByteArray(description));
         QCOMPARE(QByteArray(m_unitId(uiProductName, &io)), QByteArray(productName));
+        for (uint32_t selector : {uiUnitID, uiDescription, uiProductName}) {
+            io = 1;
+            QCOMPARE(m_unitId(selector, &io), nullptr);
+        }
+        io = 7;
+        QCOMPARE(m_unitId(5, &io), nullptr);
+        QCOMPARE(io, 7);
     }
 
     QLibrary m_lib;

@@ -98,7 +98,7 @@ private:
     // The log since it was last cleared, each entry as "<what> @<ms after base>":
     // a head sent ("SRQ:"), "timeout <head>", "closed" (the link), "line <n>"
     // (a firmware line about to go out), "finished" (the stream).
-    QStringList timeline(qint64 base) const;
+    QStringList timeline(qint64 base) const { return serial1_test::timeline(m_log, base); }
 
     std::unique_ptr<serial1_test::PanelClock> m_clock;
     QPointer<TLX190Frm> m_lx;
@@ -168,18 +168,10 @@ bool TestLX190::pollOnClock()
     return runUntil([this, target] { return m_unit->countReceived("FPS:") >= target; }, 5000);
 }
 
-QStringList TestLX190::timeline(qint64 base) const
-{
-    QStringList list;
-    for (const auto& [at, what] : m_log) list << QString("%1 @%2").arg(what).arg(at - base);
-    return list;
-}
 
 void TestLX190::pluginTables()
 {
     checkUnitTable("LX-190", "Sample Rate Converter", "LX-190");
-    int32_t io = 1;
-    QCOMPARE(m_unitId(uiUnitID, &io), nullptr);
 }
 
 void TestLX190::connectsAndShowsTheUnit()

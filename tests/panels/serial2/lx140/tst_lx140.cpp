@@ -152,11 +152,6 @@ QStringList TestLX140::commands() const
 void TestLX140::pluginTables()
 {
     checkUnitTable("LX-140", "4 Channel Digital Delay", "LX-140");
-    int32_t io = 1;
-    QCOMPARE(m_unitId(uiUnitID, &io), nullptr);
-    io = 7;
-    QCOMPARE(m_unitId(5, &io), nullptr);
-    QCOMPARE(io, 7);
 }
 
 void TestLX140::chainPollsAndPages()

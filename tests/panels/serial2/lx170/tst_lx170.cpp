@@ -35,6 +35,7 @@ const int kCom = 43;
 const int kTick = 250;
 const int kReplyTimeout = 4000;
 
+using serial1_test::chooseFirmwareFile;
 using serial1_test::onNextModal;
 using serial1_test::press;
 
@@ -95,12 +96,10 @@ private:
     // now: both replies the unit gave from its present state are applied.
     bool cycleOnClock();
     qint64 now() const { return m_clock->now(); }
-    QStringList timeline(qint64 base) const;
+    QStringList timeline(qint64 base) const { return serial1_test::timeline(m_log, base); }
     // The commands the unit received since its records were cleared, polls left out.
     QStringList commands() const;
     QStringList litLamps() const;
-    // Chooses a firmware file in the open dialog of the next upload.
-    void chooseFile(const QString& path);
     void showMisc() { m_lx->PageControl1->setCurrentWidget(m_lx->MiscSheet); }
     // Every text on the page fits its place; the page stays shown.
     void textsFitOn(QWidget* page)
@@ -177,12 +176,6 @@ bool TestLX170::cycleOnClock()
     return runUntil([this, target] { return m_unit->countReceived("SRQ:") >= target; }, 12000);
 }
 
-QStringList TestLX170::timeline(qint64 base) const
-{
-    QStringList list;
-    for (const auto& [at, what] : m_log) list << QString("%1 @%2").arg(what).arg(at - base);
-    return list;
-}
 
 QStringList TestLX170::commands() const
 {
@@ -200,30 +193,10 @@ QStringList TestLX170::litLamps() const
     return lit;
 }
 
-void TestLX170::chooseFile(const QString& path)
-{
-    onNextModal([path](QWidget* dlg) {
-        QCOMPARE(dlg->objectName(), QString("OpenDialog"));
-        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-        press(dlg, "OK");
-    });
-}
 
 // ---------------------------------------------------------------- through the plug-in
 
-void TestLX170::pluginTables()
-{
-    checkUnitTable("LX-170", "Digital Silence Detector", "LX-170");
-    int32_t io = 0;
-    QCOMPARE(m_unitId(uiProductCount, &io), nullptr);
-    QCOMPARE(io, 1);
-    for (uint32_t selector : {uiUnitID, uiDescription, uiProductName}) {
-        io = 1;
-        QCOMPARE(m_unitId(selector, &io), nullptr);
-    }
-    io = 0;
-    QCOMPARE(m_unitId(5, &io), nullptr);
-}
+void TestLX170::pluginTables() { checkUnitTable("LX-170", "Digital Silence Detector", "LX-170"); }
 
 void TestLX170::connectsAndShowsThePages()
 {
@@ -763,7 +736,7 @@ void TestLX170::firmwareUpload()
     m_unit->clearRecords();
     m_log.clear();
     m_txLog.clear();
-    chooseFile(path);   // and no question about a USB adaptor
+    chooseFirmwareFile(path);   // and no question about a USB adaptor
     showMisc();
     press(m_lx, "UpdateFileButton");
     QCOMPARE(m_lx->CurrentStateLabel->text(), QString("Uploading Firmware"));
@@ -868,7 +841,7 @@ void TestLX170::ackMidStreamFails()
     attachUnit()->ackDuringDownload = 2;
     openOnClock();
     QVERIFY(identifiedOnClock());
-    chooseFile(path);
+    chooseFirmwareFile(path);
     showMisc();
     press(m_lx, "UpdateFileButton");
     QVERIFY(runUntil([this] { return m_lx->lblUpload->text() == "Upload Failed"; }, 3000, 1));
@@ -890,7 +863,7 @@ void TestLX170::closeMidStream()
     connect(m_lx->upload(), &FirmwareLineUpload::progress, this, [this](int index, int, double) {
         if (index == 3 && m_lx) m_lx->close();
     });
-    chooseFile(path);
+    chooseFirmwareFile(path);
     showMisc();
     press(m_lx, "UpdateFileButton");
     QVERIFY(runUntil([this] { return !m_lx || !m_lx->isVisible(); }, 3000, 1));

@@ -41,6 +41,7 @@ const int kCom = 47;
 const QString kLanAddress = QStringLiteral("10.20.30.180");
 const QString kRegistryKey = QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\LXQ180\\");
 
+using serial1_test::chooseFirmwareFile;
 using serial1_test::onNextModal;
 using serial1_test::press;
 
@@ -101,8 +102,7 @@ private:
     bool cycleOnClock();
     // The commands the unit received since its records were cleared, polls left out.
     QStringList commands() const;
-    QStringList timeline(qint64 base) const;
-    void chooseFile(const QString& path);
+    QStringList timeline(qint64 base) const { return serial1_test::timeline(m_log, base); }
     QString portText() const { return m_tcp ? "LAN1:" + kLanAddress : serial1_test::portText(kCom); }
 
     std::unique_ptr<serial1_test::PanelClock> m_clock;
@@ -199,37 +199,9 @@ QStringList TestLXQ180::commands() const
     return out;
 }
 
-QStringList TestLXQ180::timeline(qint64 base) const
-{
-    QStringList list;
-    for (const auto& [at, what] : m_log) list << QString("%1 @%2").arg(what).arg(at - base);
-    return list;
-}
-
-void TestLXQ180::chooseFile(const QString& path)
-{
-    onNextModal([path](QWidget* dlg) {
-        QCOMPARE(dlg->objectName(), QString("OpenDialog"));
-        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-        press(dlg, "OK");
-    });
-}
-
 // ---------------------------------------------------------------- through the plug-in
 
-void TestLXQ180::pluginTables()
-{
-    checkUnitTable("LX-180", "8 Channel Silence Detector", "LX-180");
-    int32_t io = 0;
-    QCOMPARE(m_unitId(uiProductCount, &io), nullptr);
-    QCOMPARE(io, 1);
-    for (uint32_t selector : {uiUnitID, uiDescription, uiProductName}) {
-        io = 1;
-        QCOMPARE(m_unitId(selector, &io), nullptr);
-    }
-    io = 0;
-    QCOMPARE(m_unitId(5, &io), nullptr);
-}
+void TestLXQ180::pluginTables() { checkUnitTable("LX-180", "8 Channel Silence Detector", "LX-180"); }
 
 void TestLXQ180::connectsOverSerialAndShowsThePages()
 {
@@ -935,7 +907,7 @@ void TestLXQ180::firmwareUpload()
     int linesSent = 0;
     connect(m_lx->upload(), &FirmwareLineUpload::progress, this, [&](int index, int, double) { linesSent = index + 1; });
     m_clock->waitWhile([&] { return m_unit->downloading() && m_unit->firmwareLines().size() < linesSent; });
-    chooseFile(path);   // no question: the name and type fit
+    chooseFirmwareFile(path);   // no question: the name and type fit
     press(m_lx, "UpdateFileButton");
     QCOMPARE(m_lx->CurrentStateLabel->text(), QString("Uploading firmware"));
     QVERIFY(!m_lx->C_DButton->isEnabled());
@@ -985,7 +957,7 @@ void TestLXQ180::firmwareUploadStopped()
     QVERIFY(identifiedOnClock());
     m_unit->clearRecords();
     QString question;
-    chooseFile(path);
+    chooseFirmwareFile(path);
     if (how == "name") {
         QTimer::singleShot(0, this, [&] {
             onNextModal([&](QWidget* box) {
