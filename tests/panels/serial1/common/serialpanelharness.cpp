@@ -92,6 +92,26 @@ QStringList timeline(const QList<std::pair<qint64, QString>>& notes, qint64 base
     return list;
 }
 
+void noteTraffic(QObject* context, PanelClock* clock, DeviceEngine* engine, FirmwareLineUpload* upload,
+                 QList<std::pair<qint64, QString>>* notes, QStringList* txLog)
+{
+    const auto note = [clock, notes](const QString& what) { notes->append({clock->now(), what}); };
+    QObject::connect(engine, &DeviceEngine::logLine, context, [note, txLog](const QString& text, int) {
+        if (text.startsWith(QLatin1String("Tx: "))) {
+            if (txLog) txLog->append(text);
+            note(text.mid(4));
+        } else if (text.startsWith(QLatin1String("Tx Timeout : "))) {
+            note("timeout " + text.mid(13));
+        }
+    });
+    QObject::connect(engine, &DeviceEngine::linkClosed, context, [note] { note("closed"); });
+    QObject::connect(upload, &FirmwareLineUpload::progress, context,
+                     [note](int index, int, double) { note(QString("line %1").arg(index)); });
+    QObject::connect(upload, &FirmwareLineUpload::streamFinished, context,
+                     [note](bool ok) { note(ok ? "finished" : "failed"); });
+    QObject::connect(upload, &FirmwareLineUpload::resultCleared, context, [note](bool) { note("cleared"); });
+}
+
 bool writeFile(const QString& path, const QByteArray& data)
 {
     QFile f(path);

@@ -10,6 +10,7 @@
 #include "framework/tdevice/vokmessages.h"
 #include "framework/tdevice/vokplugin.h"
 #include "link/deviceengine.h"
+#include "link/lineupload.h"
 #include "link/manualclock.h"
 #include "sim/ptyport.h"
 #include "sim/simmodels.h"
@@ -147,6 +148,15 @@ void chooseFirmwareFile(const QString& path);
 
 // What a test noted on a panel clock, each "<what> @<ms after base>".
 QStringList timeline(const QList<std::pair<qint64, QString>>& notes, qint64 base);
+
+// Notes with the clock's time what an engine and its upload do: the head
+// sent ("SRQ:"), "timeout <head>", "closed" (the link), "line <n>" (a
+// firmware line about to go out), "finished" or "failed" (the stream),
+// "cleared" (its result taken off after the hold). Every "Tx: " log line
+// also goes to txLog when one is given. The connections live as long as
+// context.
+void noteTraffic(QObject* context, PanelClock* clock, DeviceEngine* engine, FirmwareLineUpload* upload,
+                 QList<std::pair<qint64, QString>>* notes, QStringList* txLog = nullptr);
 
 // Writes a test file (a firmware image); false when it cannot be opened.
 bool writeFile(const QString& path, const QByteArray& data);

@@ -142,15 +142,7 @@ TLX190Frm* TestLX190::openOnClock()
     auto* panel = new TLX190Frm(nullptr, false, m_clock->clock());
     m_lx = panel;
     m_panel = panel;
-    const auto note = [this](const QString& what) { m_log.append({m_clock->now(), what}); };
-    connect(panel->engine(), &DeviceEngine::logLine, this, [note](const QString& text, int) {
-        if (text.startsWith(QLatin1String("Tx: "))) note(text.mid(4));
-        else if (text.startsWith(QLatin1String("Tx Timeout : "))) note("timeout " + text.mid(13));
-    });
-    connect(panel->engine(), &DeviceEngine::linkClosed, this, [note] { note("closed"); });
-    connect(panel->upload(), &FirmwareLineUpload::progress, this,
-            [note](int index, int, double) { note(QString("line %1").arg(index)); });
-    connect(panel->upload(), &FirmwareLineUpload::streamFinished, this, [note](bool) { note("finished"); });
+    serial1_test::noteTraffic(this, m_clock.get(), panel->engine(), panel->upload(), &m_log);
     serial1_test::showAndConnect(panel, "Studio 3 SRC", kCom);
     m_clock->follow(panel->engine(), m_unit);
     return panel;

@@ -143,20 +143,7 @@ TLX170Frm* TestLX170::openOnClock(bool factory)
     auto* panel = new TLX170Frm(nullptr, factory, m_clock->clock());
     m_lx = panel;
     m_panel = panel;
-    const auto note = [this](const QString& what) { m_log.append({m_clock->now(), what}); };
-    connect(panel->engine(), &DeviceEngine::logLine, this, [this, note](const QString& text, int) {
-        if (text.startsWith(QLatin1String("Tx: "))) {
-            m_txLog << text;
-            note(text.mid(4));
-        } else if (text.startsWith(QLatin1String("Tx Timeout : "))) {
-            note("timeout " + text.mid(13));
-        }
-    });
-    connect(panel->engine(), &DeviceEngine::linkClosed, this, [note] { note("closed"); });
-    connect(panel->upload(), &FirmwareLineUpload::progress, this,
-            [note](int index, int, double) { note(QString("line %1").arg(index)); });
-    connect(panel->upload(), &FirmwareLineUpload::streamFinished, this,
-            [note](bool ok) { note(ok ? "finished" : "failed"); });
+    serial1_test::noteTraffic(this, m_clock.get(), panel->engine(), panel->upload(), &m_log, &m_txLog);
     serial1_test::showAndConnect(panel, "Studio 1 silence", kCom);
     m_clock->follow(panel->engine(), m_unit);
     return panel;

@@ -159,19 +159,7 @@ TLXQ180Frm* TestLXQ180::openOnClock(bool factory)
     auto* panel = new TLXQ180Frm(nullptr, factory, m_clock->clock());
     m_lx = panel;
     m_panel = panel;
-    const auto note = [this](const QString& what) { m_log.append({m_clock->now(), what}); };
-    connect(panel->engine(), &DeviceEngine::logLine, this, [this, note](const QString& text, int) {
-        if (text.startsWith(QLatin1String("Tx: "))) {
-            m_txLog << text;
-            note(text.mid(4));
-        } else if (text.startsWith(QLatin1String("Tx Timeout : "))) {
-            note("timeout " + text.mid(13));
-        }
-    });
-    connect(panel->engine(), &DeviceEngine::linkClosed, this, [note] { note("closed"); });
-    connect(panel->upload(), &FirmwareLineUpload::streamFinished, this,
-            [note](bool ok) { note(ok ? "finished" : "failed"); });
-    connect(panel->upload(), &FirmwareLineUpload::resultCleared, this, [note](bool) { note("cleared"); });
+    serial1_test::noteTraffic(this, m_clock.get(), panel->engine(), panel->upload(), &m_log, &m_txLog);
     panel->show();
     panel->SetDeviceName("Studio 2 silence");
     panel->SetAddressAndConnect(portText());
