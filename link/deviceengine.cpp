@@ -116,12 +116,14 @@ bool DeviceEngine::QueueCommand(const QString& text)
     return true;
 }
 
-bool DeviceEngine::QueueBatch(const QStringList& queries)
+bool DeviceEngine::QueueBatch(const QStringList& queries, bool trailingCr)
 {
     if (queries.isEmpty()) return false;
     for (const QString& q : queries)
         if (holdsLineBreak(q) || q.isEmpty()) return false;
-    m_queue.append(queries.join(QLatin1Char('\r')));
+    QString entry = queries.join(QLatin1Char('\r'));
+    if (trailingCr) entry += QLatin1Char('\r');
+    m_queue.append(entry);
     return true;
 }
 
@@ -207,10 +209,14 @@ void DeviceEngine::StatusTimerTimer()
     }
 
     const bool open = m_transport->isOpen();
+    emit tickStarting(open);
     if (open) {
         if (!m_identified) {
             setLinkLabel(LinkLabel::Connecting);
-            if (m_queue.isEmpty()) m_queue.append(kUid);
+            if (m_queue.isEmpty()) {
+                if (m_policy.ResendCountSpansHeads) m_resends = 0;
+                m_queue.append(kUid);
+            }
         }
         if (!m_rxMark && !m_held) {
             const bool pollsAllowed = m_policy.PollInBootstrap || !m_bootstrap;
@@ -288,7 +294,7 @@ void DeviceEngine::TimeoutTimerTimer()
         }
         // NextTick: the next idle tick sends the same head again.
     } else {
-        m_resends = 0;
+        if (!m_policy.ResendCountSpansHeads) m_resends = 0;
         removeHead();
         if (m_policy.OnTimeout == TimeoutRule::Reopen) {
             Disconnect();
@@ -342,11 +348,30 @@ void DeviceEngine::ProcessRxBuffer()
         }
         if (!line) break;
         m_lastRx = m_clock->now();
+        if (rebootRequery(*line)) continue;
         LogDebug(QStringLiteral("Rx: ") + *line,
                  wordFits(*line, m_policy.StatusPrefixes, m_policy.StatusRule) ? LogPolling : LogReceived);
         DispatchReply(m_policy.UpperCaseReplies ? line->toUpper() : *line);
     }
     m_processing = false;
+}
+
+bool DeviceEngine::rebootRequery(const QString& line)
+{
+    if (m_policy.OnReboot != EnginePolicy::RebootKind::Requery || m_policy.RebootNotice.isEmpty()
+        || !wordFits(line, {m_policy.RebootNotice}, m_policy.RebootRule))
+        return false;
+    // The unit restarted: what it sent before is stale, and so is the
+    // command it was working on. It is asked who it is again; the panel keeps
+    // what it shows until the answers come.
+    m_missCount = 0;
+    m_framer.clear();
+    m_timeoutTimer->stop();
+    m_resends = 0;
+    removeHead();
+    m_queue.append(kUid);
+    emit rebooted();
+    return true;
 }
 
 void DeviceEngine::acceptHead()
@@ -461,6 +486,7 @@ void DeviceEngine::DispatchReply(const QString& line)
 {
     m_missCount = 0;
 
+    if (rebootRequery(line)) return;
     if (!m_policy.RebootNotice.isEmpty()
         && wordFits(line, {m_policy.RebootNotice}, m_policy.RebootRule)) {
         LogDebug(QStringLiteral("Rebooted!"), LogEvent);
@@ -476,7 +502,10 @@ void DeviceEngine::DispatchReply(const QString& line)
         return;
     }
 
-    if (m_queue.isEmpty()) return;
+    if (m_queue.isEmpty()) {
+        if (m_policy.ResendCountSpansHeads) m_resends = 0;
+        return;
+    }
     if (m_policy.UpperCaseReplies) m_queue.first() = m_queue.first().toUpper();
     const QString head = m_queue.first();
     m_chainComplete = false;
@@ -511,8 +540,8 @@ void DeviceEngine::DispatchReply(const QString& line)
     if (!matched && wordFits(line, m_policy.AckReplies, WordMatch::BeginsWith)) verdict = Verdict::Accept;
 
     // A batch of joined queries is settled by its last answer, not its first.
-    if (verdict == Verdict::Accept && m_policy.BatchComplete && head.contains(QLatin1Char('\r'))
-        && !m_policy.BatchComplete(head))
+    if (verdict == Verdict::Accept && m_policy.BatchComplete
+        && (m_policy.BatchCompleteAnyHead || head.contains(QLatin1Char('\r'))) && !m_policy.BatchComplete(head))
         verdict = Verdict::Keep;
     if (verdict == Verdict::Accept) acceptHead();
     if (m_chainComplete) {

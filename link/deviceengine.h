@@ -35,6 +35,9 @@ public:
     // Polls may change at run time (a page shown, a mode entered).
     void setPollWords(const QStringList& words) { m_policy.PollWords = words; }
     void setPollSupplier(std::function<QStringList()> supplier) { m_policy.PollSupplier = std::move(supplier); }
+    // The head-release rule may read the panel's own state, which exists
+    // only once the engine does.
+    void setBatchComplete(std::function<bool(const QString& head)> rule) { m_policy.BatchComplete = std::move(rule); }
     // A unit that is slow to start is polled at a slower pace for a while.
     void setStatusTick(int ms);
     EngineTransport* transport() const { return m_transport; }
@@ -61,7 +64,9 @@ public:
     bool QueueCommand(const QString& text);
     // Several queries sent as one entry, joined by CR: the unit sees separate
     // lines, the queue one entry settled as a whole (see BatchComplete).
-    bool QueueBatch(const QStringList& queries);
+    // trailingCr: the entry ends with a CR as well (the unit sees an empty
+    // line after the last query); the CR LF of the send follows either way.
+    bool QueueBatch(const QStringList& queries, bool trailingCr = false);
     const QStringList& queue() const { return m_queue; }
     void clearQueue() { m_queue.clear(); }
     // Deletes every queued command for which drop(index, command) is true
@@ -145,6 +150,9 @@ signals:
     void linkLabelChanged(DeviceEngine::LinkLabel label);
     void portLabelChanged(const QString& text);
     void lampsChanged(bool rxLit, bool txLit);
+    // At the start of every status tick, before anything is polled or sent
+    // (surface blinking that must go on while sends are held back).
+    void tickStarting(bool linkOpen);
     // After every status tick, with the link state, for the menu items.
     void ticked(bool linkOpen);
     // ResetDeviceInfo ran (link lost, reboot notice): labels to "N/A", view 0.
@@ -196,6 +204,7 @@ private:
     void queueChainAfter(int index);
     Verdict dispatchBaudWord(const QString& line);
     void endBaudChange();
+    bool rebootRequery(const QString& line);
 
     EnginePolicy m_policy;
     EngineTransport* m_transport;

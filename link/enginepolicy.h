@@ -98,6 +98,12 @@ struct EnginePolicy {
     TimeoutRule OnTimeout = TimeoutRule::Drop;
     int MaxResends = 0;
     ResendWhen Resend = ResendWhen::NextTick;
+    // The resend count runs on from one head to the next: it is cleared only
+    // when a reply is accepted (or the queue runs empty, or the unit is
+    // identified afresh), so once a head has used up its resends every later
+    // head that times out before some reply is accepted is dropped at its
+    // first time-out. false: each head has its own resends.
+    bool ResendCountSpansHeads = false;
     // A closed link is opened again by the status tick (units that are
     // reconnected after every unanswered command, or whose port may appear
     // later); false: it stays closed until Connect.
@@ -106,6 +112,14 @@ struct EnginePolicy {
     // Reboot notice; empty: the unit sends none.
     QString RebootNotice;
     WordMatch RebootRule = WordMatch::BeginsWith;
+    // What the notice does.
+    enum class RebootKind {
+        Reset,    // "Rebooted!" logged, the unit forgotten, queue and buffer emptied
+        Requery   // the line is not logged; the receive buffer is emptied (later
+                  // lines too), the head goes, "UID:" is queued; the unit stays
+                  // identified and the rest of the queue is kept
+    };
+    RebootKind OnReboot = RebootKind::Reset;
 
     // Framing.
     QByteArray LineEnd = QByteArrayLiteral("\r\n");
@@ -133,6 +147,9 @@ struct EnginePolicy {
     // says its batch is complete (every query answered); null: the first
     // accepted reply settles it.
     std::function<bool(const QString& head)> BatchComplete;
+    // BatchComplete is asked for every head an accepted reply would settle,
+    // single commands too (a panel whose own load states hold heads back).
+    bool BatchCompleteAnyHead = false;
     // The engine settles "WSN:" heads itself (an "ACK:" identifies the unit
     // again); false: they go to the panel's rows like any other head.
     bool BuiltInSerialWrite = true;

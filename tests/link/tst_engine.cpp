@@ -205,6 +205,12 @@ private slots:
     void loginHoldsTheChain();
     void pollSupplier();
     void batchSettledByItsLastAnswer();
+    void joinedEntryEndingInCr();
+    void releasePredicateForEveryHead();
+    void resendCountAcrossHeads_data();
+    void resendCountAcrossHeads();
+    void rebootNoticeRequeries();
+    void tickStartsBeforeSendDecision();
     void queueDrained();
     void asynchronousLink();
 };
@@ -1349,6 +1355,182 @@ void TestEngine::batchSettledByItsLastAnswer()
     r.link.feed("CON:1,0\r");
     QVERIFY(!r.engine.replyOutstanding());
     QVERIFY(r.engine.queue().isEmpty());
+}
+
+namespace {
+// A unit with the panel-held heads of the mixers: resends that count across
+// heads, no poll-miss limit and the "Initialising" notice that re-asks.
+EnginePolicy mixerLike()
+{
+    EnginePolicy p = lx190Like();
+    p.IdentChain.clear();
+    p.PollWords.clear();
+    p.MissWords.clear();
+    p.MissLimit = -1;
+    p.OnTimeout = TimeoutRule::Resend;
+    p.MaxResends = 2;
+    p.ResendCountSpansHeads = true;
+    p.UpperCaseReplies = false;
+    p.RebootNotice = "Initialising";
+    p.RebootRule = WordMatch::Contains;
+    p.OnReboot = EnginePolicy::RebootKind::Requery;
+    return p;
+}
+
+void identifyMixer(Rig& r)
+{
+    r.engine.Connect();
+    r.tick();
+    r.answer("UID:LX-190\r");
+    r.link.writes.clear();
+}
+} // namespace
+
+void TestEngine::joinedEntryEndingInCr()
+{
+    Rig r(mixerLike());
+    identifyMixer(r);
+    QVERIFY(r.engine.QueueBatch({"CHS:1?", "PFL:1?"}, true));
+    QVERIFY(!r.engine.QueueBatch({"CHS:1?\r"}, true));
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("CHS:1?\rPFL:1?\r\r\n"));
+    QCOMPARE(r.log.filter("Tx: ").last(), QString("0|Tx: CHS:1?\rPFL:1?\r"));
+}
+
+void TestEngine::releasePredicateForEveryHead()
+{
+    EnginePolicy p = mixerLike();
+    bool allow = true;
+    QStringList asked;
+    const auto rule = [&](const QString& head) {
+        asked << head;
+        return allow;
+    };
+    p.BatchCompleteAnyHead = true;
+    Rig r(p);
+    // Set once the engine exists (the rule reads the panel's state).
+    r.engine.setBatchComplete(rule);
+    r.engine.setPanelRows({DispatchRow::beginsWith({"MFQ:"}, [](const QString& line, const QString&) {
+        return line.startsWith("MFQ:") ? Verdict::Accept : Verdict::Reject;
+    })});
+    identifyMixer(r);
+    QCOMPARE(asked, QStringList{"UID:"});   // the identity too
+    allow = false;
+    asked.clear();
+    r.engine.QueueCommand("MFQ:?");
+    r.tick();
+    r.link.feed("MFQ:1\r");
+    // A single command held back like a batch: still outstanding.
+    QCOMPARE(asked, QStringList{"MFQ:?"});
+    QCOMPARE(r.engine.queue(), QStringList{"MFQ:?"});
+    QVERIFY(r.engine.replyOutstanding());
+    allow = true;
+    r.link.feed("MFQ:1\r");
+    QVERIFY(r.engine.queue().isEmpty());
+    QVERIFY(!r.engine.replyOutstanding());
+    // Off (the default), single commands never ask.
+    EnginePolicy q = p;
+    q.BatchComplete = rule;
+    q.BatchCompleteAnyHead = false;
+    allow = false;
+    asked.clear();
+    Rig plain(q);
+    plain.engine.setPanelRows({DispatchRow::beginsWith({"MFQ:"}, [](const QString&, const QString&) {
+        return Verdict::Accept;
+    })});
+    identifyMixer(plain);
+    plain.engine.QueueCommand("MFQ:?");
+    plain.tick();
+    plain.link.feed("MFQ:1\r");
+    QVERIFY(asked.isEmpty());
+    QVERIFY(plain.engine.queue().isEmpty());
+}
+
+void TestEngine::resendCountAcrossHeads_data()
+{
+    QTest::addColumn<bool>("spans");
+    QTest::addColumn<int>("secondSends");
+    QTest::newRow("count runs on: the next head goes at its first time-out") << true << 1;
+    QTest::newRow("own count: the next head is sent three times") << false << 3;
+}
+
+void TestEngine::resendCountAcrossHeads()
+{
+    QFETCH(bool, spans);
+    QFETCH(int, secondSends);
+    EnginePolicy p = mixerLike();
+    p.ResendCountSpansHeads = spans;
+    Rig r(p);
+    r.engine.setPanelRows({DispatchRow::beginsWith({"MFQ:", "CON:"}, [](const QString& line, const QString&) {
+        return line.startsWith("ACK:") ? Verdict::Accept : Verdict::Reject;
+    })});
+    identifyMixer(r);
+    r.engine.QueueCommand("MFQ:1");
+    r.engine.QueueCommand("CON:1,1,2");
+    // Nothing answers: three sends of the first head, then the second.
+    for (int i = 0; i < 12 && !r.engine.queue().isEmpty(); ++i) r.clock.advance(4000);
+    QVERIFY(r.engine.queue().isEmpty());
+    QCOMPARE(r.log.filter(QRegularExpression("Tx: MFQ:1$")).size(), 3);
+    QCOMPARE(r.log.filter(QRegularExpression("Tx Timeout : MFQ:1$")).size(), 3);
+    QCOMPARE(r.log.filter(QRegularExpression("Tx: CON:1,1,2$")).size(), secondSends);
+    QVERIFY(r.engine.isOpen());   // time-outs never close the link
+    // An accepted reply gives the next head its three sends again.
+    r.engine.QueueCommand("MFQ:2");
+    r.tick();
+    r.link.feed("ACK:\r");
+    QVERIFY(r.engine.queue().isEmpty());
+    r.engine.QueueCommand("MFQ:3");
+    for (int i = 0; i < 12 && !r.engine.queue().isEmpty(); ++i) r.clock.advance(4000);
+    QCOMPARE(r.log.filter(QRegularExpression("Tx: MFQ:3$")).size(), 3);
+}
+
+void TestEngine::rebootNoticeRequeries()
+{
+    Rig r(mixerLike());
+    QStringList seen;
+    r.engine.setPanelRows({DispatchRow::beginsWith({"MFQ:"}, [&seen](const QString& line, const QString&) {
+        seen << line;
+        return Verdict::Accept;
+    })});
+    QSignalSpy reset(&r.engine, &DeviceEngine::deviceInfoReset);
+    identifyMixer(r);
+    r.engine.QueueCommand("MFQ:1");
+    r.engine.QueueCommand("MFQ:2");
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("MFQ:1\r\n"));
+    // The notice anywhere in a line; the complete line behind it goes too.
+    r.link.feed("K2 Initialising...\rMFQ:1,1\rMFQ:");
+    QVERIFY(seen.isEmpty());
+    QVERIFY(r.engine.rxBuffer().isEmpty());
+    QCOMPARE(r.engine.queue(), (QStringList{"MFQ:2", "UID:"}));
+    QVERIFY(r.engine.identified());
+    QVERIFY(!r.engine.replyOutstanding());
+    QCOMPARE(reset.count(), 0);
+    QVERIFY(r.log.filter("Initialising").isEmpty());
+    QVERIFY(r.log.filter("Rebooted!").isEmpty());
+    // The rest of the queue goes on, then the unit is asked who it is.
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("MFQ:2\r\n"));
+}
+
+void TestEngine::tickStartsBeforeSendDecision()
+{
+    Rig r(mixerLike());
+    identifyMixer(r);
+    QList<int> wiresAtStart;
+    QObject::connect(&r.engine, &DeviceEngine::tickStarting,
+                     [&](bool open) { wiresAtStart << (open ? int(r.link.writes.size()) : -1); });
+    r.engine.QueueCommand("MFQ:1");
+    r.engine.StatusTimerTimer();
+    QCOMPARE(wiresAtStart, QList<int>{0});
+    QCOMPARE(r.link.writes.size(), 1);
+    // Also in a tick that received text holds back.
+    r.link.feed("X");
+    r.engine.StatusTimerTimer();
+    QCOMPARE(wiresAtStart.size(), 2);
+    r.engine.Disconnect();
+    r.engine.StatusTimerTimer();
+    QCOMPARE(wiresAtStart.last(), -1);
 }
 
 void TestEngine::queueDrained()

@@ -1,0 +1,700 @@
+// The K2 panel on a simulated K2 over a pseudo-terminal, on a hand-driven
+// clock: the identification chain and a joined batch byte for byte, resends
+// and drops, the "Initialising" notice, the surface mirror and its blinking,
+// clicks, fader drags and the button-control popup, the device file, the
+// plug-in's table and the wrong-unit path; and the screenshots.
+#include "panels/k2mixer/controls/xitrackbar.h"
+#include "panels/k2mixer/k2mixer.h"
+#include "panels/k2mixer/k2glyphs.h"
+#include "framework/controls/basic/tzdivider.h"
+#include "panels/serial1/common/serialpanelharness.h"
+#include "platform/store/registry.h"
+#include "sim/models/k2.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include "common/textfit.h"
+#include "common/vokqtest.h"
+
+#include <memory>
+
+namespace tst_k2panel {
+
+namespace {
+constexpr int kCom = 62;
+
+using serial1_test::onNextModal;
+using serial1_test::press;
+
+// A mouse event with the buttons held, sent straight to a part.
+void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+QString configFile(const QString& name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vok/ini/" + name;
+}
+
+} // namespace
+
+class TestK2Panel : public QObject, public serial1_test::SerialPanelFixture<K2Unit> {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pluginTable();
+    void identificationOnTheWire_data();
+    void identificationOnTheWire();
+    void joinedBatchHeldToItsLastAnswer();
+    void unansweredSentThreeTimesThenDropped();
+    void initialisingAsksAgain();
+    void bootLoader();
+    void unitOfAnotherType_data();
+    void unitOfAnotherType();
+    void surfaceMirrorsTheDesk();
+    void blinkOnTheClock();
+    void clicksSendCommands();
+    void faderDrag();
+    void popupFromPresses();
+    void deviceFile();
+    void unsafeSerialNamesNoFile();
+    void propertiesTogglesThePort();
+    void hoverFrameIsAnOverlay();
+    void pageLoadWatchdog_data();
+    void pageLoadWatchdog();
+    void screenshots();
+
+private:
+    TK2Frm* openOnClock(const QStringList& options = {});
+    bool identified();
+    bool run(int ms) { return m_clock->run(ms); }
+    bool runUntil(const std::function<bool()>& done, int maxMs = 20000, int step = 0)
+    {
+        return m_clock->runUntil(done, maxMs, step);
+    }
+    // The queue without the status poll.
+    QStringList queued() const
+    {
+        QStringList out;
+        for (const QString& q : m_k2->engine()->queue())
+            if (q != "SRQ:1?") out << q;
+        return out;
+    }
+    // Pair a button shows.
+    int pairOf(const char* name) { return part<QWidget>(name)->property("pair").toInt(); }
+
+    std::unique_ptr<serial1_test::PanelClock> m_clock;
+    QPointer<TK2Frm> m_k2;
+    QList<std::pair<int, QString>> m_log;   // category, text
+};
+
+void TestK2Panel::initTestCase()
+{
+    loadPlugin("K2Mixer.vok");
+    QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
+}
+
+void TestK2Panel::init() { openPort(kCom); }
+
+void TestK2Panel::cleanup()
+{
+    tearDown();
+    m_log.clear();
+    m_clock.reset();
+    QFile::remove(configFile("K2_0012345.ini"));
+}
+
+TK2Frm* TestK2Panel::openOnClock(const QStringList& options)
+{
+    SimModelOptions o;
+    o.extra = options;
+    if (!m_unit) attachUnit(o);
+    m_clock = std::make_unique<serial1_test::PanelClock>(25);
+    auto* panel = new TK2Frm(nullptr, false, m_clock->clock());
+    m_k2 = panel;
+    m_panel = panel;
+    connect(panel->engine(), &DeviceEngine::logLine, this,
+            [this](const QString& text, int category) { m_log.append({category, text}); });
+    serial1_test::showAndConnect(panel, "Studio K2", kCom);
+    m_clock->follow(panel->engine(), m_unit);
+    return panel;
+}
+
+bool TestK2Panel::identified()
+{
+    return runUntil([this] { return m_unit->countReceived("SRQ:") >= 2; });
+}
+
+void TestK2Panel::pluginTable()
+{
+    checkUnitTable("K2-MIXER", "K2-MIXER", "K2-MIXER");
+    int32_t io = 1;
+    QCOMPARE(m_unitId(uiUnitID, &io), nullptr);
+    io = -1;
+    QCOMPARE(m_unitId(uiUnitID, &io), nullptr);
+    io = 0;
+    QCOMPARE(m_unitId(5, &io), nullptr);
+}
+
+void TestK2Panel::identificationOnTheWire_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<bool>("interlock");
+    QTest::newRow("1.35") << "1.35" << false;
+    QTest::newRow("1.36") << "1.36" << true;
+    QTest::newRow("2.00") << "2.00" << true;
+}
+
+void TestK2Panel::identificationOnTheWire()
+{
+    QFETCH(QString, firmware);
+    QFETCH(bool, interlock);
+    openOnClock({"ver=" + firmware});
+    QVERIFY(m_k2->LoadingPanel->isVisible());
+    QVERIFY(identified());
+    // The chain, then the poll; each line with CR LF.
+    QVERIFY2(m_unit->receivedBytes().startsWith("UID:\r\nVER:\r\nSER:\r\nCHS:3?\r\nCHS:4?\r\nSRQ:1?\r\nSRQ:1?\r\n"),
+             m_unit->receivedBytes().left(80).constData());
+    QCOMPARE(m_k2->FirmwareVersion, firmware);
+    QCOMPARE(m_k2->FirmwareCap->text(), "Firmware: " + firmware);
+    QCOMPARE(m_k2->FaderInterlock, interlock);
+    QCOMPARE(m_k2->SerialNumber, QString("0012345"));
+    QCOMPARE(m_k2->SerialNumberCap->text(), QString("Serial: QV0012345"));
+    QCOMPARE(m_launcher->texts(WM_SERIALNUMBER), QStringList{"0012345"});
+    QVERIFY(!m_k2->LoadingPanel->isVisible());
+    QCOMPARE(m_k2->ConnectedLED->property("Look").toInt(), 2);
+    QCOMPARE(m_k2->Connect1->text(), QString("Disconnect"));
+    QVERIFY(m_k2->MainFormPanel->isEnabled());
+    // Log categories: polls and status lines 3, the rest 0 and 1; lines as received.
+    QVERIFY(m_log.contains({0, "Tx: VER:"}));
+    QVERIFY(m_log.contains({1, "Rx: VER:" + firmware}));
+    QVERIFY(m_log.contains({3, "Tx: SRQ:1?"}));
+    QVERIFY(m_log.contains({3, "Rx: " + QString::fromLatin1(m_unit->status1())}));
+}
+
+void TestK2Panel::joinedBatchHeldToItsLastAnswer()
+{
+    openOnClock();
+    QVERIFY(identified());
+    const QStringList queries = k2::SystemBatch().split('\r');
+    QCOMPARE(queries.size(), 13);
+    m_k2->Batch.SystemPageLoading = true;
+    QStringList headAtRx;
+    connect(m_k2->engine(), &DeviceEngine::logLine, this, [this, &headAtRx](const QString& text, int) {
+        if (!text.startsWith("Rx: ") || text.startsWith("Rx: SRQ:")) return;
+        headAtRx << (m_k2->engine()->queue().value(0) == k2::SystemBatch() ? "batch" : "other");
+    });
+    const int mark = int(m_unit->receivedBytes().size());
+    QVERIFY(m_k2->engine()->QueueBatch(queries));
+    QVERIFY(runUntil([this] { return !m_k2->engine()->queue().contains(k2::SystemBatch()); }));
+    // Sent whole, as one line: the unit sees thirteen queries.
+    QVERIFY(m_unit->receivedBytes().mid(mark).contains(k2::SystemBatch().toLatin1() + "\r\n"));
+    // Every answer was read while the batch stayed at the head; the last let it go.
+    QCOMPARE(headAtRx, QStringList(13, "batch"));
+    QCOMPARE(m_k2->BootVersion, QString("1.02"));
+    QVERIFY(m_k2->SystemMarks[1] && m_k2->SystemMarks[13]);
+    QVERIFY(!m_log.contains({0, "Tx Timeout : " + k2::SystemBatch()}));
+}
+
+void TestK2Panel::unansweredSentThreeTimesThenDropped()
+{
+    openOnClock();
+    QVERIFY(identified());
+    m_unit->setSilent("MFM:", true);
+    m_unit->setSilent("TBK:", true);
+    m_k2->QueueCommand("MFM:1");
+    m_k2->QueueCommand("TBK:1");
+    const auto timeouts = [this](const QString& head) {
+        return int(std::count(m_log.cbegin(), m_log.cend(), std::pair<int, QString>{0, "Tx Timeout : " + head}));
+    };
+    QVERIFY(runUntil([&] { return timeouts("TBK:1") == 1; }, 40000, 100));
+    QVERIFY(runUntil([this] { return m_unit->receivedBytes().endsWith("SRQ:1?\r\n"); }, 2000));
+    // Three sends of the first, then the second goes at its first time-out.
+    const QByteArray bytes = m_unit->receivedBytes();
+    QCOMPARE(bytes.mid(bytes.indexOf("MFM:1")), QByteArray("MFM:1\r\nMFM:1\r\nMFM:1\r\nTBK:1\r\nSRQ:1?\r\n"));
+    QCOMPARE(timeouts("MFM:1"), 3);
+    QVERIFY(m_k2->engine()->isOpen());   // time-outs never close the link
+    QCOMPARE(m_k2->ConnectedLED->property("Look").toInt(), 2);
+}
+
+void TestK2Panel::initialisingAsksAgain()
+{
+    openOnClock();
+    QVERIFY(identified());
+    const int mark = int(m_unit->receivedBytes().size());
+    const int rxBefore = int(m_log.size());
+    // The notice and a whole status line behind it in one piece: both go.
+    m_unit->sendRaw("K2 Mixer Initialising...\r" + m_unit->status1() + "\r");
+    QVERIFY(runUntil([this] { return m_unit->countReceived("CHS:") >= 4; }));
+    QVERIFY(m_unit->receivedBytes().mid(mark).startsWith("UID:\r\nVER:\r\nSER:\r\nCHS:3?\r\nCHS:4?\r\n"));
+    for (int i = rxBefore; i < m_log.size(); ++i) {
+        QVERIFY2(!m_log.at(i).second.contains("Initialising"), qPrintable(m_log.at(i).second));
+        QVERIFY(m_log.at(i).second != "Rebooted!");
+    }
+    // The first line after the notice was the identity reply.
+    QStringList rx;
+    for (int i = rxBefore; i < m_log.size(); ++i)
+        if (m_log.at(i).second.startsWith("Rx: ")) rx << m_log.at(i).second;
+    QCOMPARE(rx.value(0), QString("Rx: UID:K2-MIXER"));
+    QVERIFY(m_k2->engine()->identified());
+    QCOMPARE(m_k2->ConnectedLED->property("Look").toInt(), 2);
+}
+
+void TestK2Panel::bootLoader()
+{
+    openOnClock({"boot=1"});
+    QVERIFY(runUntil([this] { return m_k2->BootstrapMode; }));
+    QVERIFY(run(3000));
+    QCOMPARE(m_unit->receivedBytes(), QByteArray("UID:\r\nVER:\r\n"));
+    QCOMPARE(m_k2->FirmwareCap->text(), QString("Firmware: BOOTSTRAP MODE"));
+    QVERIFY(m_k2->PageControl->isVisible());
+    QCOMPARE(m_k2->PageControl->currentIndex(), 3);
+    QVERIFY(!m_k2->MainFormPanel->isVisible());
+}
+
+void TestK2Panel::unitOfAnotherType_data()
+{
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("K1 mixer") << "K1-MIXER" << false;
+    QTest::newRow("name inside other text") << "Desk K2-MIXER rev B" << true;
+}
+
+void TestK2Panel::unitOfAnotherType()
+{
+    QFETCH(QString, uid);
+    QFETCH(bool, accepted);
+    QString heading;
+    if (!accepted)
+        onNextModal([&](QWidget* box) {
+            heading = box->findChild<QLabel*>("Label1")->text();
+            press(box, "OKBtn");
+        });
+    SimModelOptions options;
+    options.uid = uid;
+    attachUnit(options);
+    QVERIFY(createPanel("Studio K2"));
+    if (accepted) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_unit->countReceived("VER:") >= 1, 10000);
+        QCOMPARE(m_launcher->count(WM_REDISCOVER), 0);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel.isNull(), 10000);
+    QCOMPARE(m_unit->receivedBytes(), QByteArray("UID:\r\n"));
+    QCOMPARE(heading, QString("The attached device is not of the correct type."));
+    QCOMPARE(m_launcher->count(WM_PANELSTATE), 1);
+    QCOMPARE(m_launcher->messages.last().msg, unsigned(WM_REDISCOVER));
+}
+
+void TestK2Panel::surfaceMirrorsTheDesk()
+{
+    openOnClock();
+    QVERIFY(identified());
+    // Strip 1 on with its fader up, strip 3 on its second input, strip 5 on
+    // its telco input with the fader down, strip 2 on PFL.
+    QCOMPARE(pairOf("Ch1OnBtn"), 54);
+    QCOMPARE(pairOf("Ch3SelBtn"), 46);
+    QCOMPARE(pairOf("Ch3OnBtn"), 54);
+    QCOMPARE(pairOf("Ch5OnBtn"), 40);
+    QCOMPARE(pairOf("Ch5SelBtn"), 50);
+    QCOMPARE(pairOf("Ch2PFLBtn"), 14);
+    QCOMPARE(pairOf("Ch4OnBtn"), 58);
+    QCOMPARE(pairOf("MonPGMBtn"), 60);
+    QCOMPARE(pairOf("MonAUX1Btn"), 6);
+    QCOMPARE(pairOf("MonAutoPFLBtn"), 0);
+    QCOMPARE(pairOf("GuestAutoPFLBtn"), 2);
+    // Faders: up, forced (strip 7), down.
+    QCOMPARE(m_k2->FaderImg[0]->y(), 373);
+    QCOMPARE(m_k2->FaderImg[6]->y(), 373);
+    QCOMPARE(m_k2->FaderImg[6]->property("Tag").toInt(), 1);
+    QCOMPARE(m_k2->FaderImg[6]->BitMap(), TK2Frm::FaderPicture(true));
+    QCOMPARE(m_k2->FaderImg[1]->y(), 552);
+    QCOMPARE(m_k2->FaderImg[1]->BitMap(), TK2Frm::FaderPicture(false));
+    QCOMPARE(int(m_k2->Surface.Channel[7].StripLocked), 1);
+    VOK_VERIFY_TEXT_FITS(m_k2);
+    // The desk changes: the next poll shows it.
+    m_unit->strips[3].onA = true;
+    m_unit->monitors[0].on = false;
+    m_unit->sync = 2;
+    const int polls = m_unit->countReceived("SRQ:");
+    QVERIFY(runUntil([&] { return m_unit->countReceived("SRQ:") >= polls + 2; }));
+    QCOMPARE(pairOf("Ch4OnBtn"), 56);
+    QCOMPARE(pairOf("MonPGMBtn"), 66);
+    QVERIFY(m_k2->DigOutSyncLEDOff->isVisible());
+    QVERIFY(!m_k2->DigOutSyncLEDOn->isVisible());
+}
+
+void TestK2Panel::blinkOnTheClock()
+{
+    openOnClock();
+    m_unit->strips[0].telcoA[0] = true;   // strip 1 on with telco A alone: its On blinks
+    QVERIFY(identified());
+    QList<std::pair<qint64, int>> seen;
+    connect(m_k2->engine(), &DeviceEngine::tickStarting, this,
+            [this, &seen] { seen.append({m_clock->now(), m_k2->OnBtn[0]->property("pair").toInt()}); });
+    QVERIFY(run(1300));
+    QVERIFY(seen.size() >= 4);
+    for (int i = 0; i < seen.size(); ++i) {
+        // One step a status tick (325 ms), lit and unlit in turn, whether or
+        // not the tick sends.
+        if (i > 0) QCOMPARE(seen.at(i).first - seen.at(i - 1).first, qint64(325));
+        if (i > 0) QVERIFY(seen.at(i).second != seen.at(i - 1).second);
+        QVERIFY(seen.at(i).second == 54 || seen.at(i).second == 58);
+    }
+    QVERIFY(m_k2->Surface.BlinkList.contains(1));
+}
+
+void TestK2Panel::clicksSendCommands()
+{
+    openOnClock();
+    QVERIFY(identified());
+    // No device file yet: Button Control is off after the serial number.
+    QVERIFY(!m_k2->ButtonControl);
+    QTest::mouseClick(m_k2->OnBtn[0], Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(queued(), QStringList{"CON:1?"});   // the popup's query, no command
+    QVERIFY(runUntil([this] { return queued().isEmpty(); }));
+    QVERIFY(m_k2->MenuItem[k2::piButtonOn]->isVisible());
+
+    m_k2->ButtonControl1->trigger();
+    QVERIFY(m_k2->ButtonControl);
+    QVERIFY(m_k2->ButtonControl1->isChecked());
+    QTest::mouseClick(m_k2->OnBtn[0], Qt::LeftButton, {}, QPoint(5, 5));   // on: switch off
+    QVERIFY(!m_k2->MenuItem[k2::piButtonOn]->isVisible());                 // the press closed the popup
+    QTest::mouseClick(m_k2->OnBtn[7], Qt::LeftButton, {}, QPoint(5, 5));   // locked strip: nothing
+    QTest::mouseClick(m_k2->SelBtn[7], Qt::LeftButton, {}, QPoint(5, 5));  // nothing either
+    QTest::mouseClick(m_k2->PflBtn[7], Qt::LeftButton, {}, QPoint(5, 5));  // PFL still goes
+    QTest::mouseClick(m_k2->SelBtn[9], Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(m_k2->GlobalBtn[k2::gbAUX1Src], Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(m_k2->GlobalBtn[k2::gbMonPGM], Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(m_k2->GlobalBtn[k2::gbGuestTB], Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(queued(), (QStringList{"CON:1,0,2", "PFL:8,1", "CHS:A,1", "AUX:1,1", "MON:1,0", "TBK:1"}));
+    QVERIFY(runUntil([this] { return queued().isEmpty(); }));
+    QVERIFY(runUntil([this] { return pairOf("Ch1OnBtn") == 58 && pairOf("AUX1SrcBtn") == 68; }));
+}
+
+void TestK2Panel::faderDrag()
+{
+    openOnClock();
+    QVERIFY(identified());
+    m_k2->ButtonControl1->trigger();
+    TzBitmap* f = m_k2->FaderImg[1];   // strip 2, fader down
+    QCOMPARE(f->y(), 552);
+    sendMouse(f, QEvent::MouseButtonPress, {14, 22}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(f, QEvent::MouseMove, {14, 22 - 180}, Qt::NoButton, Qt::LeftButton);   // 372: refused
+    QCOMPARE(f->y(), 552);
+    sendMouse(f, QEvent::MouseMove, {14, 22 - 145}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(f->y(), 407);
+    sendMouse(f, QEvent::MouseButtonRelease, {14, 22}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(f->y(), 373);
+    QCOMPARE(f->property("Tag").toInt(), 1);
+    QCOMPARE(queued(), QStringList{"CON:2,2,2,2,2,2,1"});
+    // The desk forces it; the next poll shows the forced picture.
+    QVERIFY(runUntil([f] { return f->BitMap() == TK2Frm::FaderPicture(true); }));
+    QCOMPARE(f->y(), 373);
+    // Dragged down past 482 and let go: released.
+    sendMouse(f, QEvent::MouseButtonPress, {14, 22}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(f, QEvent::MouseMove, {14, 22 + 110}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(f->y(), 483);
+    sendMouse(f, QEvent::MouseButtonRelease, {14, 22}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(f->y(), 552);
+    QCOMPARE(queued(), QStringList{"CON:2,2,2,2,2,2,0"});
+    // With Button Control off a press shows the force item instead of dragging.
+    m_k2->ButtonControl1->trigger();
+    QVERIFY(runUntil([f] { return f->BitMap() == TK2Frm::FaderPicture(false); }));
+    sendMouse(f, QEvent::MouseButtonPress, {10, 20}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(f, QEvent::MouseMove, {10, -100}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(f, QEvent::MouseButtonRelease, {10, -100}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(f->y(), 552);
+    k2::TPopupKind none = k2::pkNone;
+    QCOMPARE(m_k2->PopupKind, none);
+    TK2PopupItem* force = m_k2->MenuItem[k2::piForceFader];
+    QVERIFY(force->isVisible());
+    QCOMPARE(force->pos(), QPoint(f->x() + 10 + 32, 552 + 20 + 48));
+    QVERIFY(!force->Ticked());
+    QTest::mouseClick(force, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(queued(), QStringList{"CON:2,2,2,2,2,2,1"});
+}
+
+void TestK2Panel::popupFromPresses()
+{
+    openOnClock();
+    QVERIFY(identified());
+    m_k2->ButtonControl1->trigger();   // on: only right presses ask
+    TzcFancyButton* sel7 = m_k2->SelBtn[6];
+    QTest::mousePress(sel7, Qt::RightButton, {}, QPoint(10, 5));
+    QTest::mouseRelease(sel7, Qt::RightButton, {}, QPoint(10, 5));
+    QCOMPARE(queued(), QStringList{"CHS:7?"});
+    TK2PopupItem* a = m_k2->MenuItem[k2::piChannelSelectA];
+    TK2PopupItem* b = m_k2->MenuItem[k2::piChannelSelectB];
+    TK2PopupItem* lock = m_k2->MenuItem[k2::piLockButton];
+    QVERIFY(runUntil([a] { return a->isVisible(); }));
+    const QPoint anchor = sel7->pos() + QPoint(10, 5) + TK2Frm::kSurfaceAt;
+    QCOMPARE(a->pos(), anchor);
+    QCOMPARE(b->pos(), anchor + QPoint(0, 20));
+    QCOMPARE(lock->pos(), anchor + QPoint(0, 40));
+    QCOMPARE(a->Cap->text(), QString("Stereo Line Input 1"));
+    QCOMPARE(b->Cap->text(), QString("Stereo Line Input 2"));
+    QVERIFY(a->Ticked() && !b->Ticked() && !lock->Ticked());
+    QVERIFY(!m_k2->MenuItem[k2::piChannelSelectC]->isVisible());
+    // An item asks for the change, then reads the desk again: the tick follows.
+    QTest::mouseClick(lock, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(queued(), (QStringList{"CHS:7,2,1", "CHS:7?"}));
+    QVERIFY(runUntil([lock] { return lock->Ticked(); }));
+    QVERIFY(a->isVisible());
+
+    // Strip 3: six items; its line state follows the reply.
+    m_unit->strips[2].selectMode = 2;
+    QTest::mousePress(m_k2->SelBtn[2], Qt::RightButton, {}, QPoint(3, 3));
+    QVERIFY(!a->isVisible());   // a press closes the open popup first
+    QVERIFY(runUntil([a] { return a->isVisible(); }));
+    QStringList shown;
+    for (TK2PopupItem* item : m_k2->MenuItem)
+        if (item->isVisible()) shown << QString("%1@%2%3").arg(item->Cap->text()).arg(item->y() - a->y()).arg(item->Ticked() ? "x" : "");
+    QCOMPARE(shown, (QStringList{"Lock Button@100", "Mic Input@0", "Mono Line Input@20x", "Stereo Line Input@40",
+                                 "Mono Line Disabled@60x", "Stereo Line Disabled@80"}));
+    QCOMPARE(int(m_k2->LineSelectState[3]), 2);
+    VOK_VERIFY_TEXT_FITS(m_k2);   // the longest captions fit their items
+
+    // Monitor buttons open 144 pixels left of the press; the background closes.
+    TzcFancyButton* ext1 = m_k2->GlobalBtn[k2::gbMonEXT1];
+    QTest::mousePress(ext1, Qt::RightButton, {}, QPoint(20, 10));
+    TK2PopupItem* on = m_k2->MenuItem[k2::piButtonOn];
+    QVERIFY(runUntil([on] { return on->isVisible(); }));
+    QCOMPARE(on->pos(), ext1->pos() + QPoint(20 - 144, 10) + TK2Frm::kSurfaceAt);
+    QCOMPARE(m_k2->MenuItem[k2::piInterlock]->y(), on->y() + 40);
+    QTest::mouseClick(m_k2->MainFormPanel, Qt::LeftButton, {}, QPoint(400, 660));
+    QVERIFY(!on->isVisible());
+    k2::TPopupKind none = k2::pkNone;
+    QCOMPARE(m_k2->PopupKind, none);
+}
+
+void TestK2Panel::deviceFile()
+{
+    openOnClock();
+    QVERIFY(identified());
+    const QString path = configFile("K2_0012345.ini");
+    QVERIFY(m_k2->DeviceIni);
+    QCOMPARE(m_k2->DeviceIni->FileName(), path);
+    QVERIFY(!QFile::exists(path));   // made on the first write
+    m_k2->ButtonControl1->trigger();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[ButtonControl]\r\nBC=True\r\n"));
+    f.close();
+    // Aliases with one line break each, as the pages store them.
+    QVERIFY(m_k2->DeviceIni->WriteString("ChannelAlias", "C10", "Phone\\r\\nIn"));
+    QVERIFY(m_k2->DeviceIni->WriteString("MonitorAlias", "M3", "Studio\\nB"));
+    m_k2->ButtonControl1->trigger();
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[ButtonControl]\r\nBC=False\r\n[ChannelAlias]\r\nC10=Phone\\r\\nIn\r\n"
+                                     "[MonitorAlias]\r\nM3=Studio\\nB\r\n"));
+    f.close();
+    // Read back by the next serial reply.
+    m_k2->QueueCommand("SER:");
+    QVERIFY(runUntil([this] { return m_k2->ChAlias[9]->text() == "Phone\r\nIn"; }));
+    QVERIFY(!m_k2->ButtonControl);
+    QCOMPARE(m_k2->EXT1Alias->text(), QString("Studio\nB"));
+    QCOMPARE(m_k2->ChAlias[0]->text(), QString("Channel 1"));
+    QCOMPARE(m_k2->AUX1Alias->text(), QString("AUX 1"));
+    QCOMPARE(m_launcher->count(WM_SERIALNUMBER), 2);
+}
+
+void TestK2Panel::unsafeSerialNamesNoFile()
+{
+    SimModelOptions o;
+    o.ser = "../../x";
+    attachUnit(o);
+    openOnClock();
+    QVERIFY(identified());
+    QCOMPARE(m_k2->SerialNumber, QString("../../x"));
+    QVERIFY(!m_k2->DeviceIni);
+    QVERIFY(!QDir(configFile("")).exists() || QDir(configFile("")).entryList(QDir::Files).isEmpty());
+    // Button Control stays as it was and can still be toggled; nothing is written.
+    QVERIFY(m_k2->ButtonControl);
+    m_k2->ButtonControl1->trigger();
+    QVERIFY(!m_k2->ButtonControl);
+    QCOMPARE(m_launcher->texts(WM_SERIALNUMBER), QStringList{"../../x"});
+}
+
+void TestK2Panel::propertiesTogglesThePort()
+{
+    openOnClock();
+    QVERIFY(identified());
+    onNextModal([](QWidget* dlg) {
+        auto* rates = dlg->findChild<QComboBox*>("cbBaudRate");
+        QCOMPARE(rates->count(), 5);   // 9600 to 115200
+        rates->setCurrentIndex(3);     // 57600
+        press(dlg, "OKBtn");
+    });
+    m_k2->Properties1->trigger();
+    // Confirmed on an open port: the port closes with the new settings kept,
+    // saved and told to the launcher.
+    QVERIFY(!m_k2->engine()->isOpen());
+    QCOMPARE(m_k2->Connect1->text(), QString("Connect"));
+    QCOMPARE(m_k2->ConnectedLED->property("Look").toInt(), 0);
+    QCOMPARE(m_launcher->texts(WM_PORTSETTINGS), QStringList{QString("COM%1:57600,8,E,1").arg(kCom)});
+    {
+        TRegistry reg;
+        QVERIFY(reg.OpenKeyReadOnly("\\SOFTWARE\\QUARVEL\\VOK\\K2MIXER\\com"));
+        QCOMPARE(reg.ReadInteger("baudrate", 0), 12);
+    }
+    QVERIFY(run(1000));
+    QVERIFY(!m_k2->MainFormPanel->isEnabled());
+    // Connect opens it again at the new rate; the desk is asked who it is.
+    const int uids = m_unit->countReceived("UID:");
+    m_k2->Connect1->trigger();
+    QVERIFY(m_k2->engine()->isOpen());
+    QCOMPARE(m_pty->lineSettings().baud, 57600);
+    QVERIFY(runUntil([&] { return m_unit->countReceived("UID:") > uids; }));
+    // Cancelled: nothing changes.
+    onNextModal([](QWidget* dlg) { press(dlg, "CancelBtn"); });
+    m_k2->Properties1->trigger();
+    QVERIFY(m_k2->engine()->isOpen());
+    QCOMPARE(m_launcher->count(WM_PORTSETTINGS), 1);
+}
+
+void TestK2Panel::hoverFrameIsAnOverlay()
+{
+    openOnClock();
+    QVERIFY(identified());
+    TzcFancyButton* on4 = m_k2->OnBtn[3];
+    const QImage shared = k2::Glyph(on4->property("pair").toInt());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), on4->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(on4, &enter);
+    sendMouse(on4, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+    QVERIFY(m_k2->HoverFrame->isVisible());
+    QCOMPARE(m_k2->HoverFrame->geometry(), on4->geometry());
+    // The frame is drawn over the button: the glyph that other buttons
+    // share is untouched.
+    QCOMPARE(k2::Glyph(on4->property("pair").toInt()), shared);
+    QCOMPARE(on4->GlyphUp(), shared);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(on4, &leave);
+    QVERIFY(!m_k2->HoverFrame->isVisible());
+    // One fader at a time: a second fader shows nothing until the first is left.
+    TzBitmap* f1 = m_k2->FaderImg[0];
+    TzBitmap* f2 = m_k2->FaderImg[1];
+    sendMouse(f1, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(m_k2->HoverFrame->geometry(), f1->geometry());
+    sendMouse(f2, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(m_k2->HoverFrame->geometry(), f1->geometry());
+    QCoreApplication::sendEvent(f1, &leave);
+    QVERIFY(!m_k2->HoverFrame->isVisible());
+    sendMouse(f2, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(m_k2->HoverFrame->geometry(), f2->geometry());
+}
+
+void TestK2Panel::pageLoadWatchdog_data()
+{
+    QTest::addColumn<bool>("channel");
+    QTest::addColumn<QString>("category");
+    QTest::newRow("channel page") << true << "Channel Configuration";
+    QTest::newRow("system page") << false << "System Setup";
+}
+
+void TestK2Panel::pageLoadWatchdog()
+{
+    QFETCH(bool, channel);
+    QFETCH(QString, category);
+    openOnClock();
+    QVERIFY(identified());
+    QList<qint64> requeries;
+    const auto requery = [&] { requeries << m_clock->now(); };
+    if (channel) m_k2->ChannelRequery = requery;
+    else m_k2->SystemRequery = requery;
+    QString heading;
+    onNextModal([&](QWidget* box) {
+        heading = box->findChild<QLabel*>("Label1")->text();
+        press(box, "OKBtn");
+    });
+    m_k2->PageLoadWatchdog.start();
+    m_k2->LoadingPanel->show();
+    (channel ? m_k2->Batch.ChannelPageLoading : m_k2->Batch.SystemPageLoading) = true;
+    const qint64 start = m_clock->now();
+    QVERIFY(runUntil([&] { return !heading.isEmpty(); }, 40000, 250));
+    // A round of 50 lamp ticks (12.5 s); two re-queries, given up in the third round.
+    QCOMPARE(requeries.size(), 2);
+    QVERIFY(qAbs(requeries.at(0) - start - 12500) <= 250);
+    QVERIFY(qAbs(requeries.at(1) - requeries.at(0) - 12500) <= 250);
+    QCOMPARE(heading, category);
+    QVERIFY(!(channel ? m_k2->Batch.ChannelPageLoading : m_k2->Batch.SystemPageLoading));
+    QVERIFY(!m_k2->LoadingPanel->isVisible());
+}
+
+void TestK2Panel::screenshots()
+{
+    const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("VOK_SCREENSHOT_DIR not set");
+    QDir().mkpath(dir);
+    openOnClock();
+    m_unit->strips[0].telcoA[0] = true;
+    QVERIFY(identified());
+    QVERIFY(m_k2->grab().save(dir + "/k2-surface.png"));
+    m_unit->strips[2].selectMode = 2;
+    QTest::mousePress(m_k2->SelBtn[2], Qt::RightButton, {}, QPoint(20, 12));
+    QVERIFY(runUntil([this] { return m_k2->MenuItem[k2::piLockButton]->isVisible(); }));
+    QVERIFY(m_k2->grab().save(dir + "/k2-popup.png"));
+
+    // The controls: track bars in their schemes, the divider, the fader knobs and the glyphs.
+    QWidget sheet;
+    sheet.resize(560, 260);
+    sheet.setAutoFillBackground(true);
+    QPalette pal = sheet.palette();
+    pal.setColor(QPalette::Window, QColor(240, 240, 240));
+    sheet.setPalette(pal);
+    int x = 10;
+    for (auto scheme : {TXiTrackBar::csDesert, TXiTrackBar::csGrass, TXiTrackBar::csSilver, TXiTrackBar::csSky,
+                        TXiTrackBar::csRose, TXiTrackBar::csSun}) {
+        auto* v = new TXiTrackBar(&sheet);
+        v->setGeometry(x, 10, 33, 57);
+        v->SetOrientation(TXiTrackBar::trVertical);
+        v->SetColorScheme(scheme);
+        v->SetMin(-7);
+        v->SetMax(0);
+        v->SetTickStyle(TXiTrackBar::tsAuto);
+        v->SetTickMarks(TXiTrackBar::tmTopLeft);
+        v->SetPosition(-3);
+        x += 40;
+    }
+    auto* h = new TXiTrackBar(&sheet);
+    h->setGeometry(260, 14, 200, 28);
+    h->SetTickStyle(TXiTrackBar::tsAuto);
+    h->SetTickMarks(TXiTrackBar::tmBoth);
+    h->SetPosition(7);
+    auto* div = new TzDivider(&sheet);
+    div->setGeometry(10, 80, 540, 2);
+    auto* vdiv = new TzDivider(&sheet);
+    vdiv->SetOrientation(TzDivider::doVert);
+    vdiv->SetRaised(true);
+    vdiv->setGeometry(250, 8, 2, 64);
+    for (int i = 0; i < 2; ++i) {
+        auto* knob = new TzBitmap(&sheet);
+        knob->SetTransparent(false);
+        knob->SetBitMap(TK2Frm::FaderPicture(i == 1));
+        knob->move(480 + i * 36, 10);
+    }
+    for (int i = 0; i < k2::kGlyphCount; i += 2) {
+        auto* g = new QLabel(&sheet);
+        g->setPixmap(QPixmap::fromImage(k2::Glyph(i)));
+        const int n = i / 2;
+        g->move(10 + (n % 9) * 60, 92 + (n / 9) * 32);
+        g->adjustSize();
+    }
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(sheet.grab().save(dir + "/k2-controls.png"));
+}
+
+VOK_TEST_MAIN(TestK2Panel)
+} // namespace tst_k2panel
+
+#include "tst_k2panel.moc"
