@@ -1,13 +1,14 @@
 // Uploads a firmware file of a few thousand lines to a simulated LX-190 (or
 // LX-170: 2 ms after every line, every line logged; or LX-180: the file size
-// in "DWN:", 2 ms after every line, over a pseudo-terminal or loopback TCP)
+// in "DWN:", 2 ms after every line, over a pseudo-terminal or loopback TCP;
+// or TESSEL-VQ: 20 ms after every line, 100 ms behind a USB adaptor)
 // with the panels' engine and line stream, and prints the measured time
 // against the floor the link sets: the pause after every line plus the
 // bytes' time on the wire at the port's rate and framing. A pty or loopback
 // moves bytes at memory speed, so the measured figure shows what the stream
 // itself costs (event-loop round trips, one timer step per line).
 //
-//   bench_lineupload [--model lx190|lx170|lx180] [--tcp] [--lines N] [--usb] [--baud CODE]
+//   bench_lineupload [--model lx190|lx170|lx180|tesselvq] [--tcp] [--lines N] [--usb] [--baud CODE]
 #include "link/deviceengine.h"
 #include "link/lineupload.h"
 #include "link/serialtransport.h"
@@ -16,6 +17,7 @@
 #include "sim/models/lx170.h"
 #include "sim/models/lx180.h"
 #include "sim/models/lx190.h"
+#include "sim/models/tesselvq.h"
 #include "sim/ptyport.h"
 #include "sim/tcpunitport.h"
 
@@ -48,7 +50,7 @@ QByteArrayList firmwareLines(int count)
     return lines;
 }
 
-enum class Model { Lx190, Lx170, Lx180 };
+enum class Model { Lx190, Lx170, Lx180, TesselVq };
 
 EnginePolicy policyOf(Model model)
 {
@@ -62,6 +64,14 @@ EnginePolicy policyOf(Model model)
         p.PollWords = {QStringLiteral("CHS:"), QStringLiteral("SRQ:")};
         p.MissWords = {QStringLiteral("SRQ:")};
         p.RebootNotice.clear();
+        return p;
+    }
+    if (model == Model::TesselVq) {
+        p.ModelId = {QStringLiteral("PV-VQ")};
+        p.IdentChain = {QStringLiteral("VER:"), QStringLiteral("SER:")};
+        p.PollWords = {QStringLiteral("SRQ:")};
+        p.MissWords = p.PollWords;
+        p.RebootNotice = QStringLiteral("INIT");
         return p;
     }
     p.ModelId = {lx170 ? QStringLiteral("LX-170") : QStringLiteral("LX-190")};
@@ -87,6 +97,15 @@ UploadParams uploadOf(Model model)
         u.DisconnectAfter = true;
         return u;
     }
+    if (model == Model::TesselVq) {
+        UploadParams u;
+        u.FirmwarePrefix = QStringLiteral("TESSEL-VQ");
+        u.FirmwareExtension = QStringLiteral("HEX");
+        u.UsbLinePause = 100;
+        u.LinePause = 20;
+        u.ForgetIdentity = true;
+        return u;
+    }
     UploadParams u{QStringLiteral("X170"), QStringLiteral("DWN"), 2, 2};
     u.AskUsbAdaptor = false;
     u.LogLines = true;
@@ -102,7 +121,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption modelOpt("model", "lx190 (default), lx170 or lx180.", "model", "lx190");
+    const QCommandLineOption modelOpt("model", "lx190 (default), lx170, lx180 or tesselvq.", "model", "lx190");
     const QCommandLineOption tcpOpt("tcp", "Over loopback TCP instead of a pseudo-terminal (LX-180 only).");
     const QCommandLineOption linesOpt("lines", "Firmware lines (default 3000).", "n", "3000");
     const QCommandLineOption usbOpt("usb", "Pace as behind a USB-to-serial adaptor (100 ms per line).");
@@ -113,6 +132,7 @@ int main(int argc, char** argv)
     const QString modelName = parser.value(modelOpt);
     const Model model = modelName == QLatin1String("lx170")   ? Model::Lx170
                         : modelName == QLatin1String("lx180") ? Model::Lx180
+                        : modelName == QLatin1String("tesselvq") ? Model::TesselVq
                                                               : Model::Lx190;
     const bool tcp = model == Model::Lx180 && parser.isSet(tcpOpt);
     const int count = qMax(1, parser.value(linesOpt).toInt());
@@ -131,8 +151,10 @@ int main(int argc, char** argv)
     Lx190Unit unit190;
     Lx170Unit unit170;
     Lx180Unit unit180;
-    SerialUnit& unit = model == Model::Lx170   ? static_cast<SerialUnit&>(unit170)
-                       : model == Model::Lx180 ? static_cast<SerialUnit&>(unit180)
+    TesselVqUnit unitTessel;
+    SerialUnit& unit = model == Model::Lx170      ? static_cast<SerialUnit&>(unit170)
+                       : model == Model::Lx180    ? static_cast<SerialUnit&>(unit180)
+                       : model == Model::TesselVq ? static_cast<SerialUnit&>(unitTessel)
                                                : unit190;
     unit.attach(tcp ? static_cast<UnitPort*>(&lan) : &pty);
 

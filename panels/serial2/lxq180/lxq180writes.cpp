@@ -2,12 +2,6 @@
 
 namespace Lxq180 {
 
-namespace {
-
-constexpr std::array<int, 5> kBaudRates = {9600, 19200, 38400, 57600, 115200};
-
-} // namespace
-
 QString DisableCommand(const std::array<bool, 8>& disabled)
 {
     int bits = 0;
@@ -136,21 +130,6 @@ std::optional<QString> TimeCommand(const QString& text, TimeField field, const F
         return std::nullopt;
     static const char* const words[] = {"DTT:", "DFT:", "ORT:", "RET:"};
     return QLatin1String(words[int(field)]) + *t;
-}
-
-std::optional<int> BaudRateToIndex(int rate)
-{
-    for (int i = 0; i < int(kBaudRates.size()); ++i)
-        if (kBaudRates[i] == rate)
-            return i;
-    return std::nullopt;
-}
-
-std::optional<int> BaudIndexToRate(int index)
-{
-    if (index < 0 || index >= int(kBaudRates.size()))
-        return std::nullopt;
-    return kBaudRates[index];
 }
 
 QString BaudWord(int index)

@@ -70,13 +70,9 @@ std::optional<QString> TimeText(const QString& text, TimeField field, const Firm
 // "DTT:", "DFT:", "ORT:" or "RET:" + TimeText.
 std::optional<QString> TimeCommand(const QString& text, TimeField field, const Firmware& fw);
 
-// The serial dialog's five rates (9600, 19200, 38400, 57600, 115200) and the
-// unit's baud words.
-// The dialog index of a baud rate; nullopt for a rate it does not list.
-std::optional<int> BaudRateToIndex(int rate);
-// The rate of a dialog index; nullopt outside 0 to 4.
-std::optional<int> BaudIndexToRate(int index);
-// "B96:", "B19:", "B38:", "B57:", "B11:"; any other index "B19:".
+// The unit's baud word for an index of the serial dialog's five rates (9600,
+// 19200, 38400, 57600, 115200): "B96:", "B19:", "B38:", "B57:", "B11:"; any
+// other index "B19:".
 QString BaudWord(int index);
 
 } // namespace Lxq180

@@ -409,10 +409,9 @@ void TestLXQ180Status::baud()
 {
     // 2.x counts as the newer firmware for the default time.
     QCOMPARE(TimeCommand(QStringLiteral("0"), TimeField::Default, Firmware{2, 0}), std::optional<QString>("DFT:000"));
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(BaudRateToIndex(*BaudIndexToRate(i)), std::optional<int>(i));
-    QCOMPARE(BaudRateToIndex(4800), std::nullopt);
-    QCOMPARE(BaudIndexToRate(5), std::nullopt);
+    QStringList words;
+    for (int i = -1; i <= 5; ++i) words << BaudWord(i);
+    QCOMPARE(words, (QStringList{"B19:", "B96:", "B19:", "B38:", "B57:", "B11:", "B19:"}));
 }
 
 VOK_TEST_MAIN(TestLXQ180Status)
