@@ -1,0 +1,186 @@
+#include "panels/hvk31/phonebook.h"
+
+#include "platform/store/inidocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kAlternative = QStringLiteral("Alternative");
+const QString kPhoneBookKey = QStringLiteral("PhoneBook");
+
+QString sectionOf(int i) { return QStringLiteral("Entry") + QString::number(i); }
+
+QList<PhoneBookEntry> entriesOf(const IniDocument& doc)
+{
+    QList<PhoneBookEntry> out;
+    for (int i = 0; i < PhoneBook::kEntries; ++i) {
+        const QString s = sectionOf(i);
+        if (!doc.SectionExists(s)) continue;
+        out.append({doc.ReadString(s, QStringLiteral("Number"), QString()),
+                    doc.ReadString(s, QStringLiteral("Name"), QString())});
+    }
+    return out;
+}
+
+} // namespace
+
+PhoneBook::PhoneBook(const QString& defaultFile) : m_default(defaultFile) {}
+
+bool PhoneBook::AcceptableAlternative(const QString& path, QString* why)
+{
+    auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0)))
+        return refuse(QStringLiteral("not an absolute path"));
+    if (!path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+        return refuse(QStringLiteral("not an .ini file"));
+    const QFileInfo info(path);
+    if (!info.exists()) return true;
+    if (!info.isFile()) return refuse(QStringLiteral("not a regular file"));
+    IniDocument doc;
+    if (!doc.load(path)) return refuse(QStringLiteral("cannot be read"));
+    for (const QString& s : doc.ReadSections())
+        if (!s.startsWith(QLatin1String("Entry"), Qt::CaseInsensitive))
+            return refuse(QStringLiteral("holds the section [") + s + QStringLiteral("]"));
+    return true;
+}
+
+QString PhoneBook::bookFile(QString* refused) const
+{
+    IniDocument doc;
+    if (!doc.load(m_default) || !doc.SectionExists(kAlternative)) return m_default;
+    const QString alt = doc.ReadString(kAlternative, kPhoneBookKey, QString());
+    if (AcceptableAlternative(alt)) return alt;
+    if (refused) *refused = alt;
+    return m_default;
+}
+
+QString PhoneBook::alternativeInUse() const
+{
+    const QString file = bookFile();
+    return file == m_default ? QString() : file;
+}
+
+bool PhoneBook::SetAlternative(const QString& path, QString* why)
+{
+    if (!AcceptableAlternative(path, why)) return false;
+    IniDocument doc;
+    if (!doc.load(m_default)) return false;
+    doc.WriteString(kAlternative, kPhoneBookKey, path);
+    return doc.save(m_default);
+}
+
+bool PhoneBook::ClearAlternative()
+{
+    IniDocument doc;
+    if (!doc.load(m_default)) return false;
+    if (!doc.SectionExists(kAlternative)) return true;
+    doc.EraseSection(kAlternative);
+    return doc.save(m_default);
+}
+
+qint64 PhoneBook::FileAge(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return kMissingFile;
+    // The time stamp alone misses a replacement within the file system's
+    // time resolution; every save replaces the file, so its inode changes too.
+    const qint64 stamp = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    const qint64 age = stamp ^ (qint64(st.st_ino) << 17) ^ qint64(st.st_size);
+    return age == kMissingFile ? 0 : age;
+}
+
+bool PhoneBook::Load()
+{
+    const QString file = bookFile();
+    const qint64 age = FileAge(file);
+    if (age == m_age) return false;
+    m_age = age;
+    m_count = 0;
+    m_entries.fill({});
+    IniDocument doc;
+    doc.load(file);
+    m_seen.clear();
+    for (int i = 0; i < kEntries; ++i) {
+        const QString s = sectionOf(i);
+        if (!doc.SectionExists(s)) continue;
+        m_entries[i] = {doc.ReadString(s, QStringLiteral("Number"), QString()),
+                        doc.ReadString(s, QStringLiteral("Name"), QString())};
+        m_seen.append(m_entries[i]);
+        ++m_count;
+    }
+    Sort();
+    return true;
+}
+
+bool PhoneBook::Save(bool keepAge)
+{
+    const QString file = bookFile();
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(3000)) return false;
+
+    IniDocument doc;
+    if (!doc.load(file)) return false;
+    const QList<PhoneBookEntry> onFile = entriesOf(doc);
+
+    // Ours: kept unless someone else removed it since we read the file (an
+    // entry we added or changed is not in what we read, so it stays).
+    // Theirs: an entry on file that we never saw and do not hold.
+    QList<PhoneBookEntry> merged;
+    QList<PhoneBookEntry> ours;
+    for (const PhoneBookEntry& e : m_entries) {
+        if (e.Number.isEmpty()) continue;
+        ours.append(e);
+        if (onFile.contains(e) || !m_seen.contains(e)) merged.append(e);
+    }
+    for (const PhoneBookEntry& e : onFile)
+        if (!e.Number.isEmpty() && !m_seen.contains(e) && !ours.contains(e)) merged.append(e);
+    while (merged.size() > kEntries) merged.removeLast();
+
+    for (int i = 0; i < kEntries; ++i) doc.EraseSection(sectionOf(i));
+    for (int k = 0; k < merged.size(); ++k) {
+        doc.WriteString(sectionOf(k), QStringLiteral("Name"), merged.at(k).Name);
+        doc.WriteString(sectionOf(k), QStringLiteral("Number"), merged.at(k).Number);
+    }
+    if (!doc.save(file)) return false;
+
+    m_entries.fill({});
+    for (int k = 0; k < merged.size(); ++k) m_entries[k] = merged.at(k);
+    m_seen = merged;
+    m_count = int(merged.size());
+    if (keepAge) m_age = FileAge(file);
+    return true;
+}
+
+void PhoneBook::Swap(int a, int b) { std::swap(m_entries.at(a), m_entries.at(b)); }
+
+void PhoneBook::Sort()
+{
+    // Plain character codes: upper-case letters before lower-case, no locale.
+    int i = 0;
+    while (i < kEntries - 1) {
+        const PhoneBookEntry& a = m_entries[i];
+        const PhoneBookEntry& b = m_entries[i + 1];
+        if (!a.Number.isEmpty() && !b.Number.isEmpty() && QString::compare(a.Name, b.Name, Qt::CaseSensitive) > 0) {
+            Swap(i, i + 1);
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+}
+
+int PhoneBook::firstFree() const
+{
+    for (int i = 0; i < kEntries; ++i)
+        if (m_entries[i].Number.isEmpty()) return i;
+    return -1;
+}
