@@ -70,6 +70,10 @@ void TVersionDlg::Fill(const TVokDLLList& modules, const QString& launcherVersio
                 row->setText(colVersion, installed);
             }
             row->setText(colProduct, info->Products.at(p));
+            // The view elides a product name longer than its column ("Desktop
+            // Monitor"); the whole name shows in its tool tip.
+            if (ListView->fontMetrics().horizontalAdvance(info->Products.at(p)) + 8 > ListView->columnWidth(colProduct))
+                row->setToolTip(colProduct, info->Products.at(p));
         }
     }
     setWindowTitle(QStringLiteral("Vok 2 Launcher V") + launcherVersion);

@@ -65,7 +65,19 @@ void DeviceEngine::setTransport(EngineTransport* transport)
 void DeviceEngine::setStatusTick(int ms)
 {
     m_policy.StatusTick = ms;
+    // A new pace starts now, as a timer given a new interval does: a command
+    // queued during a slow tick must not wait out the old period. The same
+    // pace again leaves the running period alone.
+    if (m_statusTimer->interval() == ms) return;
     m_statusTimer->setInterval(ms);
+    if (m_statusTimer->isActive()) m_statusTimer->start();
+}
+
+void DeviceEngine::setKeepUnanswered(bool on, int cap)
+{
+    m_keepUnanswered = on;
+    m_keepCap = std::max(0, cap);
+    m_kept = 0;
 }
 
 void DeviceEngine::holdLink()
@@ -116,11 +128,11 @@ bool DeviceEngine::QueueCommand(const QString& text)
     return true;
 }
 
-bool DeviceEngine::QueueBatch(const QStringList& queries, bool trailingCr)
+bool DeviceEngine::QueueBatch(const QStringList& queries, bool trailingCr, bool keepEmpty)
 {
     if (queries.isEmpty()) return false;
     for (const QString& q : queries)
-        if (holdsLineBreak(q) || q.isEmpty()) return false;
+        if (holdsLineBreak(q) || (q.isEmpty() && !keepEmpty)) return false;
     QString entry = queries.join(QLatin1Char('\r'));
     if (trailingCr) entry += QLatin1Char('\r');
     m_queue.append(entry);
@@ -211,7 +223,7 @@ void DeviceEngine::StatusTimerTimer()
     const bool open = m_transport->isOpen();
     emit tickStarting(open);
     if (open) {
-        if (!m_identified) {
+        if (!m_identified && !m_policy.PanelIdentifies) {
             setLinkLabel(LinkLabel::Connecting);
             if (m_queue.isEmpty()) {
                 if (m_policy.ResendCountSpansHeads) m_resends = 0;
@@ -251,7 +263,9 @@ void DeviceEngine::sendHead()
     const QString head = m_queue.first();
     m_txMark = true;
     LogDebug(QStringLiteral("Tx: ") + head,
-             wordFits(head, m_policy.PollLogWords, m_policy.PollLogRule) ? LogPolling : LogSent);
+             wordFits(head, m_policy.PollLogWords, m_policy.PollLogRule)       ? LogPolling
+             : wordFits(head, m_policy.EventLogWords, WordMatch::Contains) ? LogEvent
+                                                                             : LogSent);
     m_timeoutTimer->start();
     sendLine(head);
 }
@@ -274,15 +288,23 @@ void DeviceEngine::removeHead()
 void DeviceEngine::TimeoutTimerTimer()
 {
     m_timeoutTimer->stop();
+    if (m_timeoutHook && m_timeoutHook()) return;
     if (m_queue.isEmpty() || m_held) return;
     if (m_busy) {
         // A busy unit is still working on the head: wait another period.
         m_timeoutTimer->start();
         return;
     }
+    if (m_keepUnanswered && m_kept < m_keepCap) {
+        ++m_kept;   // the next idle tick sends the same head again
+        return;
+    }
+    m_kept = 0;
     const QString head = m_queue.first();
     LogDebug(QStringLiteral("Tx Timeout : ") + head, LogSent);
-    if (wordFits(head, m_policy.MissWords, WordMatch::Is)) ++m_missCount;
+    if (wordFits(head, m_policy.MissWords, WordMatch::Is)
+        || wordFits(head, m_policy.MissPrefixes, WordMatch::BeginsWith))
+        ++m_missCount;
     emit headTimedOut(head);
     if (m_queue.isEmpty() || m_queue.first() != head) return;   // a handler settled it
     if (m_policy.OnTimeout == TimeoutRule::Resend
@@ -350,7 +372,9 @@ void DeviceEngine::ProcessRxBuffer()
         m_lastRx = m_clock->now();
         if (rebootRequery(*line)) continue;
         LogDebug(QStringLiteral("Rx: ") + *line,
-                 wordFits(*line, m_policy.StatusPrefixes, m_policy.StatusRule) ? LogPolling : LogReceived);
+                 wordFits(*line, m_policy.StatusPrefixes, m_policy.StatusRule)      ? LogPolling
+                 : wordFits(*line, m_policy.EventLogWords, WordMatch::Contains) ? LogEvent
+                                                                                  : LogReceived);
         DispatchReply(m_policy.UpperCaseReplies ? line->toUpper() : *line);
     }
     m_processing = false;
@@ -378,6 +402,7 @@ void DeviceEngine::acceptHead()
 {
     m_timeoutTimer->stop();
     m_resends = 0;
+    m_kept = 0;
     removeHead();
 }
 
@@ -420,7 +445,8 @@ void DeviceEngine::queueChainAfter(int index)
 Verdict DeviceEngine::dispatchIdentity(const QString& line)
 {
     if (!line.startsWith(kUid)) return Verdict::Reject;
-    const QString unitId = line.mid(kUid.size());
+    QString unitId = line.mid(kUid.size());
+    if (!m_policy.ModelFieldEnd.isNull()) unitId = unitId.section(m_policy.ModelFieldEnd, 0, 0);
     m_identified = true;
     m_bootstrap = false;
     setLinkLabel(LinkLabel::Connected);
@@ -430,6 +456,7 @@ Verdict DeviceEngine::dispatchIdentity(const QString& line)
         emit wrongDevice(unitId);
         return Verdict::Keep;
     }
+    if (m_policy.IdentityCheck && !m_policy.IdentityCheck(unitId)) return Verdict::Reject;
     if (m_policy.IdentChainAtOnce) m_queue.append(m_policy.IdentChain);
     else if (!m_policy.IdentChain.isEmpty()) m_queue.append(m_policy.IdentChain.first());
     m_queue.append(m_policy.IdentFollowUps);
@@ -506,8 +533,9 @@ void DeviceEngine::DispatchReply(const QString& line)
         if (m_policy.ResendCountSpansHeads) m_resends = 0;
         return;
     }
+    if (m_policy.JudgeOnlyOutstanding && !m_timeoutTimer->isActive()) return;
     if (m_policy.UpperCaseReplies) m_queue.first() = m_queue.first().toUpper();
-    const QString head = m_queue.first();
+    const QString head = m_policy.UpperCaseHeadToPick ? m_queue.first().toUpper() : m_queue.first();
     m_chainComplete = false;
 
     Verdict verdict = Verdict::Reject;

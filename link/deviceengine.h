@@ -38,7 +38,25 @@ public:
     // The head-release rule may read the panel's own state, which exists
     // only once the engine does.
     void setBatchComplete(std::function<bool(const QString& head)> rule) { m_policy.BatchComplete = std::move(rule); }
+    // The identity hook reads the panel's own state, which exists only once
+    // the engine does.
+    void setIdentityCheck(std::function<bool(const QString& unitId)> check) { m_policy.IdentityCheck = std::move(check); }
+    // While on, an unanswered head is neither logged nor dropped nor counted
+    // as a miss at its time-out: it stays at the head and the next idle tick
+    // sends it again (a unit busy with a transfer answers late). After cap
+    // such re-sends of one head its next time-out takes the policy's course;
+    // an accepted reply, or switching on again, starts the count afresh.
+    void setKeepUnanswered(bool on, int cap);
+    bool keepUnanswered() const { return m_keepUnanswered; }
+    // Asked first at every reply time-out, whatever the queue holds: true
+    // means the panel took the time-out (a transfer of its own counts them)
+    // and the engine does nothing else: no log, no re-send, no drop, no miss,
+    // and the time-out stays stopped unless the hook restarted it (the head
+    // then stays outstanding for another period). Null or false: the
+    // policy's course.
+    void setTimeoutHook(std::function<bool()> hook) { m_timeoutHook = std::move(hook); }
     // A unit that is slow to start is polled at a slower pace for a while.
+    // A new pace starts its period afresh; the same pace leaves it running.
     void setStatusTick(int ms);
     EngineTransport* transport() const { return m_transport; }
     // Moves the engine to another link (the port text chose serial or TCP);
@@ -66,7 +84,9 @@ public:
     // lines, the queue one entry settled as a whole (see BatchComplete).
     // trailingCr: the entry ends with a CR as well (the unit sees an empty
     // line after the last query); the CR LF of the send follows either way.
-    bool QueueBatch(const QStringList& queries, bool trailingCr = false);
+    // keepEmpty: an empty query stays as an empty line (a unit that wants a
+    // second CR after a line); otherwise a batch with one is refused.
+    bool QueueBatch(const QStringList& queries, bool trailingCr = false, bool keepEmpty = false);
     const QStringList& queue() const { return m_queue; }
     void clearQueue() { m_queue.clear(); }
     // Deletes every queued command for which drop(index, command) is true
@@ -127,6 +147,9 @@ public:
     void startIndicatorTimer() { m_indicatorTimer->start(); }
     bool indicatorTimerRunning() const { return m_indicatorTimer->isActive(); }
     void stopReplyTimeout() { m_timeoutTimer->stop(); }
+    // Arms the reply time-out whether it runs or not (a time-out hook that
+    // keeps the head outstanding for another period).
+    void startReplyTimeout() { m_timeoutTimer->start(); }
     // Arms the reply time-out afresh while the head is outstanding: a head
     // answered by many data lines waits a whole time-out after each of them.
     void restartReplyTimeout()
@@ -222,6 +245,10 @@ private:
     bool m_bootstrap = false;
     quint16 m_missCount = 0;
     int m_resends = 0;
+    std::function<bool()> m_timeoutHook;
+    bool m_keepUnanswered = false;
+    int m_keepCap = 0;
+    int m_kept = 0;
     int m_idleTicks = 0;
     qint64 m_lastRx = -1;
     bool m_rxMark = false;

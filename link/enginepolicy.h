@@ -58,6 +58,9 @@ struct EnginePolicy {
     // Identification.
     QStringList ModelId;                 // the unit IDs this panel drives
     ModelMatch ModelRule = ModelMatch::Equals;
+    // The model is the identity reply's first field, up to this character
+    // ("UID:LX-210,2" names "LX-210"); null: the whole text after "UID:".
+    QChar ModelFieldEnd;
     QStringList IdentChain;              // queried after an accepted "UID:"
     bool IdentChainAtOnce = false;       // all queued at once instead of one by one
     // Queried after an accepted "UID:" as well, behind the chain's first
@@ -65,6 +68,12 @@ struct EnginePolicy {
     // by the panel's rows like any other head: details a unit may lack or
     // reports in its own form (network settings). Empty: none.
     QStringList IdentFollowUps;
+    // Asked with the text after "UID:" once the model fits, before the chain
+    // is queued: Accept goes on as usual (the hook may queue queries of its
+    // own first); Reject leaves "UID:" at the head to time out, the unit
+    // identified but nothing queued (a unit of the family that this panel
+    // cannot serve). Null: every fitting unit is accepted.
+    std::function<bool(const QString& unitId)> IdentityCheck;
     QList<IdentAlternate> IdentAlternates = {
         {QStringLiteral("VER:"), QStringLiteral("BOOT:"), IdentAlternate::Bootstrap},
         {QStringLiteral("SER:"), QStringLiteral("ERR:"), IdentAlternate::Next},
@@ -81,6 +90,12 @@ struct EnginePolicy {
     int PollEvery = 1;                   // idle ticks with an empty queue per poll cycle
     int PollQuietMs = 0;                 // polls wait this long after the last received line
     bool PollInBootstrap = true;
+    // The panel walks the unit's start-up itself (a sequence of queries
+    // driven by its own state, answered by its rows): the engine queues no
+    // "UID:" of its own and never counts the unit identified, and every idle
+    // tick with an empty queue asks PollSupplier for the next command, from
+    // the first query on.
+    bool PanelIdentifies = false;
     // After the unit acknowledged a new baud rate (DeviceEngine::beginBaudChange)
     // the status tick waits this long once, so the unit has switched before
     // anything is sent at the new rate.
@@ -91,9 +106,16 @@ struct EnginePolicy {
     WordMatch PollLogRule = WordMatch::Is;
     QStringList StatusPrefixes;
     WordMatch StatusRule = WordMatch::BeginsWith;
+    // Lines, sent or received, that hold one of these words anywhere (and are
+    // no polling traffic) are logged as other traffic (metadata queries).
+    QStringList EventLogWords;
 
     // Poll misses and time-outs.
     QStringList MissWords;
+    // Heads that count as a miss when they begin with one of these (commands
+    // with a value whose answer the unit owes as it owes a poll's); beside
+    // MissWords, which must match the whole head. Empty: none.
+    QStringList MissPrefixes;
     int MissLimit = 2;                   // the port closes when the count exceeds it; -1: never
     TimeoutRule OnTimeout = TimeoutRule::Drop;
     int MaxResends = 0;
@@ -124,6 +146,14 @@ struct EnginePolicy {
     // Framing.
     QByteArray LineEnd = QByteArrayLiteral("\r\n");
     bool UpperCaseReplies = true;
+    // The head is upper-cased only to pick the row that judges the reply; the
+    // queued entry (and what is sent again) stays as it was queued.
+    bool UpperCaseHeadToPick = false;
+    // A line is judged against the head only while the head is on the wire
+    // (sent, its reply time-out running); one that comes while the head still
+    // waits to be sent, or while sending is held, answers nothing and is only
+    // logged. false: every line is judged against the head.
+    bool JudgeOnlyOutstanding = false;
     // XON/XOFF bytes in the received text are the unit's busy marks: they
     // never reach a line, and while the unit is busy an unanswered head waits
     // on for whole time-outs instead of timing out.

@@ -56,6 +56,9 @@ signals:
     // Opening failed or the open link broke; disconnected() follows for a
     // link that was open.
     void errorOccurred(int code, const QString& text);
+    // Bytes taken by send() left this machine (links with a write buffer):
+    // a stream held back by bytesPending() may go on.
+    void written(qint64 bytes);
 
 protected:
     void reportError(int code, const QString& text)

@@ -72,6 +72,7 @@ void TcpTransport::startConnect(quint64 attempt)
     connect(socket, &QTcpSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError error) { socketError(int(error)); });
     connect(socket, &QTcpSocket::disconnected, this, &TcpTransport::socketClosed);
+    connect(socket, &QTcpSocket::bytesWritten, this, &EngineTransport::written);
     socket->connectToHost(target->host, target->port);
 }
 

@@ -5,6 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   fonts-dejavu-core fonts-dejavu-extra
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  qtkeychain-qt6-dev
   libssl-dev openssl
   iproute2
 )

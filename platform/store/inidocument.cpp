@@ -510,6 +510,24 @@ QStringList IniDocument::ReadSectionValues(const QString& section) const
     return lines;
 }
 
+bool IniDocument::WriteStringThenBlankLine(const QString& sectionName, const QString& keyName, const QString& value)
+{
+    if (!WriteString(sectionName, keyName, value))
+        return false;
+    const int s = d->findSection(sectionName.trimmed());
+    const int k = d->findKey(s, keyName.trimmed());
+    if (k < 0)
+        return false;
+    QList<Data::IniLine>& lines = d->sections[s].lines;
+    if (k + 1 < lines.size() && lines[k + 1].kind == Data::LineKind::Blank)
+        return true;
+    if (lines[k].eol.isEmpty())
+        lines[k].eol = d->eolForNewLine();
+    lines.insert(k + 1, d->makeLine(QString(), false));
+    d->modified = true;
+    return true;
+}
+
 bool IniDocument::WriteString(const QString& sectionName, const QString& keyName, const QString& value)
 {
     const QString section = sectionName.trimmed();

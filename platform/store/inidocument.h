@@ -92,6 +92,11 @@ public:
 
     bool WriteString(const QString& section, const QString& key, const QString& value);
     bool WriteInteger(const QString& section, const QString& key, int value);
+    // WriteString, then an empty line right after the key's line unless one
+    // is there already: what a value written with a line end appended leaves
+    // in a profile file, without the empty lines piling up on every rewrite.
+    // The value itself may hold no line break, as with WriteString.
+    bool WriteStringThenBlankLine(const QString& section, const QString& key, const QString& value);
     // Removes every section of that name with all its lines.
     void EraseSection(const QString& section);
     // Removes every line of that key in the first section of that name.

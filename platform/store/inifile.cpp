@@ -44,6 +44,14 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
     return m_lastWriteOk;
 }
 
+bool TIniFile::WriteStringThenBlankLine(const QString& section, const QString& key, const QString& value)
+{
+    m_lastWriteOk = modifyFile(m_fileName, [&](IniDocument& doc) {
+        return doc.WriteStringThenBlankLine(section, key, value);
+    });
+    return m_lastWriteOk;
+}
+
 int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
 {
     return loaded(m_fileName).ReadInteger(section, key, defaultValue);

@@ -23,6 +23,8 @@ public:
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
     bool WriteString(const QString& section, const QString& key, const QString& value);
+    // The value followed by an empty line (IniDocument::WriteStringThenBlankLine).
+    bool WriteStringThenBlankLine(const QString& section, const QString& key, const QString& value);
 
     // Decimal with an optional sign, or "0x" hexadecimal; the leading digits
     // count ("12abc" is 12); anything else, or a number beyond int, gives the

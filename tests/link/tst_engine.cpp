@@ -202,10 +202,12 @@ private slots:
     void resendAtOnce_data();
     void resendAtOnce();
     void reopenOnTimeOut();
+    void panelWalksStartUp();
     void loginHoldsTheChain();
     void pollSupplier();
     void batchSettledByItsLastAnswer();
     void joinedEntryEndingInCr();
+    void timeoutHookTakesTheTimeout();
     void releasePredicateForEveryHead();
     void resendCountAcrossHeads_data();
     void resendCountAcrossHeads();
@@ -213,6 +215,13 @@ private slots:
     void tickStartsBeforeSendDecision();
     void queueDrained();
     void asynchronousLink();
+    void missesMatchedByPrefix_data();
+    void missesMatchedByPrefix();
+    void identityCheckLeavesHead();
+    void keepUnansweredHeadWithCap();
+    void networkUnitPoints();
+    void networkTimeoutRules_data();
+    void networkTimeoutRules();
 };
 
 void TestEngine::lineCutting_data()
@@ -1276,6 +1285,61 @@ void TestEngine::reopenOnTimeOut()
     QCOMPARE(r.link.takeWire(), QByteArray("POD:?\r\n"));
 }
 
+void TestEngine::panelWalksStartUp()
+{
+    // A unit whose panel walks the start-up by its own state: no "UID:" of
+    // the engine's; each idle tick sends what the panel names, at the pace
+    // the panel sets; an XOFF inside a reply neither cuts it nor lets the
+    // head time out; one time-out closes the link and the next tick reopens
+    // it with the queue kept.
+    EnginePolicy p = lx190Like();
+    p.PanelIdentifies = true;
+    p.FlowMarks = true;
+    p.OnTimeout = TimeoutRule::Reopen;
+    p.ReopenOnTick = true;
+    p.MissLimit = -1;
+    p.UpperCaseReplies = false;
+    p.StatusTick = 50;
+    QStringList next = {"UID:?", "VER:?"};
+    p.PollSupplier = [&next] { return next.isEmpty() ? QStringList() : QStringList{next.takeFirst()}; };
+    Rig r(p);
+    r.engine.addPanelRow(DispatchRow::beginsWith({"UID:", "VER:"}, [](const QString& line, const QString& head) {
+        return line.left(4) == head.left(4) ? Verdict::Accept : Verdict::Reject;
+    }));
+    r.engine.Connect();
+    r.clock.advance(50);
+    QCOMPARE(r.link.takeWire(), QByteArray("UID:?\r\n"));
+    r.link.feed("UID:QN-R7\x13");
+    r.clock.advance(4000 * 2);   // busy: the head waits on
+    QVERIFY(!r.log.contains("0|Tx Timeout : UID:?"));
+    r.link.feed("T5\x11\r");
+    QVERIFY(r.log.contains("1|Rx: UID:QN-R7T5"));
+    QVERIFY(r.engine.queue().isEmpty());
+    QVERIFY(!r.engine.identified());
+
+    // The pace changes at run time: nothing before the new period is up.
+    r.engine.setStatusTick(500);
+    r.clock.advance(450);
+    QCOMPARE(r.link.takeWire(), QByteArray());
+    r.clock.advance(50);
+    QCOMPARE(r.link.takeWire(), QByteArray("VER:?\r\n"));
+
+    // Unanswered: the link closes, the command behind it waits.
+    r.engine.QueueCommand("SER:?");
+    QSignalSpy closed(&r.engine, &DeviceEngine::linkClosed);
+    r.clock.advance(3999);
+    QCOMPARE(closed.count(), 0);
+    r.clock.advance(1);   // the time-out closes, the tick due at the same moment reopens
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(r.log.contains("0|Tx Timeout : VER:?"));
+    QVERIFY(r.link.isOpen());
+    QCOMPARE(r.link.opens, 2);
+    QCOMPARE(r.link.takeWire(), QByteArray());
+    r.clock.advance(500);
+    QCOMPARE(r.link.takeWire(), QByteArray("SER:?\r\n"));
+    QVERIFY(!r.log.filter("Tx: UID:").contains("0|Tx: UID:"));
+}
+
 void TestEngine::loginHoldsTheChain()
 {
     // The chain stops at its login query: nothing goes out while the login
@@ -1386,6 +1450,31 @@ void identifyMixer(Rig& r)
 }
 } // namespace
 
+void TestEngine::timeoutHookTakesTheTimeout()
+{
+    Rig r(mixerLike());
+    identifyMixer(r);
+    int asked = 0;
+    // Three periods are the hook's; the fourth time-out takes the policy's course.
+    r.engine.setTimeoutHook([&] {
+        ++asked;
+        if (asked > 3) return false;
+        r.engine.startReplyTimeout();
+        return true;
+    });
+    r.engine.QueueCommand("DWN:");
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("DWN:\r\n"));
+    r.clock.advance(3 * 4000 + 100);
+    QCOMPARE(asked, 3);
+    QCOMPARE(r.link.takeWire(), QByteArray());   // never sent again meanwhile
+    QVERIFY(r.log.filter("Tx Timeout").isEmpty());
+    QCOMPARE(r.engine.queue(), QStringList{"DWN:"});
+    r.clock.advance(4000);
+    QCOMPARE(asked, 4);
+    QVERIFY(r.log.contains("0|Tx Timeout : DWN:"));
+}
+
 void TestEngine::joinedEntryEndingInCr()
 {
     Rig r(mixerLike());
@@ -1395,6 +1484,10 @@ void TestEngine::joinedEntryEndingInCr()
     r.tick();
     QCOMPARE(r.link.takeWire(), QByteArray("CHS:1?\rPFL:1?\r\r\n"));
     QCOMPARE(r.log.filter("Tx: ").last(), QString("0|Tx: CHS:1?\rPFL:1?\r"));
+    // An empty line inside a batch only where the caller keeps it.
+    QVERIFY(!r.engine.QueueBatch({"EEP:1,1", "", "OPM:0"}, true));
+    QVERIFY(r.engine.QueueBatch({"EEP:1,1", "", "OPM:0"}, true, true));
+    QCOMPARE(r.engine.queue().last(), QString("EEP:1,1\r\rOPM:0\r"));
 }
 
 void TestEngine::releasePredicateForEveryHead()
@@ -1596,6 +1689,236 @@ void TestEngine::asynchronousLink()
     QCOMPARE(slow.wire(), QByteArray("UID:\r\n"));
     // The old link is closed and hears nothing more.
     QVERIFY(!r.link.isOpen());
+}
+
+void TestEngine::missesMatchedByPrefix_data()
+{
+    QTest::addColumn<QStringList>("heads");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("polls and a modifier write") << QStringList{"SRQ:", "MOD:0,1", "LCK:"} << true;
+    QTest::newRow("a write of another word is no miss") << QStringList{"SRQ:", "BSL:01", "LCK:"} << false;
+    QTest::newRow("a poll word with a value is no miss") << QStringList{"SRQ:", "SRQ:1", "MOD:5,0"} << false;
+}
+
+void TestEngine::missesMatchedByPrefix()
+{
+    QFETCH(QStringList, heads);
+    QFETCH(bool, closed);
+    EnginePolicy p = lx190Like();
+    p.PollWords.clear();
+    p.MissWords = {"SRQ:", "LCK:"};
+    p.MissPrefixes = {"MOD:"};
+    Rig r(p);
+    identify(r);
+    for (const QString& h : heads) r.engine.QueueCommand(h);
+    for (int i = 0; i < heads.size(); ++i) r.clock.advance(4250);
+    QCOMPARE(!r.link.isOpen(), closed);
+    QCOMPARE(r.engine.missCount(), closed ? 3 : 2);
+}
+
+void TestEngine::identityCheckLeavesHead()
+{
+    EnginePolicy p = lx190Like();
+    p.ModelId = {"PV"};
+    p.ModelRule = ModelMatch::StartsWith;
+    p.IdentChain.clear();
+    p.PollWords.clear();
+    Rig r(p);
+    QStringList asked;
+    r.engine.setIdentityCheck([&](const QString& id) {
+        asked << id;
+        if (id != "PV-310") return false;
+        r.engine.QueueCommand("VER:");   // queued ahead of the settle
+        return true;
+    });
+    QSignalSpy complete(&r.engine, &DeviceEngine::identificationComplete);
+    r.engine.Connect();
+    r.tick();
+    r.link.takeWire();
+    r.link.feed("UID:PV-999\r");
+    QVERIFY(r.engine.identified());
+    QCOMPARE(r.engine.queue(), QStringList{"UID:"});   // left to its time-out
+    QVERIFY(r.engine.replyOutstanding());
+    QCOMPARE(complete.count(), 0);
+    r.clock.advance(4250);                               // dropped; identified, so not asked again
+    QVERIFY(r.log.contains("0|Tx Timeout : UID:"));
+    QVERIFY(r.engine.queue().isEmpty());
+    QVERIFY(r.engine.identified());
+    r.engine.QueueCommand("UID:");                       // asked by hand
+    r.tick();
+    r.link.feed("UID:PV-310\r");
+    QCOMPARE(asked, (QStringList{"PV-999", "PV-310"}));
+    QCOMPARE(r.engine.queue(), QStringList{"VER:"});
+    QVERIFY(!r.engine.replyOutstanding());
+}
+
+void TestEngine::keepUnansweredHeadWithCap()
+{
+    EnginePolicy p = lx190Like();
+    p.PollWords.clear();
+    Rig r(p);
+    identify(r);
+    r.engine.setKeepUnanswered(true, 2);
+    r.engine.QueueCommand("DWN:");
+    r.tick();
+    // Two time-outs keep the head and send it again, silently and uncounted.
+    r.clock.advance(4000);
+    r.tick();
+    r.clock.advance(4000);
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("DWN:\r\nDWN:\r\nDWN:\r\n"));
+    QCOMPARE(r.engine.queue(), QStringList{"DWN:"});
+    QVERIFY(!r.log.contains("0|Tx Timeout : DWN:"));
+    // The third time-out takes the ordinary course.
+    r.clock.advance(4000);
+    QVERIFY(r.log.contains("0|Tx Timeout : DWN:"));
+    QVERIFY(r.engine.queue().isEmpty());
+    // An accepted reply starts the count afresh; off, a head goes at once.
+    r.engine.QueueCommand("DWN:");
+    r.tick();
+    r.clock.advance(4000);
+    r.tick();
+    r.link.feed("ACK:\r");
+    r.engine.QueueCommand("UPX:");
+    r.tick();
+    r.clock.advance(4000);
+    r.clock.advance(4000);
+    QCOMPARE(r.engine.queue(), QStringList{"UPX:"});
+    r.engine.setKeepUnanswered(false, 0);
+    r.tick();
+    r.clock.advance(4000);
+    QVERIFY(r.engine.queue().isEmpty());
+}
+
+// The network units' points: the model is the identity's first field, the
+// head is upper-cased only to pick its row (the queued entry and its re-sends
+// keep their case, the reply line keeps its own), and metadata lines are
+// logged as other traffic while polls stay polling traffic.
+void TestEngine::networkUnitPoints()
+{
+    EnginePolicy p;
+    p.StatusTick = 200;
+    p.ReplyTimeout = 10000;
+    p.ModelId = {"LX-210"};
+    p.ModelFieldEnd = QLatin1Char(',');
+    p.IdentFollowUps = {"SER:"};
+    p.UpperCaseReplies = false;
+    p.UpperCaseHeadToPick = true;
+    p.OnTimeout = TimeoutRule::Resend;
+    p.MaxResends = -1;
+    p.Resend = ResendWhen::AtOnce;
+    p.AckReplies = {"ACK:", "NAK:", "ERR:"};
+    p.JudgeOnlyOutstanding = true;
+    p.PollLogWords = {"SRQ"};
+    p.PollLogRule = WordMatch::Contains;
+    p.StatusPrefixes = {"SRQ", "DRQ"};
+    p.StatusRule = WordMatch::Contains;
+    p.EventLogWords = {"DMS", "CMS", "AMS", "PMR"};
+    p.RebootNotice.clear();
+    Rig r(p);
+    QStringList seen;
+    r.engine.addPanelRow(DispatchRow::is({"SER:"}, [&](const QString& line, const QString& head) {
+        seen << head + "|" + line;
+        return line.startsWith("SER:") ? Verdict::Accept : Verdict::Reject;
+    }));
+    r.engine.addPanelRow(DispatchRow::beginsWith({"PMR:", "SRQ:"}, [](const QString& line, const QString& head) {
+        return line.startsWith(head.left(4)) ? Verdict::Accept : Verdict::Reject;
+    }));
+    QSignalSpy identity(&r.engine, &DeviceEngine::identityReply);
+    QSignalSpy wrong(&r.engine, &DeviceEngine::wrongDevice);
+    r.engine.Connect();
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("UID:\r\n"));
+    r.answer("UID:LX-210,2.1\r");
+    QCOMPARE(identity.value(0).value(0).toString(), QString("LX-210"));
+    QCOMPARE(wrong.size(), 0);
+    QCOMPARE(r.link.takeWire(), QByteArray("SER:\r\n"));
+    r.answer("ser:1\r");   // the line keeps its case: the row refuses it
+    QCOMPARE(seen, QStringList{"SER:|ser:1"});
+    QCOMPARE(r.engine.queue(), QStringList{"SER:"});
+    r.answer("SER:123456\r");
+    QVERIFY(r.engine.queue().isEmpty());
+
+    // A command typed in lower case goes out, and again at its time-out, as typed.
+    r.engine.QueueCommand("dms:");
+    r.tick();
+    r.clock.advance(10000);
+    QCOMPARE(r.link.takeWire(), QByteArray("dms:\r\ndms:\r\n"));
+    QVERIFY(r.log.contains("0|Tx: dms:"));   // the words are looked for as written
+    r.answer("ERR:4\r");
+    QVERIFY(r.engine.queue().isEmpty());
+    r.engine.QueueCommand("PMR:3,2");
+    r.engine.QueueCommand("SRQ:0");
+    r.tick();
+    r.answer("PMR:1,2\r");
+    r.answer("SRQ:0,1\r");
+    for (const char* line : {"2|Tx: PMR:3,2", "2|Rx: PMR:1,2", "3|Tx: SRQ:0", "3|Rx: SRQ:0,1", "0|Tx: SER:",
+                             "1|Rx: SER:123456", "0|Tx Timeout : dms:"})
+        QVERIFY2(r.log.contains(line), line);
+
+    // A line that comes before the head went out answers nothing.
+    r.link.takeWire();
+    r.engine.QueueCommand("WFL:1");
+    r.link.feed("ACK:\r");
+    QCOMPARE(r.engine.queue(), QStringList{"WFL:1"});
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("WFL:1\r\n"));
+    r.answer("ACK:\r");
+    QVERIFY(r.engine.queue().isEmpty());
+
+    // Another model in the first field closes the link.
+    Rig other(p);
+    other.engine.Connect();
+    other.tick();
+    QSignalSpy wrong2(&other.engine, &DeviceEngine::wrongDevice);
+    other.answer("UID:LX-220,LX-210\r");
+    QCOMPARE(wrong2.value(0).value(0).toString(), QString("LX-220"));
+    QVERIFY(!other.link.isOpen());
+}
+
+// The network panels' time-out rules: re-sent at once and unlogged for as
+// long as the link is up (LX-210), dropped at the first time-out (LX-220),
+// re-sent once and then dropped (LX-290).
+void TestEngine::networkTimeoutRules_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<int>("maxResends");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<bool>("headLeft");
+    QTest::newRow("for ever") << int(TimeoutRule::Resend) << -1
+                              << QByteArray("WFL:1\r\nWFL:1\r\nWFL:1\r\nWFL:1\r\n") << true;
+    QTest::newRow("dropped") << int(TimeoutRule::Drop) << 0 << QByteArray("WFL:1\r\nSRQ:0\r\n") << false;
+    QTest::newRow("once, then dropped") << int(TimeoutRule::Resend) << 1
+                                        << QByteArray("WFL:1\r\nWFL:1\r\nSRQ:0\r\n") << false;
+}
+
+void TestEngine::networkTimeoutRules()
+{
+    QFETCH(int, rule);
+    QFETCH(int, maxResends);
+    QFETCH(QByteArray, wire);
+    QFETCH(bool, headLeft);
+    EnginePolicy p;
+    p.StatusTick = 200;
+    p.ReplyTimeout = 10000;
+    p.ModelId = {"LX-210"};
+    p.OnTimeout = TimeoutRule(rule);
+    p.MaxResends = maxResends;
+    p.Resend = ResendWhen::AtOnce;
+    p.MissLimit = -1;
+    p.RebootNotice.clear();
+    Rig r(p);
+    r.engine.Connect();
+    r.tick();
+    r.answer("UID:LX-210\r");
+    r.link.takeWire();
+    r.engine.QueueCommand("WFL:1");
+    r.engine.QueueCommand("SRQ:0");
+    r.tick();
+    for (int i = 0; i < 3; ++i) r.clock.advance(10000);
+    QCOMPARE(r.link.takeWire().left(wire.size()), wire);
+    QCOMPARE(r.engine.queue().contains("WFL:1"), headLeft);
+    QCOMPARE(r.log.filter("Tx: WFL:1").size(), 1);
 }
 
 VOK_TEST_MAIN(TestEngine)

@@ -40,6 +40,9 @@ public:
     QString errorString() const;
     // The termios of the slave as the panel left them.
     PtyLineSettings lineSettings() const;
+    // The unit's end, for a test that must write to it while the GUI thread
+    // is blocked (a panel's send held by XOFF): -1 when none.
+    int masterFd() const { return m_master; }
 
     // Makes COM<number> name this pty for this process (VOK_COMPORTS), and
     // keeps it so across reopen().

@@ -277,6 +277,15 @@ private slots:
         QTest::newRow("erase in a UTF-16 file")
             << utf16("[A]\r\nK=1\r\n[B]\r\nX=1\r\n", QStringConverter::Utf16LE) << "erase" << "a" << "" << ""
             << utf16("[B]\r\nX=1\r\n", QStringConverter::Utf16LE);
+        QTest::newRow("value then blank line, new section") << base << "blank" << "C" << "R" << "1,2"
+            << base + "\r\n[C]\r\nR=1,2\r\n\r\n";
+        QTest::newRow("value then blank line, blank not doubled on rewrite")
+            << QByteArray("[A]\r\nR=1\r\n\r\n[B]\r\nX=1\r\n") << "blank" << "A" << "R" << "2"
+            << QByteArray("[A]\r\nR=2\r\n\r\n[B]\r\nX=1\r\n");
+        QTest::newRow("value then blank line, mid-section key") << QByteArray("[A]\r\nR=1\r\nS=2\r\n") << "blank"
+            << "A" << "R" << "9" << QByteArray("[A]\r\nR=9\r\n\r\nS=2\r\n");
+        QTest::newRow("value then blank line, unterminated last line") << QByteArray("[A]\nR=1") << "blank"
+            << "A" << "R" << "2" << QByteArray("[A]\nR=2\n\n");
     }
     void writesInPlace()
     {
@@ -290,6 +299,8 @@ private slots:
         bool ok = false;
         if (op == QLatin1String("write"))
             ok = ini.WriteString(section, key, value);
+        else if (op == QLatin1String("blank"))
+            ok = ini.WriteStringThenBlankLine(section, key, value);
         else if (op == QLatin1String("erase"))
             ok = ini.EraseSection(section);
         else
@@ -493,6 +504,14 @@ private slots:
         QVERIFY(ini.LastWriteOk());
     }
 
+    void blankLineWriteRefusesLineBreaks()
+    {
+        const QByteArray before("[A]\r\nR=1\r\n");
+        TIniFile ini(fileWith(before));
+        QVERIFY(!ini.WriteStringThenBlankLine(QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("2\r\n")));
+        QVERIFY(!ini.LastWriteOk());
+        QCOMPARE(contentOf(ini.FileName()), before);
+    }
     void failedWriteKeepsOldFile()
     {
         // A name one short of the limit: the file exists, but the temporary

@@ -1,0 +1,28 @@
+#pragma once
+// The infrared protocol library file: one section per protocol (the section
+// name is the protocol's name), twelve keys, numbers in decimal, lists
+// joined by commas; an empty line follows every section.
+#include "panels/hld/hldrecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct ProtocolLibrary {
+    QList<IrProtocol> protocols;   // in file order
+    QStringList names;             // the section names, one per record
+    bool fileFound = false;
+};
+
+// Reads the library. A missing file or one without sections gives the
+// built-in "NEC Protocol" alone (fileFound tells which). Missing keys, and
+// numbers that are none, take the defaults; every value is kept in 16 bits.
+ProtocolLibrary LoadProtocols(const QString& path);
+// Writes every record into its section (names[i]); sections and keys the
+// list does not hold stay in the file. False when the file cannot be written.
+bool SaveProtocols(const QString& path, const QList<IrProtocol>& protocols, const QStringList& names);
+
+// Takes the next decimal number off a comma-separated list. An empty text
+// gives 0; an item that is no number gives nullopt (the caller's default).
+std::optional<int> TakeListNumber(QString& list);

@@ -1,0 +1,657 @@
+#include "panels/lx210/lx210.h"
+
+#include "framework/controls/basic/tdxfcheckbox.h"
+#include "framework/controls/basic/tzslidebar.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/zcfancybutton.h"
+#include "link/replyfields.h"
+#include "panels/lx210/channellabels.h"
+#include "panels/network/networkwords.h"
+#include "panels/serial2/common/lxfamily.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+const QString kPcmQuery = QStringLiteral("PMR:3,2,26,23,6,B,C,D,1C,1D");
+
+QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 120)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, 18);
+    return l;
+}
+
+QLabel* value(QWidget* parent, const QString& name, const QString& text, int x, int y, int w = 120)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(x, y, w, 18);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(pal);
+    return l;
+}
+
+QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, int x, int y, int w, int tag = -1)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(items);
+    c->setGeometry(x, y, w, 20);
+    if (tag >= 0) c->setProperty("Tag", tag);
+    return c;
+}
+
+TdxfCheckBox* check(QWidget* parent, const QString& name, int x, int y, int tag = -1)
+{
+    auto* b = new TdxfCheckBox(parent);
+    b->setObjectName(name);
+    b->SetColor(SkinArt::BodyColor());
+    b->move(x, y + 1);
+    if (tag >= 0) b->setProperty("Tag", tag);
+    return b;
+}
+
+QGroupBox* group(QWidget* parent, const QString& title, const QString& name, const QRect& place)
+{
+    auto* g = new QGroupBox(title, parent);
+    g->setObjectName(name);
+    g->setGeometry(place);
+    return g;
+}
+
+QStringList numbered(const QString& prefix, int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i) out << prefix + QString::number(i);
+    return out;
+}
+} // namespace
+
+TNetworkPanel::NetSetup TLX210Frm::Lx210Setup(EngineClock* clock)
+{
+    NetSetup s;
+    s.modelId = QStringLiteral("LX-210");
+    s.registryModel = QStringLiteral("LXD210");
+    s.version = QStringLiteral("1.0");
+    s.clock = clock;
+    s.loginBuild = TLoginFrmBuild::EarlyRememberChecked();
+    s.upperCaseTyped = true;
+    s.upload.filePrefix = QStringLiteral("LXD210");
+    s.upload.pollBelowMajor = 2;
+    return s;
+}
+
+QStringList TLX210Frm::FirstLoadList()
+{
+    return {"SRQ:0", "SRQ:1", "SDB:", "SRQ:2", "SRQ:3", "SRQ:4", "SRQ:5", kPcmQuery, "DMS:", "CMS:", "AMS:0"};
+}
+
+TLX210Frm::TLX210Frm(QWidget* owner, bool factory, EngineClock* clock)
+    : TNetworkPanel(owner, factory, Lx210Setup(clock)), ComMeta(DolbyVariant::Decoder),
+      ConsumerMeta(DolbyVariant::Decoder)
+{
+    setObjectName(QStringLiteral("LX210Frm"));
+    setFont(SkinFont(11));
+    setFixedSize(800, 600);
+    PlaceTitleParts(520, 560, 672, 748);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setGeometry(8, 40, 784, 510);
+    SystemTabSheet = new QWidget;
+    EmbedTabSheet = new QWidget;
+    DecoderTabSheet = new QWidget;
+    ExternalAudioTabSheet = new QWidget;
+    LevelControlTabSheet = new QWidget;
+    RemotesTabSheet = new QWidget;
+    const struct {
+        QWidget* page;
+        const char* name;
+        const char* title;
+    } pages[] = {{SystemTabSheet, "SystemTabSheet", "System"},
+                 {EmbedTabSheet, "EmbedTabSheet", "Embed Control"},
+                 {DecoderTabSheet, "DecoderTabSheet", "Decoder"},
+                 {ExternalAudioTabSheet, "ExternalAudioTabSheet", "External Audio Outputs"},
+                 {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                 {RemotesTabSheet, "RemotesTabSheet", "Remotes"}};
+    for (const auto& p : pages) {
+        p.page->setObjectName(QLatin1String(p.name));
+        PaintAsBody(p.page);
+        PageControl->addTab(p.page, QLatin1String(p.title));
+    }
+    LxFamily::StylePageTabs(PageControl, font());
+    GuardPageChanges(PageControl);
+
+    buildSystemPage();
+    buildEmbedPage();
+    buildDecoderPage();
+    buildExternalPage();
+    buildLevelPage();
+    buildRemotesPage();
+
+    // Bottom bar.
+    const struct {
+        const char* caption;
+        QLabel* value;
+        int x, w;
+    } bar[] = {{"Product", lblProduct, 10, 70},  {"TCP/IP", LabelIPAddr, 132, 110}, {"Serial No.", lblSerial, 300, 70},
+               {"Firmware", lblFirmware, 430, 150}, {"Status", lblStatusDesc, 630, 110}};
+    for (const auto& b : bar) {
+        QLabel* c = caption(this, QLatin1String(b.caption), b.x, 560, 60);
+        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        c->setGeometry(b.x - 6, 560, b.caption[0] == 'S' && b.caption[1] == 'e' ? 64 : 54, 18);
+        b.value->setParent(this);
+        b.value->setGeometry(b.x + (b.caption[0] == 'S' && b.caption[1] == 'e' ? 62 : 52), 560, b.w, 18);
+        b.value->show();
+    }
+    findChild<QLabel*>(QStringLiteral("LabelIPAddr"))->setObjectName(QStringLiteral("LabelIPAddr"));
+    CurrentStateLabel->setGeometry(10, 580, 600, 16);
+
+    RemOpForceLabel->setVisible(factory);
+    for (TdxfCheckBox* b : RemOpForceCheckBox) b->setVisible(factory);
+    FactoryGroupBox->setVisible(factory);
+
+    engine()->addPanelRow(DispatchRow::beginsWith({QStringLiteral("SRQ:")},
+                                                  [this](const QString& l, const QString&) { return SrqReply(l); }));
+    for (const char* word : {"CMS", "AMS", "DMS", "PMR"}) {
+        const QString w = QLatin1String(word);
+        engine()->addPanelRow(DispatchRow::beginsWith({w + QLatin1Char(':')}, [this, w](const QString& l, const QString&) {
+            return WordReply(l, w);
+        }));
+    }
+    PageControl->setCurrentIndex(0);
+    MetaPgmSelComboBox->setCurrentIndex(0);
+}
+
+TLX210Frm::~TLX210Frm() = default;
+
+void TLX210Frm::buildSystemPage()
+{
+    QWidget* pg = SystemTabSheet;
+    auto* info = group(pg, QStringLiteral("Device Information"), QStringLiteral("DeviceInfoGroupBox"), QRect(8, 6, 370, 150));
+    ConnectBtn->setParent(info);
+    ConnectBtn->setGeometry(10, 22, 110, 22);
+    PlaceUploadParts(info, 130, 22, 230);
+    PlaceNetworkGroup(pg, QRect(8, 164, 370, 196));
+    LxFamily::StylePageTabs(NetworkPageControl, font());
+
+    SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 184));
+    caption(SDIStatusGroupBox, QStringLiteral("Video Input"), 10, 20)->setFont(SkinFont(11, true));
+    caption(SDIStatusGroupBox, QStringLiteral("SDI Rate:"), 10, 42, 100);
+    VideoRateLabel = value(SDIStatusGroupBox, QStringLiteral("VideoRateLabel"), QStringLiteral("N/A"), 112, 42, 200);
+    caption(SDIStatusGroupBox, QStringLiteral("Standard:"), 10, 62, 100);
+    VideoStdLabel = value(SDIStatusGroupBox, QStringLiteral("VideoStdLabel"), QStringLiteral("N/A"), 112, 62, 200);
+    caption(SDIStatusGroupBox, QStringLiteral("Active Groups:"), 10, 82, 100);
+    for (int g = 0; g < 4; ++g) {
+        auto* l = new QLabel(QString::number(g + 1), SDIStatusGroupBox);
+        l->setObjectName(QStringLiteral("ActiveGroup%1Label").arg(g + 1));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Box);
+        l->setGeometry(112 + g * 28, 82, 22, 18);
+        l->setStyleSheet(QStringLiteral("background: white; color: black;"));
+        ActiveGroupLabel[g] = l;
+    }
+    caption(SDIStatusGroupBox, QStringLiteral("Decoder"), 10, 110)->setFont(SkinFont(11, true));
+    caption(SDIStatusGroupBox, QStringLiteral("Bitstream:"), 10, 132, 100);
+    BitstreamLabel = value(SDIStatusGroupBox, QStringLiteral("BitstreamLabel"), QStringLiteral("N/A"), 112, 132, 250);
+    FrontLockCheckBox = check(SDIStatusGroupBox, QStringLiteral("FrontLockCheckBox"), 10, 156);
+    caption(SDIStatusGroupBox, QStringLiteral("Front panel lock"), 32, 156, 150);
+    connect(FrontLockCheckBox, &TdxfCheckBox::OnClick, this, &TLX210Frm::FrontLockCheckBoxClick);
+    SDIStatusGroupBox->hide();
+
+    PlaceFactoryGroup(pg, QRect(392, 198, 376, 52));
+}
+
+void TLX210Frm::buildEmbedPage()
+{
+    QWidget* pg = EmbedTabSheet;
+    auto* outputs = new QTabBar(pg);
+    outputs->setObjectName(QStringLiteral("EmbedTabControl"));
+    outputs->addTab(QStringLiteral("SDI Output 1"));
+    outputs->addTab(QStringLiteral("SDI Output 2"));
+    outputs->setGeometry(8, 6, 260, 24);
+    for (int g = 1; g <= 4; ++g) {
+        auto* box = group(pg, QStringLiteral("Audio Group %1").arg(g), QStringLiteral("GroupBox%1").arg(g),
+                          QRect(8 + (g - 1) * 190, 36, 182, 150));
+        m_writeParts << box;
+        for (int c = 1; c <= 4; ++c) {
+            caption(box, QStringLiteral("Chan. %1:").arg(c), 8, 22 + (c - 1) * 24, 50);
+            combo(box, QStringLiteral("EmbedGroup%1Ch%2ComboBox").arg(g).arg(c), {}, 60, 20 + (c - 1) * 24, 114, c - 1);
+        }
+        check(box, QStringLiteral("EmbedGroup%1EnableCheck").arg(g), 8, 120, g - 1);
+        caption(box, QStringLiteral("Embed Enable"), 30, 120, 120);
+    }
+    auto* del = group(pg, QStringLiteral("Audio Group Delete"), QStringLiteral("AudioDeleteGroupBox"), QRect(8, 194, 372, 52));
+    m_writeParts << del;
+    for (int g = 1; g <= 4; ++g) {
+        check(del, QStringLiteral("AudGrp%1DelCheckBox").arg(g), 10 + (g - 1) * 90, 22, g - 1);
+        caption(del, QStringLiteral("Group %1").arg(g), 32 + (g - 1) * 90, 22, 60);
+    }
+    auto* sd = group(pg, QStringLiteral("SD 24-Bit"), QStringLiteral("SD24GroupBox"), QRect(388, 194, 180, 52));
+    m_writeParts << sd;
+    check(sd, QStringLiteral("SD24CheckBox"), 10, 22);
+    caption(sd, QStringLiteral("Enable"), 32, 22, 80);
+    auto* meta = group(pg, QStringLiteral("Metadata (SMPTE-2020)"), QStringLiteral("MetadataEmbedGroupBox"), QRect(8, 254, 372, 80));
+    m_writeParts << meta;
+    check(meta, QStringLiteral("EmbedMetaCheckBox"), 10, 22);
+    caption(meta, QStringLiteral("Enable"), 32, 22, 80);
+    caption(meta, QStringLiteral("Channel Assign:"), 10, 48, 100);
+    QStringList pairs{QStringLiteral("No Association")};
+    for (int p = 1; p <= 15; p += 2) pairs << QStringLiteral("Channel pair %1/%2").arg(p).arg(p + 1);
+    combo(meta, QStringLiteral("EmbedMetaChassComboBox"), pairs, 112, 46, 160);
+}
+
+void TLX210Frm::buildDecoderPage()
+{
+    QWidget* pg = DecoderTabSheet;
+    caption(pg, QStringLiteral("Bitstream Format:"), 8, 6, 110);
+    BitstreamLabel2 = value(pg, QStringLiteral("BitstreamLabel2"), QStringLiteral("N/A"), 120, 6, 300);
+    DecoderPageControl = new QTabWidget(pg);
+    DecoderPageControl->setObjectName(QStringLiteral("DecoderPageControl"));
+    DecoderPageControl->setGeometry(4, 28, 770, 446);
+    DecoderControlTabSheet = new QWidget;
+    DecoderControlTabSheet->setObjectName(QStringLiteral("DecoderControlTabSheet"));
+    DecoderPCMMetadataTabSheet = new QWidget;
+    DecoderPCMMetadataTabSheet->setObjectName(QStringLiteral("DecoderPCMMetadataTabSheet"));
+    DecoderMetadataStatusTabSheet = new QWidget;
+    DecoderMetadataStatusTabSheet->setObjectName(QStringLiteral("DecoderMetadataStatusTabSheet"));
+    DecoderPageControl->addTab(DecoderControlTabSheet, QStringLiteral("Control"));
+    DecoderPageControl->addTab(DecoderPCMMetadataTabSheet, QStringLiteral("PCM Metadata"));
+    DecoderPageControl->addTab(DecoderMetadataStatusTabSheet, QStringLiteral("Metadata Status"));
+    for (QWidget* p : {DecoderControlTabSheet, DecoderPCMMetadataTabSheet, DecoderMetadataStatusTabSheet}) PaintAsBody(p);
+    LxFamily::StylePageTabs(DecoderPageControl, font());
+    m_writeParts << DecoderControlTabSheet << DecoderPCMMetadataTabSheet;
+
+    // Control.
+    QWidget* c = DecoderControlTabSheet;
+    auto* src = group(c, QStringLiteral("Decoder Source"), QStringLiteral("DecoderSourceGroupBox"), QRect(6, 6, 250, 52));
+    QStringList sources;
+    for (int g = 1; g <= 4; ++g)
+        for (const char* pair : {"1/2", "3/4"}) sources << QStringLiteral("Group %1 - Channel %2").arg(g).arg(QLatin1String(pair));
+    combo(src, QStringLiteral("DecSrcComboBox"), sources, 10, 22, 200, 0);
+    auto* de = group(c, QStringLiteral("Dolby E"), QStringLiteral("DolbyEGroupBox"), QRect(6, 64, 250, 90));
+    caption(de, QStringLiteral("Program Play:"), 10, 20, 150)->hide();
+    check(de, QStringLiteral("PgmPlayCheckBox"), 200, 20, 1)->hide();
+    caption(de, QStringLiteral("Pulldown Mode:"), 10, 42, 150)->hide();
+    check(de, QStringLiteral("PullDwnCheckBox"), 200, 42, 2)->hide();
+    caption(de, QStringLiteral("Dialogue Normalisation:"), 10, 22, 170);
+    check(de, QStringLiteral("DialNormCheckBox"), 200, 22, 12);
+    auto* dd = group(c, QStringLiteral("Dolby Digital"), QStringLiteral("DolbyDGroupBox"), QRect(262, 6, 250, 300));
+    caption(dd, QStringLiteral("AES Channel:"), 10, 22, 110);
+    combo(dd, QStringLiteral("AESChComboBox"), {"1", "2"}, 124, 20, 110, 3);
+    caption(dd, QStringLiteral("Stream Select:"), 10, 46, 110);
+    combo(dd, QStringLiteral("StrmSelComboBox"), QStringList{"Auto"} + numbered(QString(), 1, 7), 124, 44, 110, 4);
+    caption(dd, QStringLiteral("Listening Mode:"), 10, 70, 110);
+    combo(dd, QStringLiteral("ListModeComboBox"), {"Full", "EX", "3 Stereo", "Phantom", "Stereo", "Mono"}, 124, 68, 110, 5);
+    caption(dd, QStringLiteral("Pro-Logic Decode:"), 10, 94, 110);
+    check(dd, QStringLiteral("DolbyDProLogCheckBox"), 124, 94, 13);
+    auto* drc = group(dd, QStringLiteral("Dynamic Range Control"), QStringLiteral("DRCGroupBox"), QRect(6, 118, 238, 174));
+    caption(drc, QStringLiteral("DRC:"), 10, 22, 60);
+    combo(drc, QStringLiteral("DolbyDDRCComboBox"), {"Line", "RF", "Custom", "Bypass"}, 150, 20, 80, 6);
+    const struct {
+        const char* caption;
+        const char* name;
+        int tag;
+    } edits[] = {{"Cust. Low-Level Boost:", "CustLoLvlBoostEdit", 7},
+                 {"Cust. High-Level Cut:", "CustHiLvlCutEdit", 8},
+                 {"Line Low-Level Boost:", "LineLoLvlBoostEdit", 9},
+                 {"Line High-Level Cut:", "LineHiLvlCutEdit", 10}};
+    int y = 48;
+    for (const auto& e : edits) {
+        caption(drc, QLatin1String(e.caption), 10, y, 138);
+        auto* edit = new QLineEdit(QStringLiteral("0.0"), drc);
+        edit->setObjectName(QLatin1String(e.name));
+        edit->setMaxLength(3);
+        edit->setProperty("Tag", e.tag);
+        edit->setGeometry(150, y - 2, 50, 20);
+        y += 28;
+    }
+    auto* pcm = group(c, QStringLiteral("PCM"), QStringLiteral("PCMGroupBox"), QRect(6, 160, 250, 96));
+    caption(pcm, QStringLiteral("Latency:"), 10, 22, 100);
+    combo(pcm, QStringLiteral("LatencyComboBox"), {"Single Frame", "Minimum"}, 124, 20, 110, 14);
+    caption(pcm, QStringLiteral("Pro-Logic Decode:"), 10, 46, 110);
+    check(pcm, QStringLiteral("PCMProLogCheckBox"), 124, 46, 13);
+    caption(pcm, QStringLiteral("Metadata Enable:"), 10, 70, 110);
+    check(pcm, QStringLiteral("PCMMetaEnCheckBox"), 124, 70, 15);
+    auto* aux = group(c, QStringLiteral("AUX"), QStringLiteral("AUXGroupBox"), QRect(518, 6, 240, 100));
+    caption(aux, QStringLiteral("Output Mode:"), 10, 22, 110);
+    combo(aux, QStringLiteral("OpModeComboBox"), {"Lt/Rt", "Lo/Ro", "Mono", "Mute"}, 124, 20, 100, 16);
+    caption(aux, QStringLiteral("DRC:"), 10, 46, 110);
+    combo(aux, QStringLiteral("AUXDRCComboBox"), {"Line", "RF"}, 124, 44, 100, 17);
+    caption(aux, QStringLiteral("Dolby E Program:"), 10, 70, 110);
+    combo(aux, QStringLiteral("AUXPgmSelComboBox"), numbered(QString(), 1, 8), 124, 68, 100, 18);
+    DelayControlGroupBox = group(c, QStringLiteral("Delay Control"), QStringLiteral("DelayControlGroupBox"), QRect(518, 112, 240, 80));
+    caption(DelayControlGroupBox, QStringLiteral("Video Delay Mode:"), 10, 22, 120);
+    combo(DelayControlGroupBox, QStringLiteral("VideoDelayComboBox"), {"Auto", "Minimum"}, 134, 20, 96);
+    caption(DelayControlGroupBox, QStringLiteral("Delay Adjustment (ms):"), 10, 48, 130);
+    auto* updown = new QSpinBox(DelayControlGroupBox);
+    updown->setObjectName(QStringLiteral("VideoDlyAdjUpDown"));
+    updown->setRange(-10, 10);
+    updown->setGeometry(170, 46, 60, 20);
+
+    // PCM Metadata: the lists' items are the value tables' rows (item = code).
+    QWidget* pm = DecoderPCMMetadataTabSheet;
+    auto* box = group(pm, QStringLiteral("PCM AC-3 Metadata"), QStringLiteral("PCMMetaGroupBox"), QRect(6, 6, 752, 400));
+    const struct {
+        const char* caption;
+        const char* name;
+        const TDolbyMeta* table;
+    } lists[] = {{"Channel Mode:", "PCMacmodComboBox", &PcmMeta.acmod},
+                 {"Bitstream Mode:", "PCMbsmodComboBox", &PcmMeta.bsmod},
+                 {"Line Mode Profile:", "PCMdynrng1ComboBox", &PcmMeta.dynrng1},
+                 {"RF Mode Profile:", "PCMcompr1ComboBox", &PcmMeta.compr1},
+                 {"Dolby Surround Mode:", "PCMdsurmodComboBox", &PcmMeta.dsurmod}};
+    y = 22;
+    for (const auto& l : lists) {
+        caption(box, QLatin1String(l.caption), 10, y, 150);
+        combo(box, QLatin1String(l.name), l.table->Names(), 164, y - 2, 170);
+        y += 26;
+    }
+    const struct {
+        const char* caption;
+        const char* name;
+        bool shown;
+    } checks[] = {{"DC Filter:", "PCMhpfonCheckBox", true},
+                  {"Lowpass Filter:", "PCMbwlpfonCheckBox", true},
+                  {"LFE Filter:", "PCMlfelpfonCheckBox", false},
+                  {"Surround Phase Shift:", "PCMsur90onCheckBox", false},
+                  {"Surround 3dB Attenuation:", "PCMsurattonCheckBox", false},
+                  {"LFE Channel:", "PCMlfeonCheckBox", false}};
+    for (const auto& k : checks) {
+        QLabel* l = caption(box, QLatin1String(k.caption), 10, y, 150);
+        TdxfCheckBox* b = check(box, QLatin1String(k.name), 164, y);
+        l->setVisible(k.shown);
+        b->setVisible(k.shown);
+        if (k.shown) y += 24;
+    }
+    check(box, QStringLiteral("PCMaudprodieCheckBox"), 380, 22);
+    caption(box, QStringLiteral("Audio Production Information"), 402, 22, 220);
+    auto* api = group(box, QString(), QStringLiteral("PCMapiGroupBox"), QRect(376, 44, 360, 64));
+    caption(api, QStringLiteral("Mixing Level:"), 10, 10, 110);
+    combo(api, QStringLiteral("PCMmixlevelComboBox"), PcmMeta.mixlevel.Names(), 150, 8, 120);
+    caption(api, QStringLiteral("Room Type:"), 10, 36, 110);
+    combo(api, QStringLiteral("PCMroomtypComboBox"), PcmMeta.roomtyp.Names(), 150, 34, 120);
+    check(box, QStringLiteral("PCMxbsieCheckBox"), 380, 118)->hide();
+    caption(box, QStringLiteral("Extended Bitstream Information"), 402, 118, 220)->hide();
+    auto* xbsi = group(box, QString(), QStringLiteral("PCMxbsiGroupBox"), QRect(376, 140, 360, 170));
+    const struct {
+        const char* caption;
+        const char* name;
+        const TDolbyMeta* table;
+    } xlists[] = {{"Preffered Downmix:", "PCMdmixmodComboBox", &PcmMeta.dmixmod},
+                  {"Lt/Rt Center Downmix Level:", "PCMltrtcmixlevComboBox", &PcmMeta.ltrtcmixlev},
+                  {"Lt/Rt Surround Downmix Level:", "PCMltrtsurmixlevComboBox", &PcmMeta.ltrtsurmixlev},
+                  {"Dolby Surround EX Mode:", "PCMdsurexmodComboBox", &PcmMeta.dsurexmod},
+                  {"Lo/Ro Center Downmix Level:", "PCMlorocmixlevComboBox", &PcmMeta.lorocmixlev},
+                  {"Lo/Ro Surround Downmix Level:", "PCMlorosurmixlevComboBox", &PcmMeta.lorosurmixlev}};
+    y = 10;
+    for (const auto& l : xlists) {
+        caption(xbsi, QLatin1String(l.caption), 10, y, 190);
+        combo(xbsi, QLatin1String(l.name), l.table->Names(), 204, y - 2, 140);
+        y += 26;
+    }
+    xbsi->hide();
+
+    // Metadata Status: display only.
+    QWidget* ms = DecoderMetadataStatusTabSheet;
+    auto* com = group(ms, QStringLiteral("Dolby E Common Metadata"), QStringLiteral("DolbyEComMetaGroupBox"), QRect(6, 6, 300, 134));
+    const struct {
+        const char* caption;
+        const char* name;
+    } comRows[] = {{"Program Config:", "lblprogcfg"}, {"Frame Rate:", "lblframerate"}, {"Bit Depth:", "lblbitdepth"},
+                   {"Program Description:", "lblDesc"}};
+    y = 20;
+    for (const auto& r : comRows) {
+        caption(com, QLatin1String(r.caption), 10, y, 130);
+        value(com, QLatin1String(r.name), QStringLiteral("N/A"), 144, y, 150);
+        y += 22;
+    }
+    caption(com, QStringLiteral("Program Select:"), 10, y, 130);
+    MetaPgmSelComboBox = combo(com, QStringLiteral("MetaPgmSelComboBox"), numbered(QString(), 1, 8), 144, y - 2, 60);
+    auto* ac3 = group(ms, QStringLiteral("AC-3 Metadata"), QStringLiteral("AC3MetaGroupPanel"), QRect(312, 6, 446, 400));
+    const struct {
+        const char* caption;
+        const char* name;
+        bool ownCaption;
+    } ac3Rows[] = {{"Datarate:", "lblfscod", true},          {"Dialogue Normalization:", "lbldnorm", false},
+                   {"Channel Mode:", "lblcmod", false},      {"LFE Channel:", "lbllfeon", false},
+                   {"Center Downmix Level:", "lblcmix", true}, {"Surround Downmix Level:", "lblsmix", true},
+                   {"Bitstream Mode:", "lblbsmod", false},   {"Dolby Surround Mode:", "lbldsurmod", false},
+                   {"RF Mode Profile:", "lblcompr1", false}, {"Line Mode Profile:", "lbldynrng1", false}};
+    y = 20;
+    for (const auto& r : ac3Rows) {
+        QLabel* l = caption(ac3, QLatin1String(r.caption), 10, y, 170);
+        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(ac3, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 180);
+        y += 20;
+    }
+    auto* xb = group(ac3, QStringLiteral("Extended Bitstream Information"), QStringLiteral("XBSIGroupBox"), QRect(6, y + 4, 434, 152));
+    const struct {
+        const char* caption;
+        const char* name;
+    } xRows[] = {{"Preferred Downmix:", "lbldmixmod"},
+                 {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
+                 {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
+                 {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
+                 {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
+                 {"Dolby Surround EX Mode:", "lbldsurexmod"}};
+    int xy = 20;
+    for (const auto& r : xRows) {
+        caption(xb, QLatin1String(r.caption), 10, xy, 190)->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(xb, QLatin1String(r.name), QStringLiteral("N/A"), 204, xy, 160);
+        xy += 21;
+    }
+    auto* apiStatus = group(ms, QStringLiteral("Audio Production Information"), QStringLiteral("APIGroupBox"), QRect(6, 146, 300, 70));
+    caption(apiStatus, QStringLiteral("Mixing Level:"), 10, 20, 120)->setObjectName(QStringLiteral("lblmixlevel_caption"));
+    value(apiStatus, QStringLiteral("lblmixlevel"), QStringLiteral("N/A"), 144, 20, 140);
+    caption(apiStatus, QStringLiteral("Room Type:"), 10, 42, 120)->setObjectName(QStringLiteral("lblroomtype_caption"));
+    value(apiStatus, QStringLiteral("lblroomtype"), QStringLiteral("N/A"), 144, 42, 140);
+    auto* dePanel = group(ms, QString(), QStringLiteral("MetaDEPanel"), QRect(6, 222, 300, 124));
+    const struct {
+        const char* caption;
+        const char* name;
+        bool ownCaption;
+    } deRows[] = {{"DC Filter:", "lblhpfon", false},
+                  {"Lowpass Filter:", "lblbwlpfon", false},
+                  {"LFE Filter:", "lbllfelpfon", true},
+                  {"Surround Phase Shift:", "lblsur90on", true},
+                  {"Surround 3dB Attenuation:", "lblsuratton", true}};
+    y = 8;
+    for (const auto& r : deRows) {
+        QLabel* l = caption(dePanel, QLatin1String(r.caption), 10, y, 170);
+        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(dePanel, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 110);
+        y += 22;
+    }
+}
+
+void TLX210Frm::buildExternalPage()
+{
+    QWidget* pg = ExternalAudioTabSheet;
+    m_writeParts << pg;
+    auto* term = group(pg, QStringLiteral("Audio Output Termination"), QStringLiteral("TerminationGroupBox"), QRect(8, 6, 300, 180));
+    const char* outs[] = {"CH1/2:", "CH3/4:", "CH5/6:", "CH7/8:", "Dolby Out:", "AUX CH1/2:"};
+    for (int i = 0; i < 6; ++i) {
+        caption(term, QLatin1String(outs[i]), 10, 22 + i * 25, 90);
+        combo(term, QStringLiteral("TermComboBox%1").arg(i + 1), {"75 OHM", "110 OHM"}, 104, 20 + i * 25, 100, i);
+    }
+    auto* sources = group(pg, QStringLiteral("Audio Output Sources"), QStringLiteral("SourcesGroupBox"), QRect(316, 6, 450, 280));
+    QStringList items;
+    for (int g = 1; g <= 4; ++g)
+        for (int ch = 1; ch <= 4; ++ch) items << QStringLiteral("Group %1 - Channel %2").arg(g).arg(ch);
+    QStringList names = numbered(QStringLiteral("Chan. "), 1, 8);
+    for (QString& n : names) n += QLatin1Char(':');
+    names << QStringLiteral("AUX Chan. 1:") << QStringLiteral("AUX Chan. 2:");
+    for (int i = 0; i < 10; ++i) {
+        caption(sources, names[i], 10, 22 + i * 25, 100);
+        combo(sources, QStringLiteral("DeembedComboBox%1").arg(i + 1), items, 114, 20 + i * 25, 200, i);
+    }
+}
+
+void TLX210Frm::buildLevelPage()
+{
+    QWidget* pg = LevelControlTabSheet;
+    m_writeParts << pg;
+    auto fader = [](QWidget* parent, const QString& bar, const QString& text, int tag, int x, int y) {
+        auto* s = new TzSlideBar(parent);
+        s->setObjectName(bar);
+        s->SetOrientation(TzSlideBar::orVertical);
+        s->SetColor(SkinArt::BodyColor());
+        s->SetMin(0);
+        s->SetMax(96);
+        s->setProperty("Tag", tag);
+        s->setGeometry(x, y, 22, 150);
+        auto* t = new QLabel(QStringLiteral("0.0"), parent);
+        t->setObjectName(text);
+        t->setAlignment(Qt::AlignCenter);
+        t->setGeometry(x - 8, y + 154, 38, 16);
+        return s;
+    };
+    auto* deembed = group(pg, QStringLiteral("De-embedder Levels"), QStringLiteral("DeembedLevelsGroupBox"), QRect(8, 6, 760, 226));
+    for (int g = 1; g <= 4; ++g) {
+        auto* box = group(deembed, QStringLiteral("Group %1").arg(g), QStringLiteral("LevelGroup%1GroupBox").arg(g),
+                          QRect(8 + (g - 1) * 186, 20, 178, 200));
+        for (int c = 1; c <= 4; ++c)
+            fader(box, QStringLiteral("ChanGain%1%2Bar").arg(g).arg(c), QStringLiteral("ChanGain%1%2Text").arg(g).arg(c),
+                  (g - 1) * 4 + c - 1, 10 + (c - 1) * 34, 18);
+        check(box, QStringLiteral("Group%1LevelLinkCheckBox").arg(g), 148, 80);
+        caption(box, QStringLiteral("Link"), 146, 100, 30);
+    }
+    auto* decoder = group(pg, QStringLiteral("Decoder Levels"), QStringLiteral("DecoderLevelsGroupBox"), QRect(8, 238, 760, 238));
+    const char* names[] = {"1 Left", "1 Right", "1 Center", "1 LFE", "1 Left Surr.", "1 Right Surr.", "2 Left", "2 Right",
+                           "AUX Left", "AUX Right"};
+    for (int n = 1; n <= 10; ++n) {
+        const int x = 16 + (n - 1) * 66;
+        auto* l = new QLabel(QLatin1String(names[n - 1]), decoder);
+        l->setObjectName(QStringLiteral("Decoder%1LvlLabel").arg(n));
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(x - 16, 18, 62, 16);
+        fader(decoder, QStringLiteral("ChanGain%1Bar").arg(n), QStringLiteral("ChanGain%1Text").arg(n), n - 1, x + 4, 36);
+    }
+    check(decoder, QStringLiteral("DecoderLevelLinkCheckBox"), 690, 100);
+    caption(decoder, QStringLiteral("Link"), 712, 100, 40);
+}
+
+void TLX210Frm::buildRemotesPage()
+{
+    QWidget* pg = RemotesTabSheet;
+    m_writeParts << pg;
+    auto* outs = group(pg, QStringLiteral("Remote Outputs"), QStringLiteral("RemoteOutputsGroupBox"), QRect(8, 6, 640, 270));
+    caption(outs, QStringLiteral("Polarity"), 90, 18, 130);
+    caption(outs, QStringLiteral("Action"), 240, 18, 100);
+    caption(outs, QStringLiteral("Event"), 360, 18, 140);
+    RemOpForceLabel = caption(outs, QStringLiteral("Force"), 540, 18, 50);
+    RemOpForceLabel->setObjectName(QStringLiteral("RemOpForceLabel"));
+    // Output 1 holds the lists' items; outputs 2 to 8 get copies of them.
+    QComboBox* first[3] = {};
+    for (int o = 1; o <= 8; ++o) {
+        const int y = 40 + (o - 1) * 27;
+        caption(outs, QStringLiteral("Output %1:").arg(o), 10, y + 2, 70);
+        QComboBox* pol = combo(outs, QStringLiteral("Rem%1OpPolComboBox").arg(o), {}, 90, y, 140, o - 1);
+        QComboBox* act = combo(outs, QStringLiteral("Rem%1OpActionComboBox").arg(o), {}, 240, y, 110, o - 1);
+        QComboBox* src = combo(outs, QStringLiteral("Rem%1OpSourceComboBox").arg(o), {}, 360, y, 160, o - 1);
+        if (o == 1) {
+            pol->addItems({"Normally Active", "Normally Inactive"});
+            act->addItems({"Momentary", "Latched"});
+            src->addItems({"None", "SDI Unlock", "Decoder Error", "Decoding Dolby E", "Decoding Dolby D", "Decoding PCM"});
+            first[0] = pol;
+            first[1] = act;
+            first[2] = src;
+        } else {
+            QComboBox* mine[3] = {pol, act, src};
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < first[k]->count(); ++i) mine[k]->addItem(first[k]->itemText(i));
+        }
+        RemOpForceCheckBox[o - 1] = check(outs, QStringLiteral("RemOp%1ForceCheckBox").arg(o), 550, y + 2, o - 1);
+    }
+    group(pg, QStringLiteral("Remote Inputs"), QStringLiteral("RemoteInputsGroupBox"), QRect(8, 284, 640, 80))->hide();
+}
+
+QStringList TLX210Frm::FirstLoadPolls() const { return FirstLoadList(); }
+
+QStringList TLX210Frm::PagePolls() const
+{
+    QStringList polls;
+    QWidget* page = PageControl->currentWidget();
+    if (page != RemotesTabSheet) polls << QStringLiteral("SRQ:0");
+    if (page == EmbedTabSheet) polls << QStringLiteral("SRQ:1");
+    else if (page == DecoderTabSheet) {
+        QWidget* inner = DecoderPageControl->currentWidget();
+        if (inner == DecoderControlTabSheet) polls << QStringLiteral("SRQ:2");
+        else if (inner == DecoderPCMMetadataTabSheet) polls << kPcmQuery;
+    } else if (page == ExternalAudioTabSheet) polls << QStringLiteral("SRQ:3");
+    else if (page == LevelControlTabSheet) polls << QStringLiteral("SRQ:4");
+    else if (page == RemotesTabSheet) polls << QStringLiteral("SRQ:5");
+    const auto type = quint32(m_bitstreamType);
+    if (type < 4) polls << QStringLiteral("DMS:");
+    else if (type <= 6) {
+        polls << QStringLiteral("CMS:");
+        if (MetaPgmSelComboBox->currentIndex() >= 0 && !MetaPgmSelComboBox->view()->isVisible())
+            polls << QStringLiteral("AMS:%1").arg(MetaPgmSelComboBox->currentIndex());
+    }
+    return polls;
+}
+
+void TLX210Frm::EnableWriteControls(bool on)
+{
+    for (QWidget* w : m_writeParts) w->setEnabled(on);
+    FrontLockCheckBox->setEnabled(on);
+}
+
+void TLX210Frm::LinkUp()
+{
+    SDIStatusGroupBox->show();
+    FactoryGroupBox->setVisible(factoryMode());
+}
+
+void TLX210Frm::LinkDown()
+{
+    SDIStatusGroupBox->hide();
+}
+
+void TLX210Frm::FirmwareKnown()
+{
+    SDIStatusGroupBox->show();
+    DelayControlGroupBox->setVisible(fwMajor() >= 2);
+}
+
+void TLX210Frm::BootLoaderFound() { SDIStatusGroupBox->hide(); }
+
+void TLX210Frm::FrontLockCheckBoxClick()
+{
+    if (suppressWrites()) return;
+    QueueWrite(QStringLiteral("WFL:%1").arg(FrontLockCheckBox->Checked() ? 1 : 0), true);
+}
+
+Verdict TLX210Frm::SrqReply(const QString& line)
+{
+    ReplyFields f(line);
+    if (f.TakePrefix() != QLatin1String("SRQ")) return Verdict::Reject;
+    const int page = f.TakeHexField(QLatin1Char(',')) & 0xFF;
+    if (page == 0) {
+        QStringList fields;
+        while (!f.isEmpty()) fields << f.TakeField(QLatin1Char(','));
+        const int type = ReplyFields::Hex(fields.value(5)).value_or(m_bitstreamType);
+        m_bitstreamType = type;
+        BitstreamLabel->setText(BstFormat.NameOf(type));
+        BitstreamLabel2->setText(BstFormat.NameOf(type));
+        if (const auto lock = ReplyFields::Hex(fields.value(8)); lock && PendingWrites() == 0)
+            SetCheckSilently(FrontLockCheckBox, *lock != 0);
+    } else if (page == 5 && firstLoad()) {
+        EndFirstLoad();
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX210Frm::WordReply(const QString& line, const QString& word)
+{
+    return NetworkWords::replyWord(line) == word ? Verdict::Accept : Verdict::Reject;
+}

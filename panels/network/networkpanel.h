@@ -1,0 +1,219 @@
+#pragma once
+// The shell of the network panels (LX-210, LX-220, LX-130, LX-120, LX-290 on
+// TCP): the serial panel shell's window, engine, lamps and menu on a TCP link
+// to port 31780, with what the network units add: the state line, the
+// Connect button, the identification chain ("UID:", then "SER:", "VER:",
+// "MAC:", "NOP:0" at once, each judged by its row here), the login once per
+// connection with the remembered login (registry name, credential-store
+// password), write access, the network settings (hardware address, DHCP,
+// current and static address with its editor), the factory serial number,
+// the firmware upload, the page guard and one disconnect path for a close,
+// a drop and an error.
+//
+// A panel gives its model, registry key and upload rule, adds the rows of its
+// own replies, places the shell's groups on its pages and answers the poll
+// questions (FirstLoadPolls, PagePolls). Every reply line is cut from the
+// received text as a whole line; every reply-fed label shows plain text.
+#include "panels/network/networkupload.h"
+#include "panels/network/rememberedlogin.h"
+#include "panels/shell/serialpanel.h"
+
+#include "framework/login/tloginfrm.h"
+
+#include <QHash>
+
+#include <array>
+#include <memory>
+
+class QGroupBox;
+class QTabWidget;
+class TdxfCheckBox;
+
+class TNetworkPanel : public TSerialPanel {
+    Q_OBJECT
+public:
+    struct NetSetup {
+        QString modelId;                   // the unit ID, "LX-210"
+        QString registryModel;             // the registry key, "LXD210"
+        QString version;
+        EngineClock* clock = nullptr;      // null: Qt timers
+        TLoginFrmBuild loginBuild = TLoginFrmBuild::EarlyRememberChecked();
+        bool upperCaseTyped = true;        // the debug window's commands go upper-cased
+        NetworkUploadParams upload;
+        // A head unanswered this many times in a row is named in the state line.
+        int resendWarnAfter = 3;
+    };
+
+    // The link every network panel runs: 200 ms tick, 10 s reply time-out
+    // with re-sends at once and no limit, "ACK:"/"NAK:"/"ERR:" settling
+    // writes, the model as the identity's first field, the identification
+    // queries behind it answered by the shell's rows, and the log categories
+    // of the units' words.
+    static EnginePolicy NetworkPolicy(const NetSetup& setup);
+    // The state line's texts 0 to 5; empty for any other n.
+    static QString CommStateText(int n);
+
+    TNetworkPanel(QWidget* owner, bool factory, const NetSetup& setup);
+    ~TNetworkPanel() override;
+
+    // Where passwords of remembered logins go (not owned; null: the
+    // desktop's secret store). Tests give a store of their own.
+    void setCredentialStore(CredentialStore* store);
+    const RememberedLogin& rememberedLogin() const { return *m_remembered; }
+
+    // Link and load state.
+    enum class LinkState { Disconnected, Connecting, Connected };
+    LinkState linkState() const { return m_linkState; }
+    bool firstLoad() const { return m_firstLoad; }
+    bool bootMode() const { return m_bootMode; }
+    int fwMajor() const { return m_fwMajor; }
+    int fwMinor() const { return m_fwMinor; }
+    int fwBuild() const { return m_fwBuild; }
+    bool writeAccess() const { return m_writeAccess; }
+    int commState() const { return m_commState; }
+    // Counted writes still in the queue; none after a connect.
+    int PendingWrites() const;
+    bool loginOpen() const { return m_loginMode != LoginMode::None; }
+    NetworkFirmwareUpload* netUpload() const { return m_netUpload; }
+
+    void ShowCommState(int n);
+    // Queues a setting write; counted ones hold the status replies back
+    // (PendingWrites) until they leave the queue, by any route.
+    bool QueueWrite(const QString& line, bool counted);
+    // Grants or withdraws write access: the caption, the shell's write
+    // controls (static address, factory reset, login change, firmware button)
+    // and the panel's (EnableWriteControls).
+    void SetWriteAccess(bool on);
+    // The first load ended (the panel's last first-load reply): state 4.
+    void EndFirstLoad();
+    // A main page may change only on a connected, loaded unit that is not in its boot loader.
+    bool PageChangeAllowed() const;
+    // Refuses the user's page changes on pages while PageChangeAllowed is false.
+    void GuardPageChanges(QTabWidget* pages);
+    // Sets a check box from a reply: no write goes out.
+    void SetCheckSilently(TdxfCheckBox* box, bool checked);
+    bool suppressWrites() const { return m_suppressWrites; }
+
+    // Parts, named as their objectNames.
+    QLabel* CurrentStateLabel;
+    QLabel* LabelIPAddr;
+    TzcFancyButton* ConnectBtn;
+    TzcFancyButton* UpdateFileButton;
+    // Network settings.
+    QGroupBox* NetworkGroupBox;
+    QLabel* LabelMAC;
+    TdxfCheckBox* DHCPCheckBox;
+    QTabWidget* NetworkPageControl;
+    QWidget* NetworkCurrentTabSheet;
+    QWidget* NetworkStaticTabSheet;
+    QLabel* IPAddrLabel;
+    QLabel* SubnetLabel;
+    QLabel* GatewayLabel;
+    std::array<QLineEdit*, 4> EditIPAddress{};
+    std::array<QLineEdit*, 4> EditSubnet{};
+    std::array<QLineEdit*, 4> EditGateway{};
+    TzcFancyButton* NetSaveBtn;
+    TzcFancyButton* NetCancelBtn;
+    // Factory serial number.
+    QGroupBox* FactoryGroupBox;
+    QLineEdit* EditSerialNumber;
+    TzcFancyButton* SetSerialNumBtn;
+    // Menu.
+    QAction* MenuItemFactoryReset;
+    QAction* MenuItemChangeLogin;
+    TLoginFrm* LoginForm;
+
+public slots:
+    void SetAddressAndConnect(const QString& portText) override;
+    void QueueCommand(const QString& command) override;
+    void ConnectBtnClick();
+    void MenuItemChangeLoginClick();
+    void MenuItemFactoryResetClick();
+    void SetSerialNumBtnClick();
+    void NetSaveBtnClick();
+    void NetCancelBtnClick();
+    void UpdateFileButtonClick();
+
+signals:
+    // The login dialog was opened (after the unit's version reply).
+    void loginShown();
+
+protected:
+    // The panel's polls when the queue runs dry: the first-load list, then by page.
+    virtual QStringList FirstLoadPolls() const = 0;
+    virtual QStringList PagePolls() const = 0;
+    // The panel's own write controls follow write access.
+    virtual void EnableWriteControls(bool on) { Q_UNUSED(on); }
+    // The link came up (after the shell's steps) and went down (after them).
+    virtual void LinkUp() {}
+    virtual void LinkDown() {}
+    // The unit's firmware version was read (not the boot loader's).
+    virtual void FirmwareKnown() {}
+    // The unit's boot loader answered.
+    virtual void BootLoaderFound() {}
+    // The firmware dialog's filter and the expected type by the major version.
+    virtual QString FirmwareFilter(int major) const;
+    virtual QString FirmwareType(int major) const;
+    // The label showing the chosen file's path at the label's width.
+    void ShowUploadFile(const QString& path);
+    // The group parts a panel places: network settings and factory entry.
+    void PlaceNetworkGroup(QWidget* parent, const QRect& place);
+    void PlaceFactoryGroup(QWidget* parent, const QRect& place);
+    // The upload display (UpdateFileButton, file labels, gauge) in a group.
+    void PlaceUploadParts(QWidget* parent, int x, int y, int width);
+    void ResetDeviceInfo() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class LoginMode { None, Login, Change };
+
+    void linkOpened();
+    void linkClosed(bool error, int code);
+    void startLogin();
+    void loginFinished(int result);
+    void askLogin(LoginMode mode);
+    QStringList supplyPolls() const;
+    void headTimedOut(const QString& head);
+    void restoreStateLine();
+    void buildNetworkGroup();
+    void buildFactoryGroup();
+    void staticEdited(QLineEdit* edit);
+    void staticKeyUp(QLineEdit* edit, int key);
+    QStringList staticParts() const;
+    void setStaticParts(const QStringList& parts);
+
+    Verdict SerReply(const QString& line);
+    Verdict VerReply(const QString& line);
+    Verdict MacReply(const QString& line);
+    Verdict NopReply(const QString& line);
+    Verdict NetReply(const QString& line);
+    Verdict RwcReply(const QString& line);
+    Verdict WsnReply(const QString& line);
+
+    NetSetup m_netSetup;
+    std::unique_ptr<CredentialStore> m_ownStore;
+    std::unique_ptr<RememberedLogin> m_remembered;
+    NetworkFirmwareUpload* m_netUpload;
+    LinkState m_linkState = LinkState::Disconnected;
+    bool m_linkDownDone = true;
+    bool m_firstLoad = true;
+    bool m_bootMode = false;
+    bool m_writeAccess = false;
+    bool m_suppressWrites = false;
+    bool m_netEditing = false;
+    int m_fwMajor = 0, m_fwMinor = 0, m_fwBuild = 0;
+    int m_commState = 0;
+    quint64 m_epoch = 0;
+    quint64 m_loginEpoch = 0;
+    LoginMode m_loginMode = LoginMode::None;
+    struct LoginTry {
+        QString serial, user, password;
+        bool remember = false;
+    } m_loginTry;
+    mutable QHash<QString, int> m_counted;
+    QString m_warnedHead;
+    int m_headTimeouts = 0;
+    bool m_warning = false;
+    QStringList m_savedAddress;
+    QList<QTabWidget*> m_guarded;
+};
