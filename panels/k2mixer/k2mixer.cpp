@@ -8,6 +8,7 @@
 #include "panels/k2mixer/k2glyphs.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMenu>
@@ -261,7 +262,20 @@ TK2Frm::TK2Frm(QWidget* owner, bool factory, EngineClock* clock) : TSerialPanel(
     buildSurface();
     buildPopup();
     buildMenu();
+    buildPages();
     wireLink();
+    // In the pages view the title bar's Close returns to the surface.
+    disconnect(CloseBtn, &TzcFancyButton::clicked, this, nullptr);
+    connect(CloseBtn, &TzcFancyButton::clicked, this, &TK2Frm::FaderInterlockEnable);
+    ChannelRequery = [this] { QueryChannelSettings(); };
+    SystemRequery = [this] { QuerySystemSettings(); };
+    m_resetTimer = engine()->clock()->createTimer(250, true, [this] {
+        // The desk restarts with its factory settings: every page reloads.
+        QueueCommand(QStringLiteral("RST:"));
+        ConfigChannelNumber = 0;
+        GpioPin = 0;
+        SystemPageLoaded = false;
+    });
     ApplyFaderDragMode();
     ShowSurface();
     showLinkLamp(0);
@@ -383,9 +397,8 @@ void TK2Frm::buildSurface()
         connect(OnBtn[k], &TzcFancyButton::clicked, this, [this, strip] { ChOnClick(strip); });
         connect(PflBtn[k], &TzcFancyButton::clicked, this, [this, strip] { ChPFLClick(strip); });
         connect(SelBtn[k], &TzcFancyButton::clicked, this, [this, strip] { ChSelClick(strip); });
-        // The configuration page is not part of this panel yet; a press
-        // still closes the popup.
         connect(ConfBtn[k], &TzcFancyButton::mouseDown, this, &TK2Frm::HidePopup);
+        connect(ConfBtn[k], &TzcFancyButton::clicked, this, [this, strip] { ShowPage(1, strip); });
 
         FaderImg[k] = new TzBitmap(MainFormPanel);
         FaderImg[k]->setObjectName(QStringLiteral("Ch%1FaderImg").arg(strip));
@@ -419,6 +432,8 @@ void TK2Frm::buildSurface()
     SysSetupBtn->move(kRightX, 598);
     GPIOSetupBtn->move(kRightX, 622);
     for (TzcFancyButton* b : {SysSetupBtn, GPIOSetupBtn}) connect(b, &TzcFancyButton::mouseDown, this, &TK2Frm::HidePopup);
+    connect(SysSetupBtn, &TzcFancyButton::clicked, this, [this] { ShowPage(3, 0); });
+    connect(GPIOSetupBtn, &TzcFancyButton::clicked, this, [this] { ShowPage(2, GpioPin == 0 ? 1 : GpioPin); });
 
     auto makeAlias = [&](const char* name, const QString& text, GlobalButton under) {
         auto* l = new QLabel(text, MainFormPanel);
@@ -537,19 +552,35 @@ void TK2Frm::wireLink()
     e->setPollSupplier([this] {
         return SurfaceShown() && !BootstrapMode ? QStringList{QStringLiteral("SRQ:1?")} : QStringList{};
     });
-    e->setBatchComplete([this](const QString& head) { return CheckBatchComplete(Batch, head); });
-    // The serial number whatever the head; and the batch-end signals live
-    // for one line.
-    e->setLineInterceptor([this](const QString& line) {
-        Batch.clearSignals();
-        return serialReply(line);
+    e->setBatchComplete([this](const QString& head) {
+        // A load step's entry waits for every line's acknowledgement.
+        if (LoadStep != 0 && LoadAcksPending > 0) return false;
+        return CheckBatchComplete(Batch, head);
     });
-    const auto word = [this](TPopupKind kind, const char* w) {
-        return DispatchRow::contains({QLatin1String(w)}, [this, kind, w](const QString& line, const QString&) {
-            return parseWord(kind, QLatin1String(w).left(3), line);
+    e->setLineInterceptor([this](const QString& line) { return interceptLine(line); });
+    e->setTimeoutHook([this] {
+        if (UploadState != 0) return uploadTimeout();
+        if (LoadStep == 0) return false;
+        // An unanswered step is not sent again: the load stops there.
+        if (!engine()->queue().isEmpty()) engine()->acceptHead();
+        endLoad(QStringLiteral("The desk did not answer a setting; the load was stopped."));
+        return true;
+    });
+    QList<DispatchRow> words;
+    for (int w = 0; w < cwCount; ++w) {
+        const auto word = ConfWord(w);
+        if (word == cwGPI) continue;
+        words << DispatchRow::contains({WordName(word) + QLatin1Char(':')}, [this, word](const QString& line, const QString&) {
+            return configReply(word, line);
         });
-    };
-    e->setPanelRows({
+    }
+    words << DispatchRow::contains({QStringLiteral("GPI:")}, [this](const QString& line, const QString&) { return ParseGPI(line); });
+    words << DispatchRow::is({QStringLiteral("SFD:")}, [this](const QString& line, const QString&) {
+        if (!line.contains(QLatin1String("ACK:"))) return Verdict::Reject;
+        m_resetTimer->start();
+        return Verdict::Accept;
+    });
+    e->setPanelRows(QList<DispatchRow>{
         DispatchRow::is({QStringLiteral("VER:")}, [this](const QString& line, const QString&) { return versionReply(line); }),
         DispatchRow::contains({QStringLiteral("SRQ:1")},
                               [this](const QString& line, const QString&) {
@@ -558,6 +589,7 @@ void TK2Frm::wireLink()
                                   if (!Surface.DecodeStatus1(line, strip, &tick)) return Verdict::Reject;
                                   MenuItem[piForceFader]->Tick->setVisible(tick);
                                   ShowSurface();
+                                  ShowTallies();
                                   return Verdict::Accept;
                               }),
         DispatchRow::contains({QStringLiteral("SRQ:2")},
@@ -566,17 +598,10 @@ void TK2Frm::wireLink()
                                   FirmwareVersion = SystemStatus.Firmware;
                                   FirmwareCap->setText(QStringLiteral("Firmware: ") + FirmwareVersion);
                                   FaderInterlock = HasFaderInterlock(FirmwareVersion);
+                                  showButtonIntensity(DecodeIntensityLevel(SystemStatus.IntensityCode));
                                   SystemMarks[0] = true;
                                   return Verdict::Accept;
                               }),
-        word(pkMeter, "MFM:"),
-        word(pkMonitor, "MON:"),
-        word(pkAutoPfl, "ACP:"),
-        word(pkAux, "AUX:"),
-        word(pkSelect, "CHS:"),
-        word(pkPfl, "PFL:"),
-        word(pkOn, "CON:"),
-        word(pkTalkback, "TBK:"),
         DispatchRow::contains({QStringLiteral("BSV:")},
                               [this](const QString& line, const QString&) {
                                   if (!line.contains(QLatin1String("BOOT:"))) return Verdict::Reject;
@@ -590,7 +615,7 @@ void TK2Frm::wireLink()
                                   if (!r.queue.isEmpty()) QueueCommand(r.queue);
                                   return r.verdict;
                               }),
-    });
+    } + words);
     connect(e, &DeviceEngine::tickStarting, this, [this](bool open) {
         if (!open) {
             MainFormPanel->setEnabled(false);
@@ -640,10 +665,8 @@ Verdict TK2Frm::versionReply(const QString& line)
         LoadingPanel->hide();
         FirmwareCap->setText(QStringLiteral("Firmware: BOOTSTRAP MODE"));
         // Only the Info && Updates page is offered.
-        MainFormPanel->hide();
-        PageControl->show();
-        PageControl->setCurrentIndex(3);
-        HidePopup();
+        ShowPage(4, 0);
+        setUploadButtons(true);
         return Verdict::Accept;
     }
     // The firmware text comes only from its own reply; a status line that
@@ -667,23 +690,38 @@ bool TK2Frm::serialReply(const QString& line)
     SerialNumberCap->setText(QStringLiteral("Serial: QV") + SerialNumber);
     // The launcher puts the number into its device list and row label.
     SendSerialNumber(LauncherWnd, this, SanitiseSerialNumber(SerialNumber));
+    SerialNumberGroupBox->setVisible(factoryMode() && SerialNumber.trimmed().remove(QLatin1Char('0')).isEmpty());
     LoadDeviceIni();
     return true;
 }
 
-Verdict TK2Frm::parseWord(TPopupKind kind, const QString& word, const QString& line)
+bool TK2Frm::interceptLine(const QString& line)
 {
-    if (line.contains(QLatin1String("ACK:"))) return Verdict::Accept;
-    const QString search = kind == pkSelect ? QStringLiteral("CHS:") : word;
-    if (!line.contains(search)) return Verdict::Reject;
-    const QString seen = kind == pkSelect ? NormaliseChsReply(line) : line;
-    if (PopupKind == kind) fillPopup(kind, seen);
-    // The meter word's reply is the last of the system page's batch.
-    if (kind == pkMeter) {
-        Batch.SystemBatchDone = true;
-        SystemMarks[13] = true;
+    // The batch-end signals live for one line.
+    Batch.clearSignals();
+    // Without fader interlock the desk never answers FOL: its inputs count as on.
+    if (!FaderInterlock) {
+        Config.Conf.Received[cmFOL] = true;
+        Config.Conf.FaderInterlock[0] = Config.Conf.FaderInterlock[1] = 1;
     }
-    return Verdict::Accept;
+    // A firmware upload takes every line.
+    if (UploadState != 0) return ParseDWN(line) == Verdict::Accept;
+    if (LoadStep != 0) {
+        if (line.contains(QLatin1String("ACK:"))) {
+            if (--LoadAcksPending > 0) return false;   // the rows see it; the step's entry stays
+            if (LoadStep >= kLoadSteps) endLoad(QString());
+            else {
+                ++LoadStep;
+                LoadConfigStep();
+            }
+            return true;
+        }
+        if (line.startsWith(QLatin1String("NAK:")) || line.startsWith(QLatin1String("ERR:"))) {
+            endLoad(QStringLiteral("The desk refused a setting (") + line + QStringLiteral("); the load was stopped."));
+            return true;
+        }
+    }
+    return serialReply(line);
 }
 
 void TK2Frm::fillPopup(TPopupKind kind, const QString& line)
@@ -956,14 +994,34 @@ void TK2Frm::ShowView(int) {}
 
 void TK2Frm::PageLoadTick()
 {
+    if (Config.ConfigSaving) {
+        saveTick();
+        return;
+    }
+    // A pin's table that never comes is asked for again, then given up.
+    if (GpioLoadPending && LoadingPanel->isVisible()) {
+        switch (PageLoadWatchdog.tick()) {
+        case LoadWatchdog::Waiting: break;
+        case LoadWatchdog::Requery:
+            if (!engine()->queue().contains(QStringLiteral("GPI:%1?").arg(GPIOPinCombo->currentIndex() + 1))) QueryGpioSettings();
+            break;
+        case LoadWatchdog::GiveUp:
+            GpioLoadPending = false;
+            GpioPin = 0;
+            LoadingPanel->hide();
+            PageControl->setEnabled(true);
+            MessageForm->Execute(QStringLiteral("GPIO Configuration"),
+                                 QStringLiteral("Loading GPIO settings failed. Please check COM port settings and "
+                                                "connectors and try again."),
+                                 20);
+            break;
+        }
+    }
     if (Batch.ChannelPageLoading) {
         bool complete = true;
         for (bool m : ChannelMarks) complete = complete && m;
         if (complete) {
-            Batch.ChannelPageLoading = false;
-            LoadingPanel->hide();
-            if (!engine()->queue().isEmpty()) engine()->acceptHead();
-            PageControl->setEnabled(true);
+            FillChannelPage();
         } else {
             switch (PageLoadWatchdog.tick()) {
             case LoadWatchdog::Waiting: break;
@@ -985,9 +1043,7 @@ void TK2Frm::PageLoadTick()
         bool complete = true;
         for (bool m : SystemMarks) complete = complete && m;
         if (complete) {
-            Batch.SystemPageLoading = false;
-            PageControl->setEnabled(true);
-            LoadingPanel->hide();
+            FillSystemPage();
         } else {
             switch (PageLoadWatchdog.tick()) {
             case LoadWatchdog::Waiting: break;

@@ -1,7 +1,7 @@
 // The simulated K2 from a loopback TCP client: identification in its
 // variants, the status replies' columns, a batch of joined queries answered
-// query by query, the setting words and their read-back, and the reboot
-// notice.
+// query by query, the setting words and their read-back, the GPIO tables,
+// refusals, the two firmware boards, and the reboot notice.
 #include "sim/models/k2.h"
 #include "sim/simmodels.h"
 #include "sim/tcptestlink.h"
@@ -35,6 +35,8 @@ private slots:
     void settingsReadBack_data();
     void settingsReadBack();
     void silentSlowAndInitialising();
+    void refusalsAndWaits();
+    void firmwareBoards();
 };
 
 void tst_K2Unit::identification_data()
@@ -126,6 +128,16 @@ void tst_K2Unit::settingsReadBack_data()
                                               << QByteArray("ACP:5,0,1");
     QTest::newRow("meter display lock") << QByteArray("MFM:2,1") << QByteArray("MFM:?") << QByteArray("MFM:0,1");
     QTest::newRow("talkback") << QByteArray("TBK:1") << QByteArray("TBK:?") << QByteArray("TBK:1");
+    QTest::newRow("remote B, flags kept by 2") << QByteArray("RMB:6,1,2,4,2,1") << QByteArray("RMB:6?")
+                                               << QByteArray("RMB:6,1,0,4,0,1");
+    QTest::newRow("timers of input 2") << QByteArray("TMR:A,2,1,2,1") << QByteArray("TMR:A?") << QByteArray("TMR:A,0,1,0,1");
+    QTest::newRow("monitor mute") << QByteArray("MCH:1,1,0") << QByteArray("MCH:1?") << QByteArray("MCH:1,1,0");
+    QTest::newRow("fader interlock") << QByteArray("FOL:9,0,1") << QByteArray("FOL:9?") << QByteArray("FOL:9,0,1");
+    QTest::newRow("button intensity") << QByteArray("COL:B,F,C,4,A") << QByteArray("COL:?") << QByteArray("COL:B,F,C,4,A");
+    QTest::newRow("meter mode kept by 2") << QByteArray("MTR:2,7") << QByteArray("MTR:?") << QByteArray("MTR:0,7");
+    QTest::newRow("auto save, longer reply") << QByteArray("EEP:1,1") << QByteArray("EEP:?") << QByteArray("EEP:1,1,0");
+    QTest::newRow("GPIO table") << QByteArray("GPI:3,18" "00B10102" + QByteArray(72, '0')) << QByteArray("GPI:3?")
+                                << QByteArray("GPI:3,0018" "00B10102" + QByteArray(72, '0'));
 }
 
 void tst_K2Unit::settingsReadBack()
@@ -160,6 +172,45 @@ void tst_K2Unit::silentSlowAndInitialising()
     slowLink.ask(*slow, {"VER:"});
     QTRY_COMPARE(slowLink.fromUnit, QByteArray("VER:1.36\rK2 Mixer Initialising...\r"));
     QVERIFY(t.elapsed() >= 140);
+}
+
+void tst_K2Unit::refusalsAndWaits()
+{
+    TcpTestLink link;
+    QVERIFY(link.up());
+    auto unit = makeUnit({"refuse=pfl", "wait=1", "ver=1.35"});
+    unit->attach(&link.port);
+    // A refused word's sets, still its queries; no fader interlock before 1.36; the GPIO desk's interim line.
+    link.ask(*unit, {"PFL:1,1", "PFL:1?", "FOL:1?", "GPI:1?"});
+    QTRY_COMPARE(link.fromUnit, "NAK:\rPFL:1,0,0,0,0\rNAK:\rPlease Wait...\rGPI:1,0000" + QByteArray(80, '0') + "\r");
+}
+
+void tst_K2Unit::firmwareBoards()
+{
+    TcpTestLink link;
+    QVERIFY(link.up());
+    auto unit = makeUnit({"erase=30"});
+    unit->attach(&link.port);
+    link.ask(*unit, {"DST:"});
+    QTRY_COMPARE(link.fromUnit, QByteArray("Erasing...\rACK:\r"));
+    QCOMPARE(unit->board, 2);
+    link.fromUnit.clear();
+    link.send("S1130000AB\r\nUID:\r\nS9030000FC\r\n");
+    QTRY_COMPARE(link.fromUnit, QByteArray("End of programming\r"));
+    // Lines while a board takes firmware are firmware, whatever they look like.
+    QCOMPARE(unit->firmware2, (QList<QByteArray>{"S1130000AB", "UID:", "S9030000FC"}));
+    QCOMPARE(unit->board, 0);
+
+    TcpTestLink quiet;
+    QVERIFY(quiet.up());
+    auto noEnd = makeUnit({"erase=0", "end=0", "refuse=DST"});
+    noEnd->attach(&quiet.port);
+    quiet.ask(*noEnd, {"DST:", "DWN:"});
+    QTRY_COMPARE(quiet.fromUnit, QByteArray("NAK:\rErasing...\rACK:\r"));
+    quiet.send("S9030000FC\r\n");
+    QTest::qWait(50);
+    QCOMPARE(noEnd->firmware1, QList<QByteArray>{"S9030000FC"});
+    QCOMPARE(quiet.fromUnit, QByteArray("NAK:\rErasing...\rACK:\r"));
 }
 
 VOK_TEST_MAIN(tst_K2Unit)

@@ -2,20 +2,28 @@
 // clock: the identification chain and a joined batch byte for byte, resends
 // and drops, the "Initialising" notice, the surface mirror and its blinking,
 // clicks, fader drags and the button-control popup, the device file, the
-// plug-in's table and the wrong-unit path; and the screenshots.
+// plug-in's table and the wrong-unit path; the pages (loads byte for byte,
+// unsaved changes, Save buttons, the GPIO table over an invented data file),
+// configuration files saved, loaded and refused, both firmware boards with
+// their left-out lines and pacing; and the screenshots.
 #include "panels/k2mixer/controls/xitrackbar.h"
 #include "panels/k2mixer/k2mixer.h"
 #include "panels/k2mixer/k2glyphs.h"
 #include "framework/controls/basic/tzdivider.h"
+#include "framework/controls/xibutton/xibutton.h"
 #include "panels/serial1/common/serialpanelharness.h"
 #include "platform/store/registry.h"
 #include "sim/models/k2.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include "common/textfit.h"
@@ -41,6 +49,44 @@ void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button
 QString configFile(const QString& name)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vok/ini/" + name;
+}
+
+QString tempFile(const QString& name) { return qEnvironmentVariable("VOK_TEST_TMP") + "/" + name; }
+
+// Answers the next modal windows in turn: "file:<path>" fills a file dialog
+// and accepts it; any other text is the button to press. Each box's
+// heading (Label1) and text (Label2) are noted in seen.
+void answerModals(QStringList steps, QStringList* seen = nullptr)
+{
+    if (steps.isEmpty()) return;
+    const QString step = steps.takeFirst();
+    onNextModal([step, steps, seen](QWidget* w) {
+        if (seen) {
+            const auto* heading = w->findChild<QLabel*>("Label1");
+            const auto* text = w->findChild<QLabel*>("Label2");
+            seen->append((heading ? heading->text() : w->objectName()) + "|" + (text ? text->text() : QString()));
+        }
+        answerModals(steps, seen);
+        if (step.startsWith("file:")) {
+            w->findChild<QLineEdit*>("fileNameEdit")->setText(step.mid(5));
+            press(w, "OK");
+        } else {
+            press(w, step.toLatin1().constData());
+        }
+    });
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -71,6 +117,20 @@ private slots:
     void hoverFrameIsAnOverlay();
     void pageLoadWatchdog_data();
     void pageLoadWatchdog();
+    void channelPageLoadAndLeave();
+    void channelSelectSetupOfStrip3();
+    void systemPageLoadAndSaveAll();
+    void gpioPageFromTheDataFile();
+    void gpioLoadWatched();
+    void configurationSavedAndLoaded();
+    void craftedConfigurationRefused();
+    void saveWithoutFaderInterlock();
+    void loadStepRefusedStopsTheLoad();
+    void infoPageActions();
+    void firmwareBoards_data();
+    void firmwareBoards();
+    void firmwareRefusedOrUnconfirmed_data();
+    void firmwareRefusedOrUnconfirmed();
     void screenshots();
 
 private:
@@ -111,6 +171,7 @@ void TestK2Panel::cleanup()
     m_log.clear();
     m_clock.reset();
     QFile::remove(configFile("K2_0012345.ini"));
+    QFile::remove(configFile("K2_GPI.ini"));
 }
 
 TK2Frm* TestK2Panel::openOnClock(const QStringList& options)
@@ -126,6 +187,8 @@ TK2Frm* TestK2Panel::openOnClock(const QStringList& options)
             [this](const QString& text, int category) { m_log.append({category, text}); });
     serial1_test::showAndConnect(panel, "Studio K2", kCom);
     m_clock->follow(panel->engine(), m_unit);
+    // A board's erase runs on the unit's own time: the clock waits for it.
+    m_clock->waitWhile([this] { return m_unit && m_unit->erasing(); });
     return panel;
 }
 
@@ -630,6 +693,500 @@ void TestK2Panel::pageLoadWatchdog()
     QVERIFY(!m_k2->LoadingPanel->isVisible());
 }
 
+
+void TestK2Panel::channelPageLoadAndLeave()
+{
+    openOnClock();
+    m_unit->strips[9].telcoA[0] = m_unit->strips[9].telcoB[0] = true;
+    QVERIFY(identified());
+    m_unit->strips[9].rma = "1,0,3,1,0";
+    m_unit->strips[9].tmr = "1,0,0,1";
+    m_unit->strips[9].gtb = "0,1";
+    m_unit->strips[9].pflCancel = true;
+    int mark = int(m_unit->receivedBytes().size());
+    QTest::mouseClick(m_k2->ConfBtn[9], Qt::LeftButton, {}, QPoint(5, 5));
+    // From the surface: the loading panel over it, the page once filled.
+    QVERIFY(m_k2->LoadingPanel->isVisible());
+    QCOMPARE(m_k2->LoadingPanel->pos(), QPoint(328, 342));
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible(); }));
+    QCOMPARE(m_unit->receivedBytes().mid(mark),
+             QByteArray("CHS:A?\rPFL:A?\rCON:A?\rMCH:A?\rRMA:A?\rRMB:A?\rTMR:A?\rFOL:A?\rGTB:A?\r\r\n"));
+    QCOMPARE(m_k2->ChannelConfCombo->currentText(), QString("Channel 10"));
+    QVERIFY(!m_k2->LoadingPanel->isVisible());
+    QCOMPARE(m_k2->RemModeRadio->ItemIndex(), 3);
+    QCOMPARE(m_k2->StartFuncRadio->ItemIndex(), 1);
+    QVERIFY(m_k2->RemOnBtnModeRadio->isEnabled());
+    QVERIFY(m_k2->TelcoTallyCheck->isChecked() && m_k2->Timer1Check->isChecked() && !m_k2->Timer2Check->isChecked());
+    QVERIFY(m_k2->GTBInp2Check->isChecked() && !m_k2->GTBInp1Check->isChecked());
+    QVERIFY(m_k2->PFLBtnCancelCheck->isChecked());
+    QVERIFY(!m_k2->PFLBtnTBCheck->isEnabled());
+    QCOMPARE(m_k2->RemSetupInpName->text(), QString("Stereo XLR Line"));
+    QVERIFY(m_k2->engine()->queue().isEmpty());
+    // The tally lamps of the input shown, from the surface status.
+    QVERIFY(m_k2->TelcoTallyActiveDisp->property("lit").toBool());
+    QVERIFY(!m_k2->AutoTallyActiveDisp->property("lit").toBool());
+
+    // A change, then back to the surface without saving: nothing is sent,
+    // the surface is asked for at once, and the next visit reads the desk again.
+    m_k2->PFLBtnCancelCheck->click();
+    QStringList seen;
+    answerModals({"CancelBtn"}, &seen);
+    mark = int(m_unit->receivedBytes().size());
+    press(m_k2, "ChConfReturnBtn");
+    QCOMPARE(seen, QStringList{"System Setup|There are unsaved changes. Do you wish to save them?"});
+    QVERIFY(m_k2->MainFormPanel->isVisible());
+    QCOMPARE(m_k2->engine()->queue(), QStringList{"SRQ:1?"});
+    QVERIFY(run(500));
+    QVERIFY(m_unit->receivedBytes().mid(mark).startsWith("SRQ:1?\r\n"));
+    QVERIFY(!m_unit->receivedBytes().mid(mark).contains("PFL:"));
+    QTest::mouseClick(m_k2->ConfBtn[9], Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(m_k2->engine()->queue().contains(k2::ChannelQueryEntry("A")));
+
+    // A saved change goes out in the page's words.
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->PageControl->isEnabled(); }));
+    m_k2->RemoteInputCombo->setCurrentIndex(1);
+    m_k2->RemoteInputComboChange();
+    m_k2->Timer1Check->click();
+    m_k2->StopFuncRadio->Button(1)->click();
+    press(m_k2, "ChannelConfSaveAllBtn");
+    QCOMPARE(m_k2->engine()->queue(), (QStringList{"CON:A,2,2,2,0,2,2", "TMR:A,2,1,2,1", "RMB:A,0,1,0,0,0"}));
+    QVERIFY(runUntil([this] { return m_k2->engine()->queue().isEmpty(); }));
+    QCOMPARE(m_unit->strips[9].rmb, QByteArray("0,1,0,0,0"));
+    QCOMPARE(m_unit->strips[9].tmr, QByteArray("1,1,0,1"));
+    QVERIFY(!m_k2->TelcoTallyActiveDisp->property("lit").toBool());   // input 2 has none
+
+    // The alias: two short lines fit the surface label, a long line is refused
+    // keystroke by keystroke; saved into the device file under C10.
+    m_k2->AliasEdit->setPlainText("Mic\nLeft");
+    m_k2->AliasEdit->setPlainText("Mic\nLeft and much further right");
+    QCOMPARE(m_k2->AliasEdit->toPlainText(), QString("Mic\nLeft"));
+    m_k2->AliasEdit->setPlainText("A\nB\nC");
+    QCOMPARE(m_k2->AliasEdit->toPlainText(), QString("Mic\nLeft"));
+    press(m_k2, "ChannelModeSaveBtn");
+    QVERIFY(m_k2->DeviceIni);
+    QCOMPARE(m_k2->DeviceIni->ReadString("ChannelAlias", "C10", QString()), QString("Mic\\nLeft"));
+    QCOMPARE(m_k2->ChAlias[9]->text(), QString("Mic\nLeft"));
+}
+
+void TestK2Panel::channelSelectSetupOfStrip3()
+{
+    openOnClock();
+    QVERIFY(identified());
+    m_unit->strips[2].selectMode = 2;
+    m_unit->strips[2].onLock = true;
+    m_k2->ShowPage(1, 3);
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->PageControl->isEnabled(); }));
+    QVERIFY(m_k2->ChSelLockSetupBtn->isVisible() && !m_k2->ChSelLockCheck->isVisible());
+    QVERIFY(m_k2->OnLockCheck->isChecked());
+    press(m_k2, "ChSelLockSetupBtn");
+    QVERIFY(m_k2->ChannelSelectSetupGroup->isVisible() && !m_k2->ButtonLockGroup->isVisible());
+    QCOMPARE(m_k2->ChannelSelectSetupGroupRadio->ItemIndex(), 2);   // "Mic && Stereo Only"
+    m_k2->ChannelSelectSetupGroupRadio->Button(3)->click();
+    press(m_k2, "ChSelSetupOKBtn");
+    QVERIFY(m_k2->ButtonLockGroup->isVisible());
+    press(m_k2, "ButtonLockSave");
+    QCOMPARE(m_k2->engine()->queue(), (QStringList{"CHS:3,3,3", "PFL:3,2,2,2,0", "CON:3,2,2,2,2,1,2"}));
+    QVERIFY(runUntil([this] { return m_k2->engine()->queue().isEmpty(); }));
+    QCOMPARE(m_unit->strips[2].selectMode, 3);
+}
+
+void TestK2Panel::systemPageLoadAndSaveAll()
+{
+    openOnClock();
+    QVERIFY(identified());
+    m_unit->monitors[4].lock = true;
+    m_unit->autoPfl[4].lock = true;
+    int mark = int(m_unit->receivedBytes().size());
+    QTest::mouseClick(m_k2->SysSetupBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(runUntil([this] { return m_k2->SystemPageLoaded; }));
+    QCOMPARE(m_unit->receivedBytes().mid(mark), "SRQ:2?\r\n" + k2::SystemBatch().toLatin1() + "\r\n");
+    QVERIFY(m_k2->PageControl->isVisible());
+    QCOMPARE(m_k2->PageControl->currentIndex(), 2);
+    QVERIFY(m_k2->SysLockCheck[k2::slMonEXT2]->isChecked());
+    QVERIFY(m_k2->SysLockCheck[k2::slSplitPFL]->isChecked());
+    QVERIFY(!m_k2->SysLockCheck[k2::slMonPGM]->isChecked());
+    QCOMPARE(m_k2->SyncModeRadio->ItemIndex(), 0);
+    QCOMPARE(m_k2->MasterSampleRadio->ItemIndex(), 2);
+    QCOMPARE(m_k2->MeterTrackBar->Position(), -5);
+    QCOMPARE(m_k2->ButtonTrackBar->Position(), -2);
+
+    // Save All sends the marked groups only, in the page's order.
+    m_k2->MeterModeRadio->Button(1)->click();
+    m_k2->MonitorSelectCombo->setCurrentIndex(4);
+    m_k2->MixModeRadio->Button(1)->click();
+    m_k2->SysLockCheck[k2::slMonPGM]->click();
+    mark = int(m_unit->receivedBytes().size());
+    press(m_k2, "SysSetupSaveAllBtn");
+    QVERIFY(runUntil([this] { return m_k2->engine()->queue().isEmpty(); }));
+    QCOMPARE(m_unit->receivedBytes().mid(mark),
+             QByteArray("MTR:1,8\r\nMON:5,2,2,1\r\nAUX:1,2,0,2\rAUX:2,2,0,2\rMFM:2,0\rMON:1,2,1,2\rACP:3,2,0\rACP:5,2,1\r"
+                        "ACP:1,2,0\rACP:2,2,0\rMON:4,2,0,2\rMON:5,2,1,2\rMON:2,2,0,2\rMON:3,2,0,2\r\n"));
+    QVERIFY(m_unit->monitors[0].lock);
+    QCOMPARE(m_unit->mtr, QByteArray("1,5"));
+
+    // Shown again: no query; the values come from what is kept.
+    press(m_k2, "ChConfReturnBtn");
+    mark = int(m_unit->receivedBytes().size());
+    QTest::mouseClick(m_k2->SysSetupBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(m_k2->PageControl->isVisible());
+    QVERIFY(run(1000));
+    QVERIFY(!m_unit->receivedBytes().mid(mark).contains("SRQ:2?"));
+    // The title bar's Close returns to the surface; there it closes the panel.
+    press(m_k2, "CloseBtn");
+    QVERIFY(m_k2 && m_k2->isVisible());
+    QVERIFY(m_k2->MainFormPanel->isVisible());
+    press(m_k2, "CloseBtn");
+    QTRY_VERIFY(!m_k2 || !m_k2->isVisible());
+}
+
+void TestK2Panel::gpioPageFromTheDataFile()
+{
+    QVERIFY(QFile::copy(QStringLiteral(VOK_K2_FIXTURES "/K2_GPI.ini"), configFile("K2_GPI.ini")));
+    openOnClock({"wait=1"});
+    QVERIFY(identified());
+    QTest::mouseClick(m_k2->GPIOSetupBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible(); }));
+    QCOMPARE(m_k2->GpioPin, 1);
+    QCOMPARE(m_k2->GPIOSelectRadio->ItemIndex(), 0);
+    QCOMPARE(m_k2->GPIOComboBox[0]->count(), 2);   // the output categories
+    // Pin 2: an input, active low, its first row a function of the file.
+    m_k2->GPIOPinCombo->setCurrentIndex(1);
+    emit m_k2->GPIOPinCombo->activated(1);
+    QVERIFY(m_k2->LoadingPanel->isVisible());
+    QVERIFY(runUntil([this] { return !m_k2->GpioLoadPending; }));
+    QVERIFY(!m_k2->LoadingPanel->isVisible());
+    QCOMPARE(m_k2->GPIOSelectRadio->ItemIndex(), 1);
+    QVERIFY(!m_k2->GPIOFunctionRadio->isEnabled());
+    QCOMPARE(m_k2->GPIOActiveRadio->ItemIndex(), 1);
+    QCOMPARE(m_k2->GPIOModeRadio->ItemIndex(), 0);
+    QCOMPARE(m_k2->GPIOComboBox[0]->currentText(), QString("Lamps"));
+    QCOMPARE(m_k2->GPIOTableSelect[0]->currentText(), QString("Red Lamp"));
+    QCOMPARE(m_k2->GPIOComboBox[1]->currentIndex(), -1);
+    QVERIFY(!m_k2->GpioDirty);
+
+    // The options of row 1 from its bytes; new choices summed into them.
+    press(m_k2, "GPIOOptionsBtn1");
+    QVERIFY(m_k2->GPIOOptionGroup->isVisible());
+    QCOMPARE(m_k2->GPIOOptionsTitle->text(), QString("Options for Lamps[Red Lamp]"));
+    QCOMPARE(m_k2->GPIOOptionCap[1]->text(), QString("Flash, Slow"));
+    QCOMPARE(m_k2->GPIOOptionRadio[0]->Items(), (QStringList{"Red", "Green", "Amber"}));
+    QCOMPARE(m_k2->GPIOOptionRadio[1]->Items(), (QStringList{"Off", "On"}));
+    QCOMPARE(m_k2->GPIOOptionRadio[0]->ItemIndex(), 0);
+    QVERIFY(!m_k2->GPIOOptionRadio[2]->isVisible());
+    m_k2->GPIOOptionRadio[0]->Button(1)->click();
+    m_k2->GPIOOptionRadio[1]->Button(1)->click();
+    const int mark = int(m_unit->receivedBytes().size());
+    press(m_k2, "GPIOOptionSaveBtn");
+    const QByteArray write = "GPI:2,2400A10600" + QByteArray(72, '0');
+    QVERIFY(runUntil([this] { return m_k2->engine()->queue().isEmpty(); }));
+    QCOMPARE(m_unit->receivedBytes().mid(mark), write + "\r\n");
+    QCOMPARE(m_unit->gpi[1], write.mid(6));
+    QVERIFY(m_k2->GPIOSelectGroup->isVisible());
+}
+
+void TestK2Panel::gpioLoadWatched()
+{
+    openOnClock();
+    QVERIFY(identified());
+    m_unit->setSilent("GPI:", true);
+    QStringList seen;
+    answerModals({"OKBtn"}, &seen);
+    QTest::mouseClick(m_k2->GPIOSetupBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(m_k2->LoadingPanel->isVisible());
+    QVERIFY(runUntil([&] { return !seen.isEmpty(); }, 60000, 250));
+    QCOMPARE(seen.first(), QString("GPIO Configuration|Loading GPIO settings failed. Please check COM port settings and "
+                                   "connectors and try again."));
+    QVERIFY(!m_k2->LoadingPanel->isVisible());
+    QVERIFY(!m_k2->GpioLoadPending);
+    QCOMPARE(m_k2->GpioPin, 0);   // the next visit asks again
+    QVERIFY(m_unit->countReceived("GPI:") >= 2);
+}
+
+void TestK2Panel::configurationSavedAndLoaded()
+{
+    openOnClock();
+    QVERIFY(identified());
+    // A desk with settings of its own (no strip forced up: a load clears it).
+    m_unit->strips[6].forced = false;
+    m_unit->strips[3].rma = "1,1,4,0,1";
+    m_unit->strips[9].fol = "1,0";
+    m_unit->strips[2].selectMode = 2;
+    m_unit->gpi[4] = "18" "00B10102" + QByteArray(72, '0');
+    m_unit->opm = "0";
+    m_unit->eep = "1,1";
+    m_unit->col = "B,F,C,4,A";
+    m_k2->ShowPage(4, 0);
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->SystemPageLoaded; }));
+    const QString first = tempFile("desk.k2c");
+    const QString second = tempFile("again.k2c");
+    QFile::remove(first);
+    QFile::remove(second);
+
+    QStringList seen;
+    answerModals({"file:" + first, "OKBtn"}, &seen);
+    press(m_k2, "SaveConfigBtn");
+    QVERIFY(runUntil([&] { return seen.size() == 2; }, 30000));
+    QCOMPARE(seen.last(), QString("Save Configuration|Save Completed"));
+    const QByteArray saved = readFile(first);
+    QVERIFY(saved.contains("CONA=CON:A,0,0,0,0,0,0\r\n"));
+    QVERIFY(saved.contains("RMA4=RMA:4,1,1,4,0,1\r\n"));
+    QVERIFY(saved.contains("GPI5=GPI:5,0018"));
+    QVERIFY(saved.contains("EEP=EEP:1,1\r\n"));
+    QVERIFY(saved.contains("FOLA=FOL:A,1,0\r\n"));
+    QVERIFY(m_k2->PageControl->isEnabled());
+
+    // Into a fresh desk: every stored line in its step, each step once acknowledged.
+    K2Unit fresh;
+    const K2Unit::Strip blank;
+    for (int k = 0; k < 10; ++k) m_unit->strips[k] = blank;
+    for (int p = 0; p < 5; ++p) m_unit->gpi[p] = fresh.gpi[p];
+    m_unit->opm = fresh.opm;
+    m_unit->eep = fresh.eep;
+    m_unit->col = fresh.col;
+    int mark = int(m_unit->receivedBytes().size());
+    seen.clear();
+    answerModals({"OKBtn", "file:" + first}, &seen);
+    press(m_k2, "LoadConfigBtn");
+    QVERIFY(runUntil([this] { return m_k2->LoadStep == 0 && m_k2->PageControl->isEnabled(); }, 30000));
+    QCOMPARE(seen.first(), QString("Load Settings|This will overwrite any existing settings in the desk.\rDo you wish to continue?"));
+    const k2::K2ConfigData data = k2::K2ConfigData::fromDocument(IniDocument::fromBytes(saved));
+    QByteArray expected;
+    for (int step = 1; step <= k2::kLoadSteps; ++step) {
+        const k2::LoadEntry e = k2::LoadStepEntry(data, step);
+        if (e.lines > 0) expected += e.entry().toLatin1() + "\r\n";
+    }
+    QCOMPARE(m_unit->receivedBytes().mid(mark, expected.size()), expected);
+    QVERIFY(expected.contains("GPI:5,18" "00B10102"));
+    QVERIFY(expected.contains("EEP:1,1\r\rOPM:0\r"));
+    QCOMPARE(m_k2->ConfigChannelNumber, 0);
+    QVERIFY(!m_k2->SystemPageLoaded);
+    QCOMPARE(m_unit->strips[3].rma, QByteArray("1,1,4,0,1"));
+    QCOMPARE(m_unit->gpi[4], QByteArray("18" "00B10102") + QByteArray(72, '0'));
+
+    // Saved again from the loaded desk: the same file, byte for byte.
+    seen.clear();
+    answerModals({"file:" + second, "OKBtn"}, &seen);
+    press(m_k2, "SaveConfigBtn");
+    QVERIFY(runUntil([&] { return seen.size() == 2; }, 30000));
+    QCOMPARE(readFile(second), saved);
+}
+
+void TestK2Panel::saveWithoutFaderInterlock()
+{
+    openOnClock({"ver=1.35"});
+    QVERIFY(identified());
+    QVERIFY(!m_k2->FaderInterlock);
+    m_k2->ShowPage(4, 0);
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->SystemPageLoaded; }));
+    const QString path = tempFile("old.k2c");
+    QFile::remove(path);
+    const int mark = int(m_unit->receivedBytes().size());
+    QStringList seen;
+    answerModals({"file:" + path, "OKBtn"}, &seen);
+    press(m_k2, "SaveConfigBtn");
+    QVERIFY(runUntil([&] { return seen.size() == 2; }, 30000));
+    QCOMPARE(seen.last(), QString("Save Configuration|Save Completed"));
+    QVERIFY(!m_unit->receivedBytes().mid(mark).contains("FOL:"));
+    QVERIFY(m_unit->receivedBytes().mid(mark).contains("ACP:5?\r\n"));
+    const QByteArray saved = readFile(path);
+    QVERIFY(saved.contains("[ACP]") && !saved.contains("[FOL]"));
+    QVERIFY(m_k2->engine()->queue().isEmpty());
+}
+
+void TestK2Panel::craftedConfigurationRefused()
+{
+    openOnClock();
+    QVERIFY(identified());
+    m_k2->ShowPage(4, 0);
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->SystemPageLoaded; }));
+    const QString path = tempFile("crafted.k2c");
+    writeFile(path, "[CHS]\r\nCHS1=CHS:1,0,0\r\n[PFL]\r\nPFL1=PFL:1,0 SFD:\r\n");
+    const int mark = int(m_unit->receivedBytes().size());
+    QStringList seen;
+    answerModals({"OKBtn", "file:" + path, "OKBtn"}, &seen);
+    press(m_k2, "LoadConfigBtn");
+    QVERIFY(runUntil([&] { return seen.size() == 3; }));
+    QVERIFY(seen.last().startsWith("Load Settings|This file is not a K2 configuration and was not loaded."));
+    QVERIFY(run(1000));
+    QCOMPARE(m_k2->LoadStep, 0);
+    QVERIFY(m_k2->PageControl->isEnabled());
+    QVERIFY(!m_unit->receivedBytes().mid(mark).contains("CHS:1,0,0"));
+    QVERIFY(!m_unit->receivedBytes().mid(mark).contains("SFD:"));
+}
+
+
+void TestK2Panel::loadStepRefusedStopsTheLoad()
+{
+    openOnClock({"refuse=PFL"});
+    QVERIFY(identified());
+    m_k2->ShowPage(4, 0);
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->SystemPageLoaded; }));
+    const QString path = tempFile("two.k2c");
+    writeFile(path, "[CHS]\r\nCHS1=CHS:1,1,0\r\n[PFL]\r\nPFL1=PFL:1,0,1,0,1\r\nPFL2=PFL:2,0,1,0,1\r\n[MTR]\r\nMTR=MTR:1,3\r\n");
+    const int mark = int(m_unit->receivedBytes().size());
+    QStringList seen;
+    answerModals({"OKBtn", "file:" + path, "OKBtn"}, &seen);
+    press(m_k2, "LoadConfigBtn");
+    QVERIFY(runUntil([&] { return seen.size() == 3; }));
+    QCOMPARE(seen.last(), QString("Load Settings|The desk refused a setting (NAK:); the load was stopped."));
+    QVERIFY(run(2000));
+    // The first step went in; the refused one stopped the load before step 15.
+    QVERIFY(m_unit->receivedBytes().mid(mark).startsWith("CHS:1,1,0\r\r\nPFL:1,0,1,0,1\rPFL:2,0,1,0,1\r\r\n"));
+    QVERIFY(!m_unit->receivedBytes().mid(mark).contains("MTR:"));
+    QCOMPARE(m_k2->LoadStep, 0);
+    QVERIFY(m_k2->PageControl->isEnabled());
+    QVERIFY(!m_k2->LoadingPanel->isVisible());
+}
+
+void TestK2Panel::infoPageActions()
+{
+    openOnClock({"ser=0000000"});
+    QVERIFY(identified());
+    m_k2->ShowPage(4, 0);
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->SystemPageLoaded; }));
+    // Restore Defaults: "SFD:", and 250 ms after its acknowledgement "RST:"; the pages reload.
+    QList<std::pair<qint64, QString>> sent;
+    connect(m_k2->engine(), &DeviceEngine::logLine, this, [&](const QString& text, int) {
+        if (text == "Tx: SFD:" || text == "Tx: RST:" || text.startsWith("Rx: ACK:")) sent.append({m_clock->now(), text});
+    });
+    answerModals({"CancelBtn"});
+    press(m_k2, "FactorySettingsButton");
+    QVERIFY(run(500));
+    QVERIFY(sent.isEmpty());
+    answerModals({"OKBtn"});
+    press(m_k2, "FactorySettingsButton");
+    QVERIFY(runUntil([&] { return sent.size() >= 3; }, 3000, 5));
+    QCOMPARE(sent.at(0).second, QString("Tx: SFD:"));
+    QCOMPARE(sent.at(1).second, QString("Rx: ACK:"));
+    QCOMPARE(sent.at(2).second, QString("Tx: RST:"));
+    QVERIFY(sent.at(2).first - sent.at(1).first >= 250);
+    QVERIFY(!m_k2->SystemPageLoaded);
+
+    // The serial number: only digits, seven of them with leading zeros.
+    QVERIFY(m_k2->SerialNumberGroupBox->isHidden());   // not in factory mode
+    auto* edit = m_k2->findChild<QLineEdit*>("edtSerialNumber");
+    QVERIFY(edit && edit->parent() == m_k2->SerialNumberGroupBox);
+    QTest::keyClicks(edit, "12x3");
+    QCOMPARE(edit->text(), QString("123"));
+    const int mark = int(m_unit->receivedBytes().size());
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_k2->engine()->queue().value(0), QString("WSN:0000123"));
+    QVERIFY(runUntil([this, mark] { return m_unit->receivedBytes().mid(mark).contains("WSN:0000123\r\n"); }));
+    edit->clear();
+    press(m_k2, "SetSerialNumberBtn");
+    QVERIFY(!m_k2->engine()->queue().contains("WSN:0000000"));
+
+    // In bootstrap mode the info page cannot be left.
+    m_k2->BootstrapMode = true;
+    QVERIFY(!m_k2->ConfirmUnsavedChanges());
+    QTest::mouseClick(m_k2->PageControl->tabBar(), Qt::LeftButton, {},
+                      m_k2->PageControl->tabBar()->tabRect(0).center());
+    QCOMPARE(m_k2->PageControl->currentIndex(), 3);
+    m_k2->BootstrapMode = false;
+    QTest::mouseClick(m_k2->PageControl->tabBar(), Qt::LeftButton, {},
+                      m_k2->PageControl->tabBar()->tabRect(2).center());
+    QCOMPARE(m_k2->PageControl->currentIndex(), 2);
+}
+
+void TestK2Panel::firmwareBoards_data()
+{
+    QTest::addColumn<int>("board");
+    QTest::addColumn<bool>("usb");
+    QTest::addColumn<int>("gap");
+    QTest::newRow("output board, USB") << 1 << true << 50;
+    QTest::newRow("output board, direct") << 1 << false << 1;
+    QTest::newRow("stereo board, USB") << 2 << true << 150;
+}
+
+void TestK2Panel::firmwareBoards()
+{
+    QFETCH(int, board);
+    QFETCH(bool, usb);
+    QFETCH(int, gap);
+    openOnClock();
+    QVERIFY(identified());
+    m_k2->ShowPage(4, 0);
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->SystemPageLoaded; }));
+    const QString path = tempFile(board == 1 ? "K2_OUTPUT_v2.dwn" : "k2_stereo_v2.dwn");
+    writeFile(path, "S00f8000\r\nS1130000AB\r\n\r\nSf00f8ok\r\nS00f9111\r\nS00F8222\r\nS9030000FC\r\n");
+    QList<std::pair<qint64, QString>> sent;
+    connect(m_k2->engine(), &DeviceEngine::logLine, this, [&](const QString& text, int) {
+        if (text.startsWith("Tx: ") || text.startsWith("xx: ")) sent.append({m_clock->now(), text});
+    });
+    QStringList seen;
+    answerModals({"file:" + path, usb ? "OKBtn" : "CancelBtn"}, &seen);
+    const int mark = int(m_unit->receivedBytes().size());
+    press(m_k2, board == 1 ? "UpdateOutputFirmwareButton" : "UpdateStereoFirmwareButton");
+    QVERIFY(!m_k2->LoadConfigBtn->isEnabled());
+    QVERIFY(runUntil([this] { return m_k2->UploadState == 0; }, 20000, 1));
+    QCOMPARE(m_k2->lblUploadFile->text(), QString("Upload Complete"));
+    QVERIFY(m_k2->LoadConfigBtn->isEnabled() && m_k2->UpdateStereoFirmwareButton->isEnabled());
+    // Left out: the f/8 and f/9 lines and the empty one; an "f" earlier or
+    // an upper-case "F" does not count.
+    const QList<QByteArray> expectedLines = {"S1130000AB", "Sf00f8ok", "S00F8222", "S9030000FC"};
+    QCOMPARE(board == 1 ? m_unit->firmware1 : m_unit->firmware2, expectedLines);
+    QVERIFY(m_unit->receivedBytes().mid(mark).startsWith(board == 1 ? "DWN:\r\nS1130000AB\r\nSf00f8ok\r\n"
+                                                                   : "DST:\r\nS1130000AB\r\nSf00f8ok\r\n"));
+    QStringList logged;
+    QList<qint64> at;
+    for (const auto& [t, text] : sent)
+        if (text != "Tx: SRQ:1?" && text != "Tx: UID:" && text != "Tx: VER:" && text != "Tx: SER:" && !text.startsWith("Tx: CHS:")
+            && text != "Tx: SRQ:2?") {
+            logged << text;
+            if (text.startsWith("Tx: S")) at << t;
+        }
+    QCOMPARE(logged, (QStringList{board == 1 ? "Tx: DWN:" : "Tx: DST:", "xx: S00f8000", "Tx: S1130000AB", "Tx: Sf00f8ok",
+                                  "xx: S00f9111", "Tx: S00F8222", "Tx: S9030000FC"}));
+    for (int i = 1; i < at.size(); ++i) QCOMPARE(at.at(i) - at.at(i - 1), qint64(gap));
+    // "End": the output board's desk is identified afresh; the stereo board's asks for its status.
+    if (board == 1) QVERIFY(runUntil([this] { return m_unit->receivedBytes().mid(m_unit->receivedBytes().lastIndexOf("S9030000FC")).contains("UID:\r\n"); }));
+    else QVERIFY(runUntil([this] { return m_unit->receivedBytes().mid(m_unit->receivedBytes().lastIndexOf("S9030000FC")).contains("SRQ:2?\r\n"); }));
+    TRegistry reg;
+    QVERIFY(reg.OpenKeyReadOnly("\\SOFTWARE\\QUARVEL\\VOK\\K2MIXER\\firmware"));
+    QCOMPARE(reg.ReadString(board == 1 ? "last_output_firmware" : "last_stereo_firmware"), path);
+}
+
+void TestK2Panel::firmwareRefusedOrUnconfirmed_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << QStringList{"refuse=DWN"} << QString()
+                             << "You have attempted to upload new firmware.|The device has responded with 'NAK:'.";
+    QTest::newRow("no End") << QStringList{"end=0"} << QString::fromUtf8("Upload sent \u2013 no confirmation from unit")
+                            << QString();
+    QTest::newRow("never erased") << QStringList{"erase=-1"} << "Upload Failed" << QString();
+}
+
+void TestK2Panel::firmwareRefusedOrUnconfirmed()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, label);
+    QFETCH(QString, message);
+    openOnClock(options);
+    QVERIFY(identified());
+    m_k2->ShowPage(4, 0);
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->SystemPageLoaded; }));
+    const QString path = tempFile("k2_output_x.dwn");
+    writeFile(path, "S1130000AB\r\nS9030000FC\r\n");
+    QStringList seen;
+    QStringList steps{"file:" + path, "CancelBtn"};
+    if (!message.isEmpty()) steps << "OKBtn";
+    answerModals(steps, &seen);
+    const qint64 start = m_clock->now();
+    press(m_k2, "UpdateOutputFirmwareButton");
+    QVERIFY(runUntil([this] { return m_k2->UploadState == 0; }, 70000, 100));
+    if (!message.isEmpty()) {
+        QVERIFY(runUntil([&] { return seen.size() == 3; }));
+        QCOMPARE(seen.last(), message);
+    }
+    if (label.isEmpty()) QVERIFY(!m_k2->lblUploadFile->isVisible());
+    else QCOMPARE(m_k2->lblUploadFile->text(), label);
+    if (label == "Upload Failed") QVERIFY(m_clock->now() - start >= 10 * 6000);
+    // The buttons come back whatever the end.
+    QVERIFY(m_k2->UpdateOutputFirmwareButton->isEnabled() && m_k2->SaveConfigBtn->isEnabled());
+}
+
 void TestK2Panel::screenshots()
 {
     const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
@@ -643,6 +1200,32 @@ void TestK2Panel::screenshots()
     QTest::mousePress(m_k2->SelBtn[2], Qt::RightButton, {}, QPoint(20, 12));
     QVERIFY(runUntil([this] { return m_k2->MenuItem[k2::piLockButton]->isVisible(); }));
     QVERIFY(m_k2->grab().save(dir + "/k2-popup.png"));
+    m_k2->HidePopup();
+
+    // The four pages, and the GPIO options of a row.
+    QFile::remove(configFile("K2_GPI.ini"));
+    QVERIFY(QFile::copy(QStringLiteral(VOK_K2_FIXTURES "/K2_GPI.ini"), configFile("K2_GPI.ini")));
+    m_unit->strips[2].rma = "1,0,1,1,0";
+    m_k2->ShowPage(1, 3);
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->PageControl->isEnabled(); }));
+    VOK_VERIFY_TEXT_FITS(m_k2);
+    QVERIFY(m_k2->grab().save(dir + "/k2-channel.png"));
+    m_k2->ShowPage(2, 2);
+    QVERIFY(runUntil([this] { return !m_k2->GpioLoadPending && m_k2->PageControl->isEnabled(); }));
+    VOK_VERIFY_TEXT_FITS(m_k2);
+    QVERIFY(m_k2->grab().save(dir + "/k2-gpio.png"));
+    press(m_k2, "GPIOOptionsBtn1");
+    VOK_VERIFY_TEXT_FITS(m_k2);
+    QVERIFY(m_k2->grab().save(dir + "/k2-gpio-options.png"));
+    press(m_k2, "GPIOOptionsCancelBtn");
+    m_k2->ShowPage(3, 0);
+    QVERIFY(runUntil([this] { return m_k2->SystemPageLoaded && m_k2->PageControl->isEnabled(); }));
+    VOK_VERIFY_TEXT_FITS(m_k2);
+    QVERIFY(m_k2->grab().save(dir + "/k2-system.png"));
+    m_k2->ShowPage(4, 0);
+    VOK_VERIFY_TEXT_FITS(m_k2);
+    QVERIFY(m_k2->grab().save(dir + "/k2-info.png"));
+    press(m_k2, "ChConfReturnBtn");
 
     // The controls: track bars in their schemes, the divider, the fader knobs and the glyphs.
     QWidget sheet;

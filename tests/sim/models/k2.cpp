@@ -44,7 +44,13 @@ K2Unit::K2Unit(const SimModelOptions& options, QObject* parent) : SimUnit(parent
         else if (key == QLatin1String("slow")) setReplyDelay(value.toInt());
         else if (key == QLatin1String("silent")) setSilent(value == "1");
         else if (key == QLatin1String("init")) m_initAfterMs = value.toInt();
+        else if (key == QLatin1String("erase")) eraseMs = value.toInt();
+        else if (key == QLatin1String("end")) sendEnd = value != "0";
+        else if (key == QLatin1String("refuse")) refused << value.toUpper();
+        else if (key == QLatin1String("wait")) gpiWait = value == "1";
     }
+    for (int p = 0; p < 5; ++p) gpi[p] = "00" + QByteArray(80, '0');
+    gpi[1] = "24" "00A10102" + QByteArray(72, '0');
     // A desk in use: a few strips on, faders up, one forced, one locked.
     strips[0].onA = strips[0].faderUp = true;
     strips[1].pfl = true;
@@ -106,7 +112,33 @@ void K2Unit::sendInitialising() { sendLine("K2 Mixer Initialising..."); }
 
 void K2Unit::handleLine(const QByteArray& line)
 {
-    if (isSilent() || isSilentFor(commandWord(line).toUpper())) return;
+    if (isSilent()) return;
+    if (board != 0) {
+        // A board being programmed takes every line as firmware.
+        (board == 1 ? firmware1 : firmware2) << line;
+        if (line.startsWith("S9")) {
+            board = 0;
+            if (sendEnd) reply({"End of programming"});
+        }
+        return;
+    }
+    if (isSilentFor(commandWord(line).toUpper())) return;
+    if (line == "DWN:" || line == "DST:") {
+        if (refused.contains(line.left(3))) {
+            reply({"NAK:"});
+            return;
+        }
+        const int which = line == "DWN:" ? 1 : 2;
+        reply({"Erasing..."});
+        if (eraseMs < 0) return;
+        m_erasing = true;
+        QTimer::singleShot(eraseMs, this, [this, which] {
+            m_erasing = false;
+            board = which;
+            reply({"ACK:"});
+        });
+        return;
+    }
     const QList<QByteArray> replies = answer(line);
     if (!replies.isEmpty()) reply(replies);
     if (line == "VER:" && m_initAfterMs >= 0) {
@@ -126,10 +158,64 @@ QList<QByteArray> K2Unit::answer(const QByteArray& line)
     if (line == "BSV:") return {"BOOT:" + boot};
     if (line == "SRQ:1?") return {status1()};
     if (line == "SRQ:2?") return {status2()};
+    // Factory settings, then the restart the panel asks for.
+    if (line == "SFD:" || line == "RST:") return {"ACK:"};
     if (bootLoader) return {};
 
     const QList<QByteArray> f = fields(line);
     auto bit = [](bool b) { return b ? '1' : '0'; };
+    if (!query && refused.contains(line.left(3))) return {"NAK:"};
+    // Channel words kept as text: the reply is the word, the id and the values.
+    static const QByteArrayList textWords = {"MCH:", "RMA:", "RMB:", "TMR:", "GTB:", "FOL:"};
+    if (textWords.contains(word)) {
+        const int k = line.size() > 4 ? stripOf(line.at(4)) : -1;
+        if (k < 0) return {"ERR:"};
+        if (word == "FOL:" && firmware < "1.36") return {"NAK:"};
+        Strip& st = strips[k];
+        QByteArray& v = word == "MCH:" ? st.mch : word == "RMA:" ? st.rma : word == "RMB:" ? st.rmb
+                      : word == "TMR:" ? st.tmr : word == "GTB:" ? st.gtb : st.fol;
+        if (query) return {word + line.mid(4, 1) + ',' + v};
+        QList<QByteArray> now = v.split(',');
+        // RMA/RMB: start, stop, mode, telco, auto; "2" keeps a flag, the mode is always set.
+        for (int i = 0; i < now.size() && i + 1 < f.size(); ++i) {
+            const bool mode = (word == "RMA:" || word == "RMB:") && i == 2;
+            if (mode || f.at(i + 1) == "0" || f.at(i + 1) == "1") now[i] = f.at(i + 1);
+        }
+        v = now.join(',');
+        return {"ACK:"};
+    }
+    if (word == "GPI:") {
+        const int p = line.size() > 4 ? line.at(4) - '1' : -1;
+        if (p < 0 || p > 4) return {"ERR:"};
+        if (query) {
+            QList<QByteArray> out;
+            if (gpiWait) out << "Please Wait...";
+            out << "GPI:" + line.mid(4, 1) + ",00" + gpi[p];
+            return out;
+        }
+        if (line.size() != 88) return {"ERR:"};
+        gpi[p] = line.mid(6);
+        return {"ACK:"};
+    }
+    static const QByteArrayList systemWords = {"COL:", "MTR:", "DIM:", "OPM:", "OPS:", "EEP:"};
+    if (systemWords.contains(word)) {
+        QByteArray& v = word == "COL:" ? col : word == "MTR:" ? mtr : word == "DIM:" ? dim : word == "OPM:" ? opm
+                      : word == "OPS:" ? ops : eep;
+        if (query) return {word + v + (word == "EEP:" ? ",0" : "")};
+        const QByteArray given = line.mid(4);
+        if (word == "MTR:") {
+            // MTR:<mode>,<intensity>: "2" keeps the mode, "8" the intensity.
+            QList<QByteArray> now = v.split(','), in = given.split(',');
+            if (in.size() > 0 && (in[0] == "0" || in[0] == "1")) now[0] = in[0];
+            if (in.size() > 1 && in[1] != "8") now[1] = in[1];
+            v = now.join(',');
+        } else if (word == "EEP:") {
+            if (given.startsWith("1,") && given.size() >= 3) v = "1," + given.mid(2, 1);
+        } else {
+            v = given;
+        }
+        return {"ACK:"};
+    }
     if (word == "CON:" || word == "PFL:" || word == "CHS:") {
         const int k = line.size() > 4 ? stripOf(line.at(4)) : -1;
         if (k < 0) return {"ERR:"};
@@ -142,6 +228,8 @@ QList<QByteArray> K2Unit::answer(const QByteArray& line)
             setFlag(st.onA, f, 1);
             setFlag(st.onB, f, 2);
             setFlag(st.onLock, f, 5);
+            setNumber(st.onModeA, f, 3, 2);
+            setNumber(st.onModeB, f, 4, 2);
             bool forced = st.forced;
             setFlag(forced, f, 6);
             if (forced != st.forced) {
