@@ -1181,31 +1181,15 @@ void TTesselFrm::BankClick(int bank)
     BankClicked = false;
 }
 
-void TTesselFrm::SourceClick(int source)
-{
-    if (RenameMode) {
-        if (DolbyInput && (ProgramsView || ChannelsView)) return;
-        QLabel* label = SourceLabels[source - 1];
-        BnkSrcRename->setText(label->text());
-        BnkSrcRename->show();
-        BSNameLabel->setText(QStringLiteral("Source Name"));
-        BSNameLabel->show();
-        BnkSrcRename->setFocus();
-        MarkRenameTarget(label);
-        return;
-    }
-    SourceClicked = true;
-    BankClicked = RightSourceClicked = false;
-    for (int k = 0; k < 10; ++k) highlight(SourceLabels[k], k == source - 1);
-    if (AutoUpload1->isChecked()) UploadChanges1Click();
-    SourceClicked = false;
-}
+void TTesselFrm::SourceClick(int source) { pickSource(SourceLabels, source, SourceClicked); }
 
-void TTesselFrm::RightSourceClick(int source)
+void TTesselFrm::RightSourceClick(int source) { pickSource(RightLabels, source, RightSourceClicked); }
+
+void TTesselFrm::pickSource(const std::array<TPanelClickLabel*, 10>& labels, int source, bool& clicked)
 {
     if (RenameMode) {
         if (DolbyInput && (ProgramsView || ChannelsView)) return;
-        QLabel* label = RightLabels[source - 1];
+        QLabel* label = labels[source - 1];
         BnkSrcRename->setText(label->text());
         BnkSrcRename->show();
         BSNameLabel->setText(QStringLiteral("Source Name"));
@@ -1214,11 +1198,12 @@ void TTesselFrm::RightSourceClick(int source)
         MarkRenameTarget(label);
         return;
     }
-    RightSourceClicked = true;
-    BankClicked = SourceClicked = false;
-    for (int k = 0; k < 10; ++k) highlight(RightLabels[k], k == source - 1);
+    // Only this click is the one Upload Changes reports.
+    BankClicked = SourceClicked = RightSourceClicked = false;
+    clicked = true;
+    for (int k = 0; k < 10; ++k) highlight(labels[k], k == source - 1);
     if (AutoUpload1->isChecked()) UploadChanges1Click();
-    RightSourceClicked = false;
+    clicked = false;
 }
 
 void TTesselFrm::UploadChanges1Click()

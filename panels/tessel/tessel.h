@@ -140,6 +140,9 @@ protected:
     void PaintFormImage(QImage& picture) override;
 
 private:
+    // A source on the left or right list clicked: renamed, or chosen and
+    // reported (Auto-Upload).
+    void pickSource(const std::array<TPanelClickLabel*, 10>& labels, int source, bool& clicked);
     void buildSystemPage();
     void buildMainPage();
     void wireTessel();
