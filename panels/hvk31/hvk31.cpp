@@ -224,12 +224,8 @@ void THVK31Frm::buildDialPanel()
     for (QLabel* l : {LineLabel, static_cast<QLabel*>(TopLineLabel)}) l->installEventFilter(this);
 
     auto key = [this](const char* name, const QString& caption, const QRect& place) {
-        auto* b = new TzcFancyButton(DialPanel);
-        b->setObjectName(QLatin1String(name));
+        auto* b = MakeButton(DialPanel, name, caption, place);
         b->setFont(SkinFont(12, true));
-        b->setGeometry(place);
-        SkinArt::Dress(b);
-        b->SetCaption(caption);
         return b;
     };
     // The key pad: 1 to 9 in three rows, then Clear, 0 and Dial.
@@ -307,13 +303,8 @@ void THVK31Frm::buildBook(QWidget* parent)
         row.panel->installEventFilter(this);
     }
 
-    auto button = [this, parent](const char* name, const QString& caption, const QRect& place) {
-        auto* b = new TzcFancyButton(parent);
-        b->setObjectName(QLatin1String(name));
-        b->setFont(SkinFont(11, true));
-        b->setGeometry(place);
-        SkinArt::Dress(b);
-        b->SetCaption(caption);
+    auto button = [parent](const char* name, const QString& caption, const QRect& place) {
+        auto* b = MakeButton(parent, name, caption, place);
         b->setProperty("Tag", 0);
         return b;
     };

@@ -40,14 +40,7 @@ QLabel* valueLabel(const char* name, const QString& text, QWidget* parent)
 
 TzcFancyButton* skinButton(const char* name, const QString& text, QWidget* parent)
 {
-    auto* b = new TzcFancyButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFont(TSerialPanel::SkinFont(11, true));
-    b->resize(110, 22);
-    SkinArt::Dress(b);
-    b->SetCaption(text);
-    b->setToolTip(text);
-    return b;
+    return TSerialPanel::MakeButton(parent, name, text, QRect(0, 0, 110, 22));
 }
 } // namespace
 

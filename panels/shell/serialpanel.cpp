@@ -847,6 +847,19 @@ QFont TSerialPanel::SkinFont(int pixelSize, bool bold)
     return font;
 }
 
+TzcFancyButton* TSerialPanel::MakeButton(QWidget* parent, const char* name, const QString& caption,
+                                         const QRect& place, const QString& hint)
+{
+    auto* b = new TzcFancyButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFont(SkinFont(11, true));
+    b->setGeometry(place);
+    SkinArt::Dress(b);
+    b->SetCaption(caption);
+    b->setToolTip(hint.isEmpty() ? caption : hint);
+    return b;
+}
+
 QString TSerialPanel::ReplyField(const QString& text, int n)
 {
     return ReplyFields(text).Field(n, u'_');

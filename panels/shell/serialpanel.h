@@ -104,6 +104,10 @@ public:
 
     // The suite's Tahoma at a pixel size.
     static QFont SkinFont(int pixelSize, bool bold = false);
+    // A skinned push button with a bold caption (its tool tip too, unless a
+    // hint is given), dressed for its place.
+    static TzcFancyButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& place,
+                                      const QString& hint = QString());
     // The n-th ("_"-separated) field of a status text, from 1; empty beyond the last.
     static QString ReplyField(const QString& text, int n);
     // A status field as a decimal number (blanks around it and a sign allowed);

@@ -259,13 +259,7 @@ void TTesselFrm::buildSystemPage()
                   QRect(14, 38, 700, 18));
     CurrentStateLabel->setFont(SkinFont(12, true));
     auto button = [pg](const char* name, const QString& text, const QRect& place) {
-        auto* b = new TzcFancyButton(pg);
-        b->setObjectName(QLatin1String(name));
-        b->setFont(SkinFont(11, true));
-        b->setGeometry(place);
-        SkinArt::Dress(b);
-        b->SetCaption(text);
-        return b;
+        return MakeButton(pg, name, text, place);
     };
     C_DButton = button("C_DButton", QStringLiteral("Connect"), QRect(14, 70, 150, 26));
     UpdateFileButton = button("UpdateFileButton", QStringLiteral("Update Firmware"), QRect(14, 110, 180, 26));

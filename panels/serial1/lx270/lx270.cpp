@@ -462,19 +462,6 @@ void TLX270Frm::PaintFormImage(QImage& picture)
     SkinArt::DrawPod(picture, QRect(8, 40, 584, 66));
 }
 
-TzcFancyButton* TLX270Frm::MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& place,
-                                      const QString& hint)
-{
-    auto* b = new TzcFancyButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFont(SkinFont(11, true));
-    b->setGeometry(place);
-    SkinArt::Dress(b);
-    b->SetCaption(caption);
-    b->setToolTip(hint.isEmpty() ? caption : hint);
-    return b;
-}
-
 // ---------------------------------------------------------------- link
 
 void TLX270Frm::ShowCommState(int state)

@@ -189,9 +189,6 @@ public slots:
     void DeleteClick();
     void SendSequenceStep();
 
-    // A skinned push button with a caption, dressed for its size.
-    static TzcFancyButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& place,
-                                      const QString& hint = QString());
 
 protected:
     void PaintFormImage(QImage& picture) override;

@@ -132,14 +132,7 @@ void TLxFamilyFrm::buildMiscPage()
     CurrentStateLabel->setGeometry(10, 80, 530, 18);
 
     auto button = [pg](const char* name, const QString& text, int x, int y) {
-        auto* b = new TzcFancyButton(pg);
-        b->setObjectName(QLatin1String(name));
-        b->setFont(SkinFont(11, true));
-        b->setGeometry(x, y, 130, 24);
-        SkinArt::Dress(b);
-        b->SetCaption(text);
-        b->setToolTip(text);
-        return b;
+        return MakeButton(pg, name, text, QRect(x, y, 130, 24));
     };
     C_DButton = button("C_DButton", QStringLiteral("Connect"), 10, 106);
     UpdateFileButton = button("UpdateFileButton", QStringLiteral("Update Firmware"), 150, 106);

@@ -131,14 +131,8 @@ void TLX140Frm::buildSetupPage()
     DelayEdit->setObjectName(QStringLiteral("DelayEdit"));
     DelayEdit->setGeometry(252, 54, 90, 22);
     DelayEdit->installEventFilter(this);
-    auto button = [this, g](const char* name, const QString& text, const QRect& place) {
-        auto* b = new TzcFancyButton(g);
-        b->setObjectName(QLatin1String(name));
-        b->setFont(SkinFont(11, true));
-        b->setGeometry(place);
-        SkinArt::Dress(b);
-        b->SetCaption(text);
-        return b;
+    auto button = [g](const char* name, const QString& text, const QRect& place) {
+        return MakeButton(g, name, text, place);
     };
     UpBtn = button("UpBtn", QStringLiteral("+"), QRect(348, 53, 26, 24));
     DnBtn = button("DnBtn", QStringLiteral("-"), QRect(378, 53, 26, 24));

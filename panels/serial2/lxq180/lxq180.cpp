@@ -194,14 +194,7 @@ void TLXQ180Frm::buildMiscPage()
     CurrentStateLabel->setGeometry(12, 164, 376, 18);
 
     auto button = [pg](const char* name, const QString& text, int x, int y) {
-        auto* b = new TzcFancyButton(pg);
-        b->setObjectName(QLatin1String(name));
-        b->setFont(SkinFont(11, true));
-        b->setGeometry(x, y, 120, 24);
-        SkinArt::Dress(b);
-        b->SetCaption(text);
-        b->setToolTip(text);
-        return b;
+        return MakeButton(pg, name, text, QRect(x, y, 120, 24));
     };
     C_DButton = button("C_DButton", QStringLiteral("Connect"), 12, 190);
     UpdateFileButton = button("UpdateFileButton", QStringLiteral("Update Firmware"), 140, 190);

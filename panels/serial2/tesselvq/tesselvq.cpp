@@ -116,14 +116,7 @@ TzLed* lamp(QWidget* parent, const char* name, int x, int y, TzLed::LedColorType
 
 TzcFancyButton* skinButton(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
-    auto* b = new TzcFancyButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFont(TSerialPanel::SkinFont(11, true));
-    b->setGeometry(place);
-    SkinArt::Dress(b);
-    b->SetCaption(text);
-    b->setToolTip(text);
-    return b;
+    return TSerialPanel::MakeButton(parent, name, text, place);
 }
 
 QSpinBox* spin(QWidget* parent, const QString& name, int min, int max, int step, int value, const QRect& place)
