@@ -22,6 +22,8 @@ SerialSettings SerialLinkControl::settings() const { return m_transport->setting
 
 void SerialLinkControl::apply(const SerialSettings& s) { m_transport->apply(s); }
 
+void SerialLinkControl::setSoftwareFlowControl(bool on) { m_transport->port()->SetSwFlowControl(on); }
+
 bool SerialLinkControl::loadSaved()
 {
     SerialSettings line = settings();

@@ -63,6 +63,9 @@ public:
     SerialSettings settings() const;
     void apply(const SerialSettings& settings);
     const SerialRules& rules() const { return m_rules; }
+    // XON/XOFF on the running port, for a unit that wants it only at times
+    // (during a firmware stream); rules().xonXoff is what the port starts with.
+    void setSoftwareFlowControl(bool on);
 
     // The saved settings (registry "com"): load puts those present on the
     // port and returns false when none are saved; save writes all five.

@@ -6,10 +6,8 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "framework/tdevice/vokmessages.h"
 #include "link/datafolder.h"
-#include "link/serialtransport.h"
 #include "panels/hld/protocollibrary.h"
 #include "panels/serial2/common/lxfamily.h"
-#include "platform/serial/commport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -524,7 +522,7 @@ void THLDFrm::setTick(int ms) { engine()->setStatusTick(ms); }
 
 void THLDFrm::setFlowControl(bool on)
 {
-    if (SerialTransport* t = serialLink() ? serialLink()->serial() : nullptr) t->port()->SetSwFlowControl(on);
+    if (serialLink()) serialLink()->setSoftwareFlowControl(on);
 }
 
 void THLDFrm::QueueCommand(const QString& command)

@@ -8,7 +8,6 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "framework/tdevice/vokmessages.h"
 #include "link/linkchecks.h"
-#include "link/serialtransport.h"
 #include "panels/serial2/common/lxfamily.h"
 #include "platform/windows/msgdlg.h"
 
