@@ -1010,6 +1010,22 @@ void TSerialPanel::PlaceDeviceInfoRows(int top, int pitch, int captionX, int cap
     if (bright) lblFile->setPalette(valuePal);
 }
 
+void TSerialPanel::PlaceUploadDisplay(QWidget* page, int left, int width, int fileTop, int gaugeTop, int resultTop)
+{
+    const struct { QWidget* part; const char* name; QRect place; } parts[] = {
+        {FileLabel, "UpdateFileLabel", QRect(left, fileTop, 40, 18)},
+        {lblFile, "lblUpdateFileName", QRect(left + 44, fileTop, width - 44, 18)},
+        {pbProgress, "pbFileProgress", QRect(left, gaugeTop, width, 16)},
+        {lblUpload, "lblUploadFile", QRect(left, resultTop, 300, 18)},
+    };
+    for (const auto& p : parts) {
+        p.part->setParent(page);
+        p.part->setObjectName(QLatin1String(p.name));
+        p.part->setGeometry(p.place);
+        p.part->hide();
+    }
+}
+
 void TSerialPanel::QueueSerialNumberChange()
 {
     const QString serial = edtSerialNumber->text();

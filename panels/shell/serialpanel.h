@@ -247,6 +247,12 @@ protected:
     // and Close buttons along the title band. The shell places them for a
     // 600-pixel-wide panel; a panel of another width places them again.
     void PlaceTitleParts(int captionWidth, int menuX, int lampsX, int minimiseX);
+    // Puts the upload display on a Misc page under the names it has there
+    // ("UpdateFileLabel", "lblUpdateFileName", "pbFileProgress",
+    // "lblUploadFile"), hidden until an upload shows it: the file row at
+    // fileTop, the gauge at gaugeTop and the result at resultTop, from left
+    // and width wide.
+    void PlaceUploadDisplay(QWidget* page, int left, int width, int fileTop, int gaugeTop, int resultTop);
     // Lays the device information out: the Product, Basecode, Firmware,
     // Serial No., Status and RS-232 rows, each a caption at captionX and its
     // value at valueX, pitch apart from the top, then the upload file row.

@@ -424,22 +424,8 @@ void TLX270Frm::buildMiscPage()
                                                                   edtSerialNumber));
     edtSerialNumber->hide();
 
-    // The shell's upload display, under this panel's names.
-    FileLabel->setParent(pg);
-    FileLabel->setObjectName(QStringLiteral("UpdateFileLabel"));
-    FileLabel->setGeometry(10, 140, 40, 18);
-    lblFile->setParent(pg);
-    lblFile->setObjectName(QStringLiteral("lblUpdateFileName"));
-    lblFile->setGeometry(54, 140, 400, 18);
-    lblUpload->setParent(pg);
-    lblUpload->setObjectName(QStringLiteral("lblUploadFile"));
-    lblUpload->setGeometry(10, 190, 300, 18);
-    pbProgress->setParent(pg);
-    pbProgress->setObjectName(QStringLiteral("pbFileProgress"));
-    pbProgress->setGeometry(10, 166, 540, 16);
-    for (QWidget* w : {static_cast<QWidget*>(FileLabel), static_cast<QWidget*>(lblFile),
-                       static_cast<QWidget*>(lblUpload), static_cast<QWidget*>(pbProgress)})
-        w->hide();
+    PlaceUploadDisplay(pg, 10, 540, 140, 166, 190);
+    lblFile->resize(400, 18);
 
     connect(C_DButton, &TzcFancyButton::clicked, this, &TLX270Frm::Connect1Click);
     connect(UpdateFileButton, &TzcFancyButton::clicked, this, &TLX270Frm::UploadFirmware1Click);

@@ -150,23 +150,8 @@ void TLxFamilyFrm::buildMiscPage()
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), edtSerialNumber));
     edtSerialNumber->hide();
 
-    // The shell's upload display, under this panel's names.
-    FileLabel->setParent(pg);
-    FileLabel->setObjectName(QStringLiteral("UpdateFileLabel"));
-    FileLabel->setGeometry(10, 168, 40, 18);
-    lblFile->setParent(pg);
-    lblFile->setObjectName(QStringLiteral("lblUpdateFileName"));
-    lblFile->setGeometry(54, 168, 480, 18);
-    pbProgress->setParent(pg);
-    pbProgress->setObjectName(QStringLiteral("pbFileProgress"));
-    pbProgress->setGeometry(10, 190, 530, 16);
+    PlaceUploadDisplay(pg, 10, 530, 168, 190, 210);
     pbProgress->SetMax(150);
-    lblUpload->setParent(pg);
-    lblUpload->setObjectName(QStringLiteral("lblUploadFile"));
-    lblUpload->setGeometry(10, 210, 300, 18);
-    for (QWidget* w : {static_cast<QWidget*>(FileLabel), static_cast<QWidget*>(lblFile),
-                       static_cast<QWidget*>(lblUpload), static_cast<QWidget*>(pbProgress)})
-        w->hide();
 
     connect(C_DButton, &TzcFancyButton::clicked, this, &TLxFamilyFrm::Connect1Click);
     connect(UpdateFileButton, &TzcFancyButton::clicked, this, &TLxFamilyFrm::UploadFirmware1Click);

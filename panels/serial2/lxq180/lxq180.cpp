@@ -212,25 +212,11 @@ void TLXQ180Frm::buildMiscPage()
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,7}")), edtSerialNumber));
     edtSerialNumber->setVisible(factoryMode());
 
-    // The shell's upload display, under this panel's names.
-    FileLabel->setParent(pg);
-    FileLabel->setObjectName(QStringLiteral("UpdateFileLabel"));
+    PlaceUploadDisplay(pg, 12, 376, 252, 274, 294);
+    lblUpload->resize(376, 18);
     FileLabel->setText(QStringLiteral("File:"));
-    FileLabel->setGeometry(12, 252, 40, 18);
-    lblFile->setParent(pg);
-    lblFile->setObjectName(QStringLiteral("lblUpdateFileName"));
-    lblFile->setGeometry(54, 252, 334, 18);
-    pbProgress->setParent(pg);
-    pbProgress->setObjectName(QStringLiteral("pbFileProgress"));
-    pbProgress->setGeometry(12, 274, 376, 16);
     pbProgress->SetColor(Qt::black);
     pbProgress->SetBarColor(QColor(0, 255, 0));
-    lblUpload->setParent(pg);
-    lblUpload->setObjectName(QStringLiteral("lblUploadFile"));
-    lblUpload->setGeometry(12, 294, 376, 18);
-    for (QWidget* w : {static_cast<QWidget*>(FileLabel), static_cast<QWidget*>(lblFile),
-                       static_cast<QWidget*>(lblUpload), static_cast<QWidget*>(pbProgress)})
-        w->hide();
 
     // General options.
     auto* general = new QGroupBox(QStringLiteral("General"), pg);
