@@ -8,6 +8,7 @@ packages=(
   qtkeychain-qt6-dev
   libssl-dev openssl
   iproute2
+  poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
