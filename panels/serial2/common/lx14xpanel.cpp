@@ -258,11 +258,7 @@ void TLX14xFrm::installRows()
 {
     const auto begins = [](const QString& line, const char* prefix) { return line.startsWith(QLatin1String(prefix)); };
     engine()->setPanelRows(QList<DispatchRow>{
-        DispatchRow::is({QStringLiteral("SRQ:")}, [this, begins](const QString& line, const QString&) {
-            if (!begins(line, "STA:") && !begins(line, "SRQ:")) return Verdict::Reject;
-            if (line.size() >= 5) DecodeStatus(line);
-            return Verdict::Accept;
-        }),
+        statusRow([this](const QString& line) { DecodeStatus(line); }),
         // A field that is no number leaves its control as it was: the reply
         // is taken all the same.
         DispatchRow::is({QStringLiteral("FPS:")}, [this, begins](const QString& line, const QString&) {

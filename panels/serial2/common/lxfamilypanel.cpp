@@ -159,6 +159,16 @@ void TLxFamilyFrm::buildMiscPage()
     connect(edtSerialNumber, &QLineEdit::returnPressed, this, &TLxFamilyFrm::edtSerialNumberKeyPress);
 }
 
+DispatchRow TLxFamilyFrm::statusRow(std::function<void(const QString&)> decode)
+{
+    return DispatchRow::is({QStringLiteral("SRQ:")}, [decode](const QString& line, const QString&) {
+        if (!line.startsWith(QLatin1String("STA:")) && !line.startsWith(QLatin1String("SRQ:")))
+            return Verdict::Reject;
+        if (line.size() >= 5) decode(line);
+        return Verdict::Accept;
+    });
+}
+
 QList<DispatchRow> TLxFamilyFrm::familyRows()
 {
     const auto begins = [](const QString& line, const char* prefix) { return line.startsWith(QLatin1String(prefix)); };

@@ -99,6 +99,9 @@ protected:
 
     // The family's reply rows after a panel's own: "FPL:" and the firmware download.
     QList<DispatchRow> familyRows();
+    // The status poll's row: "SRQ:" asked, "STA:" or "SRQ:" taken, a reply
+    // longer than its word handed to `decode`.
+    static DispatchRow statusRow(std::function<void(const QString&)> decode);
     // Lists and edits in the application's colours, once every page is built.
     void finishPages();
     void showMiscOnly();

@@ -346,11 +346,7 @@ void TLX170Frm::installRows()
 {
     const auto begins = [](const QString& line, const char* prefix) { return line.startsWith(QLatin1String(prefix)); };
     engine()->setPanelRows(QList<DispatchRow>{
-        DispatchRow::is({QStringLiteral("SRQ:")}, [this, begins](const QString& line, const QString&) {
-            if (!begins(line, "STA:") && !begins(line, "SRQ:")) return Verdict::Reject;
-            if (line.size() >= 5) DecodeStatus(line);
-            return Verdict::Accept;
-        }),
+        statusRow([this](const QString& line) { DecodeStatus(line); }),
         // A settings reply with a field that is no number is not taken: the
         // poll runs into its time-out, and the next one asks again.
         DispatchRow::is({QStringLiteral("FPS:")}, [this, begins](const QString& line, const QString&) {
