@@ -6,7 +6,10 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "framework/tdevice/vokmessages.h"
 #include "link/datafolder.h"
+#include "panels/hld/hlddefine.h"
+#include "panels/hld/hldlearn.h"
 #include "panels/hld/protocollibrary.h"
+#include "platform/windows/msgdlg.h"
 #include "panels/serial2/common/lxfamily.h"
 
 #include <QAction>
@@ -201,6 +204,7 @@ void THLDFrm::buildForm()
     // The options model's settings are read again whenever its page shows.
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (PageControl->currentWidget() == TS_CodeSet && m_editing) CS_CancelBtnClick();
+        if (PageControl->currentWidget() == TS_Protocol) ProtocolPage->PageEntered();
         if (PageControl->currentWidget() == TS_Info && m_unit.HasOptions && m_linkUp)
             QueueCommand(QStringLiteral("OPT:?"));
     });
@@ -212,9 +216,12 @@ void THLDFrm::buildForm()
 
     buildInfoPage();
     buildOptionsGroup();
+    ProtocolPage = new HldProtocolPage(TS_Protocol, {&m_protocols, &m_protocolNames, &THLDFrm::ProtocolFilePath});
     buildCodeSetPage();
     buildUpgradePage();
-    makeLabel(TS_Protocol, "PE_Placeholder", QStringLiteral("Define Protocols"), {16, 16, 300, 20});
+    connect(ProtocolPage, &HldProtocolPage::protocolAppended, this, [this](const QString& name) { CS_Protocol->addItem(name); });
+    connect(ProtocolPage, &HldProtocolPage::nameRefused, this,
+            [this](const QString& why) { MessageDlg(why, mtWarning, mbOK, this); });
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -354,17 +361,17 @@ void THLDFrm::buildCodeSetPage()
     CS_DefBox = makeGroup(TS_CodeSet, "CS_DefBox", QStringLiteral("Select Codeset Definitions"), {8, 8, 664, 64});
     CS_CodeSetBox = new QComboBox(CS_DefBox);
     CS_CodeSetBox->setObjectName(QStringLiteral("CS_CodeSetBox"));
-    CS_CodeSetBox->setGeometry(10, 26, 400, 24);
+    CS_CodeSetBox->setGeometry(10, 26, 300, 24);
     for (int n = 0; n < 10; ++n) CS_CodeSetBox->addItem(slotRowText(n, m_slots[size_t(n)]));
     connect(CS_CodeSetBox, &QComboBox::currentIndexChanged, this, &THLDFrm::CS_CodeSetBoxChange);
-    CS_ClearBtn = makeXiButton(CS_DefBox, "CS_ClearBtn", QStringLiteral("Clear"), {424, 25, 80, 26});
+    CS_ClearBtn = makeXiButton(CS_DefBox, "CS_ClearBtn", QStringLiteral("Clear"), {384, 25, 60, 26});
     CS_ClearBtn->setEnabled(false);
     connect(CS_ClearBtn, &TXiButton::clicked, this, &THLDFrm::CS_ClearBtnClick);
-    CS_EditBtn = makeXiButton(CS_DefBox, "CS_EditBtn", QStringLiteral("Edit"), {512, 25, 70, 26});
+    CS_EditBtn = makeXiButton(CS_DefBox, "CS_EditBtn", QStringLiteral("Edit"), {450, 25, 60, 26});
     connect(CS_EditBtn, &TXiButton::clicked, this, &THLDFrm::CS_EditBtnClick);
-    CS_SaveBtn = makeXiButton(CS_DefBox, "CS_SaveBtn", QStringLiteral("Save"), {424, 25, 80, 26});
+    CS_SaveBtn = makeXiButton(CS_DefBox, "CS_SaveBtn", QStringLiteral("Save"), {384, 25, 60, 26});
     connect(CS_SaveBtn, &TXiButton::clicked, this, &THLDFrm::CS_SaveBtnClick);
-    CS_CancelBtn = makeXiButton(CS_DefBox, "CS_CancelBtn", QStringLiteral("Cancel"), {512, 25, 70, 26});
+    CS_CancelBtn = makeXiButton(CS_DefBox, "CS_CancelBtn", QStringLiteral("Cancel"), {450, 25, 60, 26});
     connect(CS_CancelBtn, &TXiButton::clicked, this, &THLDFrm::CS_CancelBtnClick);
 
     CS_PDBox = makeGroup(TS_CodeSet, "CS_PDBox", QStringLiteral("Control Set Data"), {8, 78, 664, 422});
@@ -383,6 +390,7 @@ void THLDFrm::buildCodeSetPage()
     for (int r = 1; r <= 36; ++r) CS_Grid->setItem(r, 0, new QTableWidgetItem(kButtonRows.at(r - 1)));
     CS_Grid->verticalHeader()->setDefaultSectionSize(20);
     buildCodeSetEditor();
+    buildLearnBox();
     ShowSlotDetails();
     CS_CancelBtnClick();
 }
@@ -559,6 +567,7 @@ void THLDFrm::onTickStarting(bool open)
     }
     if (open) return;
     if (m_linkUp) {
+        abandonLearning();
         m_linkUp = false;
         m_programmingAllowed = false;
         ShowStatus(kDisconnected);
@@ -575,6 +584,7 @@ void THLDFrm::onHeadTimedOut(const QString&)
     // again at the slow pace; the pages and the rest of the queue stay.
     setTick(3000);
     m_state = 2;
+    abandonLearning();
     m_linkUp = false;
     m_programmingAllowed = false;
     ShowStatus(kDisconnected);
@@ -597,6 +607,8 @@ QStringList THLDFrm::IdleCommand()
     }
     if (m_state > kLastStartUpState) {
         setTick(500);
+        // While learning the unit is asked for its samples instead; not while it samples.
+        if (m_learn->state() != lsIdle) return engine()->unitBusy() ? QStringList() : QStringList{QStringLiteral("LRN:?")};
         return {QStringLiteral("SRQ:?")};
     }
     setTick(50);
@@ -624,6 +636,7 @@ void THLDFrm::LoadProtocols()
     m_protocolNames = lib.names;
     CS_Protocol->clear();
     CS_Protocol->addItems(m_protocolNames);
+    ProtocolPage->ProtocolsLoaded();
     if (!lib.fileFound)
         MessageForm->Execute(QStringLiteral("Protocol Library"), QStringLiteral("No Protocol.Ini file - Please re-install"), 20);
 }
@@ -678,6 +691,7 @@ Verdict THLDFrm::DispatchReply(const QString& received, const QString& headText)
     else if (word == QLatin1String("MAP")) ok = ParseMAP(line, query);
     else if (word == QLatin1String("OPT")) ok = ParseOPT(line, query);
     else if (word == QLatin1String("SRQ")) ok = ParseSRQ(line);
+    else if (word == QLatin1String("LRN")) ok = ParseLRN(line);
     else if (word == QLatin1String("WSN")) {
         // The serial-number write is answered by the bare word.
         ok = line == QLatin1String("ACK") || line == QLatin1String("ERR");
@@ -1343,6 +1357,7 @@ void THLDFrm::CS_EditBtnClick()
     CS_SaveBtn->show();
     CS_CancelBtn->show();
     CS_CodeSetBox->setEnabled(false);
+    CS_LoadBtn->setEnabled(false);
     const QSignalBlocker quiet(CS_Version);
     if (m_work.defined()) {
         CS_Version->setValue(m_work.version().toInt());
@@ -1384,6 +1399,8 @@ void THLDFrm::CS_CancelBtnClick()
     CS_EditBtn->show();
     CS_ClearBtn->show();
     CS_CodeSetBox->setEnabled(true);
+    CS_LoadBtn->setEnabled(true);
+    showLearnBox(false);
     CS_EditBtn->setEnabled(true);
     CS_CodeSetBoxChange();
     ClearCodeSetEditFlags();
@@ -1406,6 +1423,7 @@ void THLDFrm::CS_SaveBtnClick()
     m_work.setDescription(description);
     const int n = std::max(0, CS_CodeSetBox->currentIndex());
     m_slots[size_t(n)] = m_work;
+    WriteCodeSetFileOf(n);
     if (m_editMarks & 1) {
         SendCodeSetHeader(n);
         ShowSlotRow(n);

@@ -11,6 +11,9 @@
 #include <array>
 #include <memory>
 
+class HldLearnMachine;
+class HldProtocolPage;
+class QProgressBar;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -41,6 +44,7 @@ public:
     bool editingCodeSet() const { return m_editing; }
     const QList<IrProtocol>& protocols() const { return m_protocols; }
     const QStringList& protocolNames() const { return m_protocolNames; }
+    const HldLearnMachine& learning() const;
     // The path of the user's protocol library.
     static QString ProtocolFilePath();
 
@@ -107,6 +111,24 @@ public:
     QCheckBox* CS_NoFuncCB;
     QCheckBox* CS_AutoRepeatCB;
     QCheckBox* CS_RepeatCodeCB;
+    TXiButton* CS_LoadBtn;
+    TXiButton* LoadCfgBtn;
+    TXiButton* SaveCfgBtn;
+    TXiButton* CS_LearnCodeBtn;
+    TXiButton* CS_TestCodeBtn;
+    TXiButton* CS_StepCodeBtn;
+    TXiButton* CS_LearnProtocolBtn;
+    QGroupBox* CS_RCBox;
+    QLabel* lblLearn;
+    QProgressBar* LearnBar;
+    QLineEdit* CS_RCCodeValue;
+    QLineEdit* CS_RCDevID;
+    TXiButton* CS_LearnAcceptBtn;
+    TXiButton* CS_LearnAddBtn;
+    TXiButton* CS_LearnCancelBtn;
+
+    // The Define Protocols page's parts and handlers.
+    HldProtocolPage* ProtocolPage;
 
     QGroupBox* ElGroupBox2;
     QLabel* BootStrapLabel;
@@ -147,6 +169,18 @@ public slots:
     void CS_CodeSetBoxChange();
     void SetSerialNumberBtnClick();
     void UpdateFirmwareButtonClick();
+    void CS_LoadBtnClick();
+    void LoadCfgBtnClick();
+    void SaveCfgBtnClick();
+    void CS_LearnCodeBtnClick();
+    void CS_LearnAcceptBtnClick();
+    void CS_LearnAddBtnClick();
+    void CS_LearnCancelBtnClick();
+    void CS_TestCodeBtnClick();
+    void CS_StepCodeBtnClick();
+    void CS_LearnProtocolBtnClick();
+    void PE_AcceptBtnClick();
+    void PE_CancelBtnClick();
     void ShowDeviceError(int number);
     void ShowReplyError(const QString& text);
 
@@ -204,6 +238,20 @@ private:
     ButtonCode& selectedButton();
     void SendCodeSetHeader(int slot);
     void SendCodeSetCodes(int slot);
+    // Learning and files (hldmonlearn.cpp).
+    void buildLearnBox();
+    bool ParseLRN(const QString& line);
+    void prepareLearning();
+    void showLearnProgress();
+    void enableLearnResultButtons();
+    void ShowCodeSelectForLearning();
+    void ShowCodeSelectForEditing();
+    void endProtocolLearning();
+    void showPageQuietly(QWidget* page);
+    void showSampling();
+    void showLearnBox(bool on);
+    void abandonLearning();
+    void WriteCodeSetFileOf(int slot);
 
     std::array<CodeSetSlot, 10> m_slots;
     QList<IrProtocol> m_protocols;
@@ -226,4 +274,6 @@ private:
     bool m_codeChanged = false;
     bool m_versionChanged = false;
     bool m_protocolChanged = false;
+    std::unique_ptr<HldLearnMachine> m_learn;
+    ButtonCode m_learnEntry{};
 };

@@ -3,12 +3,11 @@
 // every built-in layout synthesised, captured and classified back to its
 // device and code, also with jitter and glitches.
 #include "panels/hld/ircapture.h"
-#include "irframes.h"
+#include "sim/models/hldframes.h"
 
 #include <QTest>
 #include "common/vokqtest.h"
 
-Q_DECLARE_METATYPE(IrFrame)
 
 namespace tst_ircapture {
 

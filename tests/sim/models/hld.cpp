@@ -86,6 +86,47 @@ void HldUnit::finishErase()
     answerCommon("DWN:", {});
 }
 
+void HldUnit::finishSampling() { sendXon(); }
+
+void HldUnit::learn(const QByteArray& arg)
+{
+    using namespace hldsim;
+    if (arg.startsWith("?")) {
+        if (learnMode == "T1") {
+            QByteArray samples;
+            for (int i = 0; i < 10; ++i) samples += "0050 00D2 ";
+            return answer("LRN:00 " + samples + "0190 0384 ");
+        }
+        if (learnMode != "T2" && learnMode != "T3") return answer("LRN:00");
+        if (learnTimeout) {
+            learnTimeout = false;
+            return answer("LRN:80");
+        }
+        if (learnEmptyReplies > 0) {
+            --learnEmptyReplies;
+            return answer("LRN:00");
+        }
+        IrFrame frame = learnFrame;
+        if (learnOtherButtons > 0) {
+            --learnOtherButtons;
+            frame.code ^= 0x01;
+            frame.code2 ^= 0x01;
+        }
+        return answer("LRN:00 " + SynthesiseLearnText(frame).toLatin1());
+    }
+    if (arg.startsWith("M")) {
+        measuredModulation = arg.mid(1);
+        return reply({"ACK:"});
+    }
+    learnMode = arg.left(2);
+    reply({"ACK:"});
+    // Sampling the handset: busy until the button has been caught.
+    if (learnMode == "T2" || learnMode == "T3") {
+        sendXoff();
+        if (!holdSampling) finishSampling();
+    }
+}
+
 void HldUnit::handleLine(const QByteArray& raw)
 {
     using namespace hldsim;
@@ -102,6 +143,11 @@ void HldUnit::handleLine(const QByteArray& raw)
     if (word == "BSV:") return answer("BOOT:1.02");
     if (word == "SER:") return answer("SER:" + serial);
     if (word == "SRQ:") return answer(statusReply());
+    if (word == "LRN:") return learn(arg);
+    if (word == "SND:") {
+        sentCodes << arg.toInt(nullptr, 16);
+        return reply({"ACK:"});
+    }
     if (word == "DWN:") {
         sendXoff();   // erasing
         if (!holdErase) finishErase();

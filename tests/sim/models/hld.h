@@ -17,6 +17,16 @@
 //   unit.podWritesHex = true;                  // "POD:=12" read as 0x12 (else decimal 12)
 //   unit.setSilent(true);                      // says nothing at all
 //
+// Learn mode ("LRN:T1" carrier, "LRN:T2" button, "LRN:T3" repeat capture,
+// "LRN:T0" end, "LRN:M..." the measured carrier; each answered "ACK:"):
+//   unit.learnFrame = {...};                   // what the handset sends (IrFrame, hldframes.h)
+//   unit.learnOtherButtons = 1;                // the next captures are of another button
+//   unit.learnEmptyReplies = 2;                // the next polls hold no sample
+//   unit.learnTimeout = true;                  // the next capture reply has the status bit 7
+//   unit.holdSampling = true;                  // XOFF after the capture "ACK:"; finishSampling() -> XON
+// "LRN:?" is answered with the carrier samples ("LRN:00 " + ten (80, 210)
+// and one (400, 900)) or the capture's sample words; "SND:hh" with "ACK:".
+//
 // Replies: "UID:<uid>", "VER:2.14", "BOOT:1.02" (to "BSV:?"), "SER:<7 digits>",
 // "DES:<description>", "POD:<2 hex>", "MAP:a_b_c_d_e", "IRP:n:<176 hex>",
 // "IRS:n:<164 hex>", "STA:mm_cc_ff", "OPT:bb_m"; settings "ACK:" (the
@@ -24,6 +34,7 @@
 // after the erase, then every line is firmware until ":00000001FF".
 //
 // vok-sim --option: boot=1 prog=0 split=1 erase=hold err=<n> pod=hex
+#include "sim/models/hldframes.h"
 #include "sim/models/serialunit.h"
 
 #include <array>
@@ -54,12 +65,22 @@ public:
     std::array<QByteArray, 10> slotHeader;   // hex after "IRP:n:"
     std::array<QByteArray, 10> slotCodes;    // hex after "IRS:n:"
 
+    IrFrame learnFrame;                      // NEC, device 0, code 0 until set
+    int learnOtherButtons = 0;
+    int learnEmptyReplies = 0;
+    bool learnTimeout = false;
+    bool holdSampling = false;
+    QByteArray learnMode;                    // "T1", "T2", "T3" or "T0" (the last start)
+    QByteArray measuredModulation;           // what "LRN:M" told it
+    QList<int> sentCodes;                    // "SND:" codes, in order
+
     // A defined slot's header (NEC timings) and a code list where button i
     // has code i + 0x10.
     static QByteArray definedHeader(const QByteArray& description, const QByteArray& version, int deviceId);
     static QByteArray emptyHeader();
     static QByteArray sampleCodes();
     void finishErase();
+    void finishSampling();
     QByteArray statusReply() const;
 
 protected:
@@ -69,4 +90,5 @@ protected:
 private:
     void answer(const QByteArray& line);
     void acknowledge(bool bare = false);
+    void learn(const QByteArray& arg);
 };

@@ -4,6 +4,7 @@
 // spaces in samples, optionally with jitter and one-sample glitches, and
 // then the sample words and the hexadecimal text of a learn reply.
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -22,6 +23,8 @@ struct IrFrame {
     int jitter = 0;       // each run moves by up to +-jitter samples
     QList<int> glitches;  // one-sample glitches: in the middle of these runs
 };
+
+Q_DECLARE_METATYPE(IrFrame)
 
 // Runs from the first mark (even index = mark), without the closing pause.
 QList<int> SynthesiseRuns(const IrFrame& frame);

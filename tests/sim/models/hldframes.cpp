@@ -1,9 +1,10 @@
-#include "irframes.h"
+#include "sim/models/hldframes.h"
 
 #include <algorithm>
 #include <functional>
 
-namespace {
+// Named, not anonymous: the kit is built in batches with the other models.
+namespace hldframes {
 
 // Space-coded bits: a mark, then a short (0) or long (1) space; fields
 // least significant bit first.
@@ -45,10 +46,11 @@ QList<int> levelsToRuns(const QList<bool>& levels, int unit)
     return runs;
 }
 
-} // namespace
+} // namespace hldframes
 
 QList<int> SynthesiseRuns(const IrFrame& f)
 {
+    using namespace hldframes;
     QList<int> runs;
     switch (f.protocol) {
     case 1:
@@ -180,7 +182,7 @@ QString WordsToText(const QList<quint16>& words)
     return text;
 }
 
-namespace {
+namespace hldframes {
 // A one-sample glitch in the middle of a run: the run splits into its two
 // halves around one sample of the other level.
 QList<int> withGlitches(QList<int> runs, const QList<int>& at)
@@ -199,9 +201,10 @@ QList<int> withGlitches(QList<int> runs, const QList<int>& at)
     }
     return runs;
 }
-} // namespace
+} // namespace hldframes
 
 QString SynthesiseLearnText(const IrFrame& frame)
 {
+    using namespace hldframes;
     return WordsToText(RunsToWords(withGlitches(SynthesiseRuns(frame), frame.glitches)));
 }

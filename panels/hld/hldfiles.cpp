@@ -1,0 +1,278 @@
+#include "panels/hld/hldfiles.h"
+
+#include "panels/hld/protocollibrary.h"
+#include "platform/store/inidocument.h"
+
+namespace {
+
+const QString kGlobals = QStringLiteral("Globals");
+
+QString notAnInteger(const QString& text)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+QString joinValues(const quint16* values, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i) parts << QString::number(values[i]);
+    return parts.join(QLatin1Char(','));
+}
+
+// Takes `count` numbers off the key's list; missing ones at the end are 0,
+// surplus ones are ignored. False when an item is no number.
+bool readValues(const IniDocument& doc, const QString& section, const char* key, const char* defaults,
+              quint16* out, int count, QString* error)
+{
+    QString list = doc.ReadString(section, QLatin1String(key), QLatin1String(defaults));
+    for (int i = 0; i < count; ++i) {
+        const QString before = list;
+        const std::optional<int> v = TakeListNumber(list);
+        if (!v) {
+            if (error) *error = notAnInteger(before.section(QLatin1Char(','), 0, 0));
+            return false;
+        }
+        out[i] = quint16(*v);
+    }
+    return true;
+}
+
+// The code of a button value: decimal, or hexadecimal after "0x".
+std::optional<int> buttonCodeNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+bool takeButtonFlag(QString& text)
+{
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0) return false;
+    const bool flag = text.left(comma).toUpper() == QLatin1String("TRUE");
+    text.remove(0, comma + 1);
+    return flag;
+}
+
+QString trueFalseText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
+
+} // namespace
+
+CodeSetSections CodeSetFileSections()
+{
+    return {QStringLiteral("Device"), QStringLiteral("Protocol"), QStringLiteral("Code")};
+}
+
+CodeSetSections SetupSlotSections(int slot)
+{
+    const QString n = QString::number(slot);
+    return {QStringLiteral("Device_") + n, QStringLiteral("Protocol_") + n, QStringLiteral("CodeSet_") + n};
+}
+
+const QStringList& CodeSetButtonKeys()
+{
+    static const QStringList keys = {
+        "PowerOn", "PowerOff", "PowerOnOff", "Info", "UpArrow", "ChList", "LeftArrow", "Okay",
+        "RightArrow", "Star", "DownArrow", "Exit", "ProgUp", "ProgDown", "Number0", "Number1",
+        "Number2", "Number3", "Number4", "Number5", "Number6", "Number7", "Number8", "Number9",
+        "Hash", "Red", "Green", "SubTitle", "Yellow", "Blue", "AltAudio", "Guide",
+        "TV_Radio", "Text", "Shift0", "ShiftHash", "Spare1", "Spare2", "Spare3", "Spare4"};
+    return keys;
+}
+
+QString FormatCodeValue(const ButtonCode& e)
+{
+    return trueFalseText(e.Defined) + QLatin1Char(',') + trueFalseText(e.AutoRepeat) + QLatin1Char(',')
+           + trueFalseText(e.RepeatCode) + QLatin1Char(',') + QString::number(e.Code);
+}
+
+bool ParseCodeValue(const QString& text, ButtonCode& entry)
+{
+    QString rest = text;
+    const bool defined = takeButtonFlag(rest);
+    const bool autoRepeat = takeButtonFlag(rest);
+    const bool repeatCode = takeButtonFlag(rest);
+    const std::optional<int> code = buttonCodeNumber(rest);
+    if (!code) return false;
+    entry.Defined = defined;
+    entry.AutoRepeat = autoRepeat;
+    entry.RepeatCode = repeatCode;
+    entry.Code = quint8(*code & 0xFF);
+    return true;
+}
+
+bool WriteCodeSet(IniDocument& doc, const CodeSetSlot& slot, const CodeSetSections& s)
+{
+    const IrProtocol& p = slot.Protocol;
+    bool ok = doc.WriteString(s.device, QStringLiteral("Description"), slot.description())
+              && doc.WriteString(s.device, QStringLiteral("Version"), slot.version())
+              && doc.WriteString(s.device, QStringLiteral("DeviceID"), QString::number(slot.DeviceID))
+              && doc.WriteStringThenBlankLine(s.device, QStringLiteral("ManufacturerID"),
+                                              QString::number(slot.ManufacturerID))
+              && doc.WriteString(s.protocol, QStringLiteral("ProtocolID"), QString::number(p.ProtocolID))
+              && doc.WriteString(s.protocol, QStringLiteral("ToggleBits"), QString::number(p.ToggleBits))
+              && doc.WriteString(s.protocol, QStringLiteral("Flags"), QString::number(p.Flags))
+              && doc.WriteString(s.protocol, QStringLiteral("Modulation"), joinValues(p.Modulation, 2))
+              && doc.WriteString(s.protocol, QStringLiteral("RepeatSpace"), joinValues(p.RepeatSpace, 2))
+              && doc.WriteString(s.protocol, QStringLiteral("DeviceData"), joinValues(p.DeviceData, 2))
+              && doc.WriteString(s.protocol, QStringLiteral("CharData"), joinValues(p.CharData, 2))
+              && doc.WriteString(s.protocol, QStringLiteral("OnesCount"), joinValues(p.OnesCount, 4))
+              && doc.WriteString(s.protocol, QStringLiteral("ZeroesCount"), joinValues(p.ZeroesCount, 4))
+              && doc.WriteString(s.protocol, QStringLiteral("EndCount"), joinValues(p.EndCount, 4))
+              && doc.WriteString(s.protocol, QStringLiteral("SyncSequence"), joinValues(p.SyncSequence, 12))
+              && doc.WriteStringThenBlankLine(s.protocol, QStringLiteral("RepeatSequence"),
+                                              joinValues(p.RepeatSequence, 12));
+    const QStringList& keys = CodeSetButtonKeys();
+    for (int i = 0; ok && i < keys.size(); ++i)
+        ok = doc.WriteString(s.code, keys.at(i), FormatCodeValue(slot.Codes[i + 1]));
+    return ok;
+}
+
+bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSections& s,
+                 const QList<IrProtocol>& library, QString* error)
+{
+    CodeSetSlot slot = target;
+    slot.setDescription(doc.ReadString(s.device, QStringLiteral("Description"), QStringLiteral("New CodeSet")).left(20));
+    slot.setVersion(doc.ReadString(s.device, QStringLiteral("Version"), QStringLiteral("0001")).left(4));
+    slot.DeviceID = quint16(doc.ReadInteger(s.device, QStringLiteral("DeviceID"), 0));
+    slot.ManufacturerID = quint16(doc.ReadInteger(s.device, QStringLiteral("ManufacturerID"), 0));
+
+    IrProtocol& p = slot.Protocol;
+    p.ProtocolID = quint16(doc.ReadInteger(s.protocol, QStringLiteral("ProtocolID"), 1));
+    if (p.ProtocolID != 0 && p.ProtocolID <= library.size()) {
+        slot.Marker = CodeSetSlot::kDefined;
+        for (const IrProtocol& known : library)
+            if (known.ProtocolID == p.ProtocolID) {
+                p.setName(known.name());
+                break;
+            }
+    } else {
+        slot.Marker = 0;
+        slot.setDescription(QStringLiteral("Unassigned"));
+        slot.setVersion(QStringLiteral("----"));
+        p.setName(QStringLiteral("----"));
+    }
+    p.ToggleBits = quint16(doc.ReadInteger(s.protocol, QStringLiteral("ToggleBits"), 0));
+    p.Flags = quint16(doc.ReadInteger(s.protocol, QStringLiteral("Flags"), 33));
+    struct List {
+        const char* key;
+        const char* defaults;
+        quint16* values;
+        int count;
+    };
+    const List lists[] = {
+        {"Modulation", "80,210", p.Modulation, 2},
+        {"RepeatSpace", "110,0", p.RepeatSpace, 2},
+        {"DeviceData", "8,255", p.DeviceData, 2},
+        {"CharData", "8,255", p.CharData, 2},
+        {"OnesCount", "22,66,0,0", p.OnesCount, 4},
+        {"ZeroesCount", "22,22,0,0", p.ZeroesCount, 4},
+        {"EndCount", "22,100,0,0", p.EndCount, 4},
+        {"SyncSequence", "250,0,81,176,0,0,0,0,0,0,0,0", p.SyncSequence, 12},
+        {"RepeatSequence", "250,0,91,88,22,132,0,0,0,0,0,0", p.RepeatSequence, 12},
+    };
+    for (const List& l : lists)
+        if (!readValues(doc, s.protocol, l.key, l.defaults, l.values, l.count, error)) return false;
+
+    const QStringList& keys = CodeSetButtonKeys();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString text = doc.ReadString(s.code, keys.at(i), QStringLiteral("false,false,false,0x0"));
+        if (!ParseCodeValue(text, slot.Codes[i + 1])) {
+            if (error) *error = notAnInteger(text.section(QLatin1Char(','), 3));
+            return false;
+        }
+    }
+    target = slot;
+    return true;
+}
+
+bool WriteCodeSetFile(const QString& path, const CodeSetSlot& slot)
+{
+    IniDocument doc;
+    if (!doc.load(path)) return false;
+    const CodeSetSections s = CodeSetFileSections();
+    return doc.WriteString(s.protocol, QStringLiteral("ProtocolName"), slot.Protocol.name())
+           && WriteCodeSet(doc, slot, s) && doc.save(path);
+}
+
+bool ReadCodeSetFile(const QString& path, CodeSetSlot& slot, const QList<IrProtocol>& library, QString* error)
+{
+    IniDocument doc;
+    if (!doc.load(path, error)) return false;
+    return ReadCodeSet(doc, slot, CodeSetFileSections(), library, error);
+}
+
+bool WriteSetupFile(const QString& path, const std::array<CodeSetSlot, 10>& table, const HldSettings& unit)
+{
+    IniDocument doc;
+    if (!doc.load(path)) return false;
+    for (int n = 0; n < 10; ++n)
+        if (!WriteCodeSet(doc, table[size_t(n)], SetupSlotSections(n))) return false;
+    const auto mapping = [&](const char* key, int i) {
+        return doc.WriteString(kGlobals, QLatin1String(key), QString::number(unit.SlotMapping[size_t(i)]));
+    };
+    bool ok = doc.WriteString(kGlobals, QStringLiteral("PowerOnDelay"), QString::number(unit.PowerOnDelay))
+              && mapping("TV1Mapping", 0);
+    if (ok && !unit.OneTvModel) ok = mapping("TV2Mapping", 1) && mapping("TV3Mapping", 2) && mapping("TV4Mapping", 3);
+    ok = ok && mapping("RadioMapping", 4) && doc.WriteString(kGlobals, QStringLiteral("AudioMuted"), trueFalseText(unit.Muted))
+         && doc.WriteString(kGlobals, QStringLiteral("AudioMuteLocked"), trueFalseText(unit.MuteIsLocked));
+    return ok && doc.save(path);
+}
+
+bool ReadSetupFile(const QString& path, std::array<CodeSetSlot, 10>& target, SetupGlobals& globals,
+                   bool oneTvModel, const QList<IrProtocol>& library, QString* error)
+{
+    IniDocument doc;
+    if (!doc.load(path, error)) return false;
+    std::array<CodeSetSlot, 10> table = target;
+    for (int n = 0; n < 10; ++n) {
+        CodeSetSlot& s = table[size_t(n)];
+        if (!ReadCodeSet(doc, s, SetupSlotSections(n), library, error)) return false;
+        if (n > 0) {
+            std::fill(std::begin(s.Protocol.Reserved1), std::end(s.Protocol.Reserved1), 0);
+            std::fill(std::begin(s.Protocol.Reserved2), std::end(s.Protocol.Reserved2), 0);
+        }
+    }
+    SetupGlobals g;
+    // A key that is missing, or holds what the unit cannot take, keeps the
+    // panel's value: a mapping beyond the ten slots would send a slot digit
+    // the unit does not have.
+    const auto integer = [&doc](const char* key, int low, int high) -> std::optional<int> {
+        if (!doc.ValueExists(kGlobals, QLatin1String(key))) return std::nullopt;
+        const int v = doc.ReadInteger(kGlobals, QLatin1String(key), low - 1);
+        if (v < low || v > high) return std::nullopt;
+        return v;
+    };
+    g.powerOnDelay = integer("PowerOnDelay", 1, 99);
+    const char* const keys[] = {"TV1Mapping", "TV2Mapping", "TV3Mapping", "TV4Mapping", "RadioMapping"};
+    for (int i = 0; i < 5; ++i)
+        if (!oneTvModel || i == 0 || i == 4) g.mapping[size_t(i)] = integer(keys[i], 0, 9);
+    const auto flag = [&doc](const char* key) -> std::optional<bool> {
+        if (!doc.ValueExists(kGlobals, QLatin1String(key))) return std::nullopt;
+        return doc.ReadString(kGlobals, QLatin1String(key), QString()) == QLatin1String("true");
+    };
+    g.muted = flag("AudioMuted");
+    g.muteLocked = flag("AudioMuteLocked");
+    target = table;
+    globals = g;
+    return true;
+}
+
+QString SafeCodeSetFileName(const QString& description, const QString& version)
+{
+    QString name = description + QLatin1Char('_') + version;
+    for (QChar& c : name) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == ' '
+                             || u == '_' || u == '-';
+        if (!allowed) c = QLatin1Char('_');
+    }
+    name = name.trimmed();
+    // Nothing but separators left: the description and version said nothing.
+    bool usable = false;
+    for (QChar c : name) usable = usable || c.isLetterOrNumber();
+    if (!usable) name = QStringLiteral("CodeSet");
+    return name + QStringLiteral(".irc");
+}
