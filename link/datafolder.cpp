@@ -45,3 +45,8 @@ QString DataFilePath(const QString& fileName)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return path;
 }
+
+QString InstalledDataFilePath(const QString& fileName)
+{
+    return isBareFileName(fileName) ? installedCopyOf(fileName) : QString();
+}

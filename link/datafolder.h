@@ -10,3 +10,8 @@
 // the folder VOK_BIN_DIR names) when there is one. fileName must be a bare
 // file name: one with a path separator or ".." gives an empty path.
 QString DataFilePath(const QString& fileName);
+
+// The installed copy of a data file ("ini" beside the program, or in the
+// folder VOK_BIN_DIR names), for files the program only reads; empty when
+// there is none or fileName is no bare file name.
+QString InstalledDataFilePath(const QString& fileName);

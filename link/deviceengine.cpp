@@ -33,7 +33,7 @@ DeviceEngine::DeviceEngine(const EnginePolicy& policy, EngineTransport* transpor
     : QObject(parent), m_policy(policy), m_transport(nullptr),
       m_clock(clock ? clock : QtEngineClock::instance())
 {
-    m_framer.setRules({m_policy.FlowMarks, m_policy.MaxLineLength});
+    m_framer.setRules({m_policy.FlowMarks, m_policy.MaxLineLength, m_policy.NulEndsChunk});
     m_statusTimer = m_clock->createTimer(m_policy.StatusTick, false, [this] { StatusTimerTimer(); });
     m_timeoutTimer = m_clock->createTimer(m_policy.ReplyTimeout, true, [this] { TimeoutTimerTimer(); });
     m_indicatorTimer = m_clock->createTimer(m_policy.IndicatorTick, false, [this] { IndicatorTimerTimer(); });
@@ -336,6 +336,13 @@ void DeviceEngine::IndicatorTimerTimer()
 
 void DeviceEngine::ReceiveData(const QByteArray& bytes)
 {
+    if (m_byteTap) {
+        m_rxMark = true;
+        // A copy: the tap may clear itself while it runs.
+        const ByteTap tap = m_byteTap;
+        tap(bytes);
+        return;
+    }
     m_framer.feed(bytes, [this](bool busy) {
         m_rxMark = true;
         if (busy == m_busy) return;
@@ -403,7 +410,10 @@ void DeviceEngine::acceptHead()
     m_timeoutTimer->stop();
     m_resends = 0;
     m_kept = 0;
+    if (m_queue.isEmpty()) return;
+    const QString head = m_queue.first();
     removeHead();
+    emit headAccepted(head);
 }
 
 void DeviceEngine::ResetDeviceInfo()
@@ -524,6 +534,7 @@ void DeviceEngine::DispatchReply(const QString& line)
         return;
     }
 
+    if (m_catcher && m_catcher(line)) return;
     if (m_interceptor && m_interceptor(line)) {
         acceptHead();
         return;

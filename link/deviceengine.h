@@ -74,6 +74,18 @@ public:
     // further. Null: none.
     using LineInterceptor = std::function<bool(const QString& line)>;
     void setLineInterceptor(LineInterceptor interceptor) { m_interceptor = std::move(interceptor); }
+    // Offered every line after the reboot test, before the interceptor: the
+    // answers to lines a panel wrote straight to the link, outside the
+    // queue. A line it takes goes no further and settles nothing: the head,
+    // sent or still waiting, stays as it was. Null: none.
+    void setLineCatcher(LineInterceptor catcher) { m_catcher = std::move(catcher); }
+    // Takes the received bytes before they are cut into lines, for a
+    // transfer that reads the unit's answers byte by byte: while it is set,
+    // received bytes light the Rx lamp and go to it alone, never into the
+    // receive buffer. Null (the default): bytes are cut into lines.
+    using ByteTap = std::function<void(const QByteArray& bytes)>;
+    void setByteTap(ByteTap tap) { m_byteTap = std::move(tap); }
+    bool byteTapped() const { return bool(m_byteTap); }
 
     // Command queue. Text from outside the engine (the panel's handlers, the
     // launcher, the debug window's command line) is one line: a text holding
@@ -202,6 +214,9 @@ signals:
     // is held while this runs; a panel that logs in later (not inside this
     // signal) calls holdLink() here and releaseLink() when done.
     void loginStep();
+    // A reply settled the head and it left the queue (after the reply's
+    // parser ran): the command that was the head.
+    void headAccepted(const QString& head);
     // The last command left the queue (answered or dropped).
     void queueDrained();
     // The link reported a failure (refused connect, lost connection, a port
@@ -237,6 +252,8 @@ private:
     std::unique_ptr<EngineTimer> m_indicatorTimer;
     QList<DispatchRow> m_panelRows;
     LineInterceptor m_interceptor;
+    LineInterceptor m_catcher;
+    ByteTap m_byteTap;
 
     QStringList m_queue;
     LineFramer m_framer;

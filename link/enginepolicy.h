@@ -163,6 +163,9 @@ struct EnginePolicy {
     // its line, line noise) and is dropped whole, with a note in the log, so
     // it cannot grow the receive buffer.
     int MaxLineLength = 8192;
+    // A NUL byte in received data ends that chunk's text, the rest of the
+    // chunk dropped with it; false: only NUL bytes are dropped.
+    bool NulEndsChunk = true;
 
     // The identification chain holds at this query: once its reply is
     // accepted the engine asks for the login (loginStep) and sends nothing

@@ -20,9 +20,17 @@ qsizetype findCr(const char* text, qsizetype from, qsizetype size)
 
 void LineFramer::feed(const QByteArray& chunk, const std::function<void(bool)>& onBusy)
 {
-    const qsizetype nul = chunk.indexOf('\0');
-    const qsizetype size = nul < 0 ? chunk.size() : nul;
-    const char* text = chunk.constData();
+    // Either the text ends at the first NUL, or the NULs alone go.
+    QByteArray kept;
+    const QByteArray* data = &chunk;
+    if (!m_rules.nulEndsChunk && chunk.contains('\0')) {
+        kept = chunk;
+        kept.removeIf([](char c) { return c == '\0'; });
+        data = &kept;
+    }
+    const qsizetype nul = data->indexOf('\0');
+    const qsizetype size = nul < 0 ? data->size() : nul;
+    const char* text = data->constData();
     if (!m_rules.flowMarks) {
         take(text, size);
         return;

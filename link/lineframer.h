@@ -29,6 +29,9 @@ public:
         // away so a unit that never ends its line cannot grow the buffer
         // without bound. 0 or less: no limit.
         int maxLineLength = 8192;
+        // A NUL byte ends the chunk's text (the rest of that chunk is
+        // dropped); false: only the NUL bytes themselves are dropped.
+        bool nulEndsChunk = true;
     };
 
     LineFramer() = default;

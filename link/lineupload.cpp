@@ -184,12 +184,23 @@ void FirmwareLineUpload::step()
     // progress may run the panel's handlers; the stream may be over then.
     if (!m_streaming || !m_engine) return;
     const QByteArray& line = m_lines.at(m_index);
+    if (m_params.SkipLine && m_params.SkipLine(line)) {
+        m_engine->LogDebug(QStringLiteral("xx: ") + QString::fromLatin1(line), DeviceEngine::LogSent);
+        ++m_index;
+        m_timer->setInterval(0);
+        m_timer->start();
+        return;
+    }
     if (m_params.LogLines) m_engine->LogDebug(QStringLiteral("Tx: ") + QString::fromLatin1(line), DeviceEngine::LogSent);
-    if (!m_engine->sendRaw(line + m_engine->policy().LineEnd)) {
+    const QByteArray& end = m_params.LineEnd.isEmpty() ? m_engine->policy().LineEnd : m_params.LineEnd;
+    if (!m_engine->sendRaw(line + end)) {
         m_engine->LogDebug(QStringLiteral("Tx Fail"), DeviceEngine::LogSent);
         finish(false);
         return;
     }
+    emit lineSent(m_index, int(line.size() + end.size()));
+    // lineSent may run the panel's handlers; the stream may be over then.
+    if (!m_streaming || !m_engine) return;
     ++m_index;
     m_timer->setInterval(linePause());
     m_timer->start();

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 struct UploadParams {
     QString FirmwarePrefix;                       // compared with the file name's first characters
     QString FirmwareExtension = QStringLiteral("DWN");
@@ -39,6 +41,14 @@ struct UploadParams {
     bool DisconnectAfter = false;
     // The prefix as the name question shows it; empty: FirmwarePrefix in lower case.
     QString PrefixShown = {};
+    // What ends each firmware line on the wire; empty: the commands' line
+    // end (EnginePolicy::LineEnd). For units whose loader takes CR LF while
+    // their commands end otherwise.
+    QByteArray LineEnd = {};
+    // Lines the unit must not be sent: a line for which this is true is
+    // logged as "xx: " and the line, nothing goes out and no pause follows.
+    // Null: every line goes.
+    std::function<bool(const QByteArray& line)> SkipLine = {};
 };
 
 class FirmwareLineUpload : public QObject {
@@ -96,6 +106,8 @@ signals:
     void streamStarted(int lineCount);
     // Before line index (0-based) goes out; rate in lines per second so far.
     void progress(int index, int count, double linesPerSecond);
+    // Line index went out, bytes long with its line end.
+    void lineSent(int index, int bytes);
     void streamFinished(bool ok);
     // The result was on show for ResultHoldMs: hide it. Raised before the
     // link closes (DisconnectAfter) and the ticks run again.

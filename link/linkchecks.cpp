@@ -1,5 +1,13 @@
 #include "link/linkchecks.h"
 
+bool IsNumericKey(QChar key, const QLocale& locale)
+{
+    if (key.unicode() >= u'0' && key.unicode() <= u'9') return true;
+    if (key == u'-' || key == u'\b') return true;
+    const QString point = locale.decimalPoint();
+    return point.size() == 1 && key == point.at(0);
+}
+
 RangeCheck CheckRange(const QString& text, double lower, double upper, const QLocale& locale)
 {
     QLocale numbers(locale);

@@ -23,6 +23,10 @@ struct RangeCheck {
 // separators are refused).
 RangeCheck CheckRange(const QString& text, double lower, double upper, const QLocale& locale = QLocale());
 
+// The keys a number edit takes besides Enter: the digits, "-", backspace and
+// the locale's decimal separator.
+bool IsNumericKey(QChar key, const QLocale& locale = QLocale());
+
 // The verdict on a reply to the head "WSN:", and the command to queue next
 // (empty for none).
 struct SerialWriteReply {

@@ -1,5 +1,6 @@
 #include "panels/hvk31/hvk31.h"
 
+#include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zbiglabel.h"
 #include "framework/controls/skin/zcfancybutton.h"
@@ -8,6 +9,8 @@
 #include "platform/windows/filedialog.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -108,6 +111,10 @@ UploadParams THVK31Frm::Upload()
 {
     UploadParams u;
     u.FirmwarePrefix = QStringLiteral("HVK31");
+    // The loader takes its lines with CR LF, unlike the commands; the result
+    // stays on show half a second before polling resumes.
+    u.LineEnd = QByteArrayLiteral("\r\n");
+    u.ResultHoldMs = 500;
     return u;
 }
 
@@ -137,10 +144,17 @@ THVK31Frm::THVK31Frm(QWidget* owner, bool factory, EngineClock* clock)
     });
     m_phoneBookTimer = m_clock->createTimer(15000, false, [this] { PhoneBookTimerTimer(); });
 
+    m_directTimer = m_clock->createTimer(Policy().ReplyTimeout, true, [this] {
+        engine()->LogDebug(QStringLiteral("Tx Timeout : %1 direct line(s) unanswered").arg(m_directPending), DeviceEngine::LogSent);
+        releaseDirectHold();
+    });
+
     buildForm();
+    buildSettingsPages();
     buildMenu();
     installRows();
     wirePanel();
+    wireSettingsPages();
 
     // COM1 at 19200 baud, 8 data bits, no parity, one stop bit, unless the
     // registry says otherwise.
@@ -161,6 +175,7 @@ THVK31Frm::~THVK31Frm()
     m_dialTimer.reset();
     m_scrollTimer.reset();
     m_phoneBookTimer.reset();
+    m_directTimer.reset();
 }
 
 void THVK31Frm::buildForm()
@@ -175,7 +190,7 @@ void THVK31Frm::buildForm()
 
     ParamPanel = new QWidget(this);
     ParamPanel->setObjectName(QStringLiteral("ParamPanel"));
-    ParamPanel->setGeometry(14, 53, 572, 262);
+    ParamPanel->setGeometry(14, 54, 572, 262);
     PaintAsBody(ParamPanel);
     ParamPanel->hide();
 
@@ -371,19 +386,23 @@ void THVK31Frm::buildMenu()
     CurrentTISettings1Menu->addSeparator()->setObjectName(QStringLiteral("N2"));
     for (int i = 1; i <= 6; ++i) {
         const QByteArray name = "SaveasUSER" + QByteArray::number(i) + "1";
-        CurrentTISettings1Menu->addAction(MakeAction(name.constData(), QStringLiteral("Save as USER%1").arg(i)));
+        SaveasUSER1[i - 1] = MakeAction(name.constData(), QStringLiteral("Save as USER%1").arg(i));
+        CurrentTISettings1Menu->addAction(SaveasUSER1[i - 1]);
+        connect(SaveasUSER1[i - 1], &QAction::triggered, this, [this, i] { SaveasUserClick(i); });
     }
     UserTISettings1Menu = sub(edit, "UserTISettings1", QStringLiteral("User TI Settings"));
     UserDTSettings1Menu = sub(edit, "UserDTSettings1", QStringLiteral("User DT Settings"));
     for (int i = 1; i <= 6; ++i) {
         const QByteArray ti = "User" + QByteArray::number(i) + "TISettings1";
         const QByteArray dt = "User" + QByteArray::number(i) + "DTSettings1";
-        QAction* a = MakeAction(ti.constData(), QStringLiteral("User%1 TI Settings").arg(i));
+        QAction* a = UserTISettings1[i - 1] = MakeAction(ti.constData(), QStringLiteral("User%1 TI Settings").arg(i));
         a->setData(i);
         UserTISettings1Menu->addAction(a);
-        a = MakeAction(dt.constData(), QStringLiteral("User%1 DT Settings").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { CurrentTISettings1Click(i); });
+        a = UserDTSettings1[i - 1] = MakeAction(dt.constData(), QStringLiteral("User%1 DT Settings").arg(i));
         a->setData(i);
         UserDTSettings1Menu->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { User1DTSettings1Click(i); });
     }
     UserSetNames1 = MakeAction("UserSetNames1", QStringLiteral("User Set Names"));
     edit->addAction(UserSetNames1);
@@ -408,6 +427,19 @@ void THVK31Frm::buildMenu()
     m->addActions({Refresh1, UploadChanges1});
 
     connect(Settings1, &QAction::triggered, this, &THVK31Frm::Settings1Click);
+    connect(Normal1, &QAction::triggered, this, &THVK31Frm::Normal1Click);
+    connect(Refresh1, &QAction::triggered, this, &THVK31Frm::Refresh1Click);
+    connect(Open1, &QAction::triggered, this, &THVK31Frm::Open1Click);
+    connect(Save1, &QAction::triggered, this, &THVK31Frm::Save1Click);
+    connect(ShowTISettings1, &QAction::triggered, this, [this] { CurrentTISettings1Click(0); });
+    connect(Standard1, &QAction::triggered, this, [this] { ShowParamPage(Pages.StandardSettingsPanel); });
+    connect(MeterSelect1, &QAction::triggered, this, [this] { ShowParamPage(Pages.MeterSelectPanel); });
+    connect(JumperFunction1, &QAction::triggered, this, [this] { ShowParamPage(Pages.JumperFunctionPanel); });
+    connect(UserSetNames1, &QAction::triggered, this, [this] { ShowParamPage(Pages.UserSetNamePanel); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &THVK31Frm::PopupMenu1Popup);
+    // The upload asks about the adaptor only for the models that need it.
+    disconnect(UploadFirmware1, &QAction::triggered, this, nullptr);
+    connect(UploadFirmware1, &QAction::triggered, this, &THVK31Frm::UploadFirmwareClick);
     connect(DialControls1, &QAction::triggered, this, [this] { ShowView(1); });
     connect(AlternativePhoneBook1, &QAction::triggered, this, &THVK31Frm::AlternativePhoneBook1Click);
     connect(DefaultPhoneBook1, &QAction::triggered, this, &THVK31Frm::DefaultPhoneBook1Click);
@@ -448,7 +480,31 @@ void THVK31Frm::wirePanel()
     connect(e, &DeviceEngine::chainReply, this, [this](const QString& query, const QString& line) {
         if (query != QLatin1String("VER:") || !line.startsWith(query)) return;
         m_firmwareVersion = Hvk31::FirmwareVersionOf(line);
-        MeterSelect1->setVisible(Hvk31::HasAdaptionControls(m_firmwareVersion));
+        const bool adaption = Hvk31::HasAdaptionControls(m_firmwareVersion);
+        MeterSelect1->setVisible(adaption);
+        for (QWidget* w : {static_cast<QWidget*>(Pages.cbAdaptionDifferential), static_cast<QWidget*>(Pages.cbAdaptionResponse),
+                           static_cast<QWidget*>(Pages.lblAdaption1), static_cast<QWidget*>(Pages.lblAdaption2)})
+            w->setVisible(adaption);
+        Pages.cbDivertRelay->setVisible(Hvk31::HasDivertRelay(m_firmwareVersion));
+        Pages.lblDivertRelay->setVisible(Hvk31::HasDivertRelay(m_firmwareVersion));
+    });
+    // Answers to the lines Upload Changes writes straight to the port.
+    e->setLineCatcher([this](const QString& line) { return catchDirectAnswer(line); });
+    // The transfer: no settings meanwhile; its result stays on show until
+    // polling resumes.
+    FirmwareLineUpload* u = upload();
+    connect(u, &FirmwareLineUpload::streamStarted, this, [this] {
+        Normal1->setEnabled(false);
+        UploadFirmware1->setEnabled(false);
+        ShowParamPanel(false);
+    });
+    connect(u, &FirmwareLineUpload::streamFinished, this, [this] {
+        for (QWidget* w : {static_cast<QWidget*>(pbProgress), static_cast<QWidget*>(FileLabel), static_cast<QWidget*>(lblFile)})
+            w->show();
+    });
+    connect(u, &FirmwareLineUpload::resultCleared, this, [this] {
+        for (QWidget* w : {static_cast<QWidget*>(pbProgress), static_cast<QWidget*>(FileLabel), static_cast<QWidget*>(lblFile)})
+            w->hide();
     });
     // Closing and the menu wait while a book entry is being typed.
     disconnect(MenuBtn, &TzcFancyButton::clicked, this, &TSerialPanel::MenuBtnClick);
@@ -528,17 +584,8 @@ void THVK31Frm::installRows()
                                     refuse(QStringLiteral("You have attempted to initialise user sets."), replyMessage(line));
                                     return Verdict::Keep;
                                 }),
-        DispatchRow::is({QStringLiteral("DWN:")},
-                        [this](const QString& line, const QString&) {
-                            if (line.startsWith(QLatin1String("ACK:"))) {
-                                engine()->stopReplyTimeout();
-                                StreamFirmwareLines();
-                                return Verdict::Accept;
-                            }
-                            if (!line.startsWith(QLatin1String("NAK:"))) return Verdict::Reject;
-                            refuse(QStringLiteral("You have attempted to upload new firmware."), replyMessage(line));
-                            return Verdict::Keep;
-                        }),
+        // "ACK:" starts the lines; "DWN:" stays the head until the last went out.
+        upload()->dispatchRow(),
     });
 }
 
@@ -646,7 +693,13 @@ void THVK31Frm::ResetDeviceInfo()
     m_deviceInfoShown = false;
     ShowParamPanel(false);
     ShowDialPanel(false);
-    for (int i = 1; i <= 255; ++i) m_params.at(i) = {QStringLiteral("0"), QStringLiteral("0")};
+    for (int i = 1; i <= 255; ++i) {
+        m_params.at(i).DeviceValue = QStringLiteral("0");
+        m_params.at(i).EditedValue = QStringLiteral("0");
+    }
+    // The restarted unit answers no direct line any more.
+    releaseDirectHold();
+    m_forceParam1 = false;
 }
 
 void THVK31Frm::ShowView(int view)
@@ -666,7 +719,14 @@ void THVK31Frm::ShowDialPanel(bool on)
 void THVK31Frm::ShowParamPanel(bool on)
 {
     if (ParamPanel->isHidden() != on) return;
+    ParamPanel->move(14, 54);
     ParamPanel->setVisible(on);
+    if (!on) {
+        m_shownPage = nullptr;
+        return;
+    }
+    m_deviceInfoShown = false;
+    ShowParamPage(Pages.StandardSettingsPanel);
 }
 
 void THVK31Frm::PaintFormImage(QImage& picture)
@@ -789,6 +849,7 @@ void THVK31Frm::DisplayTimerTimer()
 
 bool THVK31Frm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (settingsKeyFilter(watched, event)) return true;
     if (watched == edtNumber && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         RestartDialTimer();

@@ -6,6 +6,8 @@
 #include "link/linkchecks.h"
 #include "platform/store/inidocument.h"
 #include "platform/windows/msgdlg.h"
+#include "panels/tessel/tesselmetapage.h"
+#include "panels/tessel/tesselupload.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -53,6 +55,9 @@ UploadParams TesselUpload()
 {
     UploadParams u{QStringLiteral("TESMAIN"), QStringLiteral("DWN"), 150, 150};
     u.AskUsbAdaptor = false;
+    u.PrefixShown = QStringLiteral("TesMain");
+    u.LogLines = true;
+    u.SkipLine = &TesselUploads::SkipsFirmwareLine;
     return u;
 }
 
@@ -187,6 +192,7 @@ TTesselFrm::TTesselFrm(QWidget* owner, bool factory, EngineClock* clock)
     PageControl->addTab(delay, QStringLiteral("Audio Delay"));
     for (int i = 0; i < PageControl->count(); ++i) PaintAsBody(PageControl->widget(i));
     for (int i = 3; i <= 5; ++i) PageControl->setTabVisible(i, false);
+    m_meta = new TesselMetaPages(this, dolbyE, dolbyD);
     PageControl->setTabEnabled(0, false);
     PageControl->setStyleSheet(QStringLiteral(
         "QTabWidget::pane { border: 1px solid #0c1020; top: -1px; }"
@@ -223,6 +229,9 @@ TTesselFrm::TTesselFrm(QWidget* owner, bool factory, EngineClock* clock)
 
     buildSystemPage();
     buildMainPage();
+    buildOptions();
+    buildDelayPage();
+    buildEqPage();
 
     // The panel menu: View (Debug, Launcher), then the bank and source options.
     PopupMenu1->clear();
@@ -238,6 +247,7 @@ TTesselFrm::TTesselFrm(QWidget* owner, bool factory, EngineClock* clock)
     AutoUpload1->setChecked(true);
     PopupMenu1->addAction(AutoUpload1);
 
+    m_uploads = new TesselUploads(this);
     wireTessel();
     PageControl->setCurrentWidget(Misc);
     ShowSourceLayout();
@@ -246,6 +256,7 @@ TTesselFrm::TTesselFrm(QWidget* owner, bool factory, EngineClock* clock)
 
 TTesselFrm::~TTesselFrm()
 {
+    CloseEqPresets();   // also when the panel goes without being closed
     m_dolbyTimer.reset();
 }
 
@@ -432,7 +443,10 @@ void TTesselFrm::wireTessel()
     });
     e->setPanelRows(replyRows());
     connect(e, &DeviceEngine::ticked, this, &TTesselFrm::onTick);
-    connect(e, &DeviceEngine::rebooted, this, [this] { NormalCommunication = false; });
+    connect(e, &DeviceEngine::rebooted, this, [this] {
+        NormalCommunication = false;
+        Opt.SetSNumButton->hide();
+    });
     connect(C_DButton, &TzcFancyButton::clicked, this, &TTesselFrm::C_DButtonClick);
     m_dolbyTimer = e->clock()->createTimer(250, false, [this] { blinkDolby(); });
     m_dolbyTimer->start();
@@ -518,6 +532,7 @@ void TTesselFrm::onTick(bool open)
         if (!UploadDoneShown) ShowCommState(1);
         if (PageControl->currentWidget() != Misc) PageControl->setCurrentWidget(Misc);
         NormalCommunication = false;
+        HideOptions();
         DefaultSourceNames();
     }
     const bool usable = open && !Uploading;
@@ -529,7 +544,9 @@ void TTesselFrm::onTick(bool open)
 
 void TTesselFrm::C_DButtonClick()
 {
-    if (engine()->identified()) engine()->Disconnect();
+    // An open port closes even while the unit has not answered: the button
+    // says "Disconnect" then.
+    if (engine()->identified() || engine()->isOpen()) engine()->Disconnect();
     else engine()->Connect();
 }
 
@@ -542,7 +559,8 @@ void TTesselFrm::ResetDeviceInfo()
     View1->setEnabled(false);
     DefaultSourceNames();
     PageControl->setCurrentWidget(Misc);
-    ShowCommState(1);
+    // After an expansion-card upload its result stays until the unit is back.
+    if (!UploadDoneShown) ShowCommState(1);
 }
 
 void TTesselFrm::ShowView(int view)
@@ -560,7 +578,10 @@ void TTesselFrm::closeEvent(QCloseEvent* event)
         engine()->stopIndicatorTimer();
         engine()->stopReplyTimeout();
         if (m_dolbyTimer) m_dolbyTimer->stop();
+        if (m_uploads) m_uploads->abort();
         engine()->Disconnect();
+        if (Dly.IncDecTimer) Dly.IncDecTimer->stop();
+        CloseEqPresets();
     }
     TSerialPanel::closeEvent(event);
 }
@@ -584,20 +605,22 @@ QList<DispatchRow> TTesselFrm::replyRows()
     QList<DispatchRow> rows;
     rows << is("VER:", [this](const QString& l, const QString&) { return ParseVER(l); });
     rows << is("SRQ:", [this](const QString& l, const QString&) { return ParseSRQ(l); });
-    rows << is("DDM:", [this, startsWith](const QString& l, const QString&) {
-        if (!startsWith(l, "DDM:")) return Verdict::Reject;
+    rows << is("DDM:", [this](const QString& l, const QString&) {
+        if (!m_meta->ParseDDM(l)) return Verdict::Reject;
+        // The second set only follows a first one that was taken.
         if (firmwareNumber() > 200) Queue(QStringLiteral("DM2:"));
         return Verdict::Accept;
     });
-    rows << is("DM2:", [startsWith](const QString& l, const QString&) {
-        return startsWith(l, "DM2:") ? Verdict::Accept : Verdict::Reject;
+    rows << is("DM2:", [this](const QString& l, const QString&) {
+        return m_meta->ParseDM2(l) ? Verdict::Accept : Verdict::Reject;
     });
     rows << DispatchRow::beginsWith({QStringLiteral("OPT:")},
                                     [this](const QString& l, const QString& h) { return ParseOPT(l, h); });
     rows << is("EBV:", [this](const QString& l, const QString&) { return ParseEBV(l); });
     rows << is("EBF:", [this](const QString& l, const QString&) { return ParseEBF(l); });
-    rows << is("DLY:", [chainStep, startsWith](const QString& l, const QString&) {
+    rows << is("DLY:", [this, chainStep, startsWith](const QString& l, const QString&) {
         if (!startsWith(l, "DLY:") && !startsWith(l, "ERR:")) return Verdict::Reject;
+        if (startsWith(l, "DLY:")) ShowDelayReply(l);
         return chainStep(QStringLiteral("OPT:7"));
     });
     rows << is("SER:", [this](const QString& l, const QString&) { return ParseSER(l); });
@@ -611,34 +634,15 @@ QList<DispatchRow> TTesselFrm::replyRows()
         return Refusal(l, QStringLiteral("You have attempted to set the device serial number."),
                        QStringLiteral("The device serial number has already been set."), false);
     });
-    const auto uploadStart = [this, startsWith](const QString& l, const QString&) {
-        if (startsWith(l, "ACK:")) {
-            // The transfers themselves come with the upload pages.
-            setUploading(false);
-            return Verdict::Accept;
-        }
-        if (!startsWith(l, "NAK:") && !startsWith(l, "ERR:")) return Verdict::Reject;
-        return Refusal(l, QStringLiteral("You have attempted to upload new firmware."),
-                       QStringLiteral("The device has responded with '") + l + QStringLiteral("'."), true);
-    };
-    rows << is("DWN:", uploadStart);
-    rows << DispatchRow::beginsWith({QStringLiteral("UPD:")}, [this, startsWith](const QString& l, const QString&) {
-        if (startsWith(l, "UPD:RDY")) return Verdict::Keep;
-        if (startsWith(l, "UPD:OK")) {
-            setUploading(false);
-            return Verdict::Accept;
-        }
-        if (!startsWith(l, "UPD:ERR")) return Verdict::Reject;
-        return Refusal(l, QStringLiteral("You have attempted to upload Dolby firmware."),
-                       QStringLiteral("The device has responded with '") + l + QStringLiteral("'."), true);
-    });
-    rows << is("UPX:", uploadStart);
-    rows << is("DDV:", [chainStep, startsWith](const QString& l, const QString&) {
-        if (!startsWith(l, "DDV:") && !startsWith(l, "ERR:")) return Verdict::Reject;
+    // The three uploads' announcements and the unit's answers.
+    rows << m_uploads->rows();
+    rows << is("DDV:", [this, chainStep, startsWith](const QString& l, const QString&) {
+        if (!m_meta->ParseDDV(l) && !startsWith(l, "ERR:")) return Verdict::Reject;
         return chainStep(QStringLiteral("COM:"));
     });
-    rows << is("COM:", [chainStep, startsWith](const QString& l, const QString&) {
+    rows << is("COM:", [this, chainStep, startsWith](const QString& l, const QString&) {
         if (!startsWith(l, "COM:") && !startsWith(l, "ERR:")) return Verdict::Reject;
+        if (startsWith(l, "COM:")) ShowComReply(l);
         return chainStep(QStringLiteral("SER:"));
     });
     return rows;
@@ -732,12 +736,16 @@ Verdict TTesselFrm::ParseSER(const QString& line)
     if (serial) {
         lblSerial->setText(line.mid(4));
         edtSerialNumber->setText(line.mid(4));
+        Opt.SetSNumButton->setVisible(factoryMode() && line.mid(4) == QLatin1String("000000"));
         SendSerialNumber(LauncherWnd, this, SanitiseSerialNumber(line.mid(4)));
         LoadSourceNames();
     }
     if (!NormalCommunication) {
         const int f = firmwareNumber();
-        if (f < 118) Queue(QStringLiteral("G01:"));
+        if (f < 118) {
+            Queue(QStringLiteral("G01:"));
+            ShowOldFirmwareOptions();
+        }
         else if ((Model310 || Model3210) && f >= 205) Queue(QStringLiteral("OPT:0"));
         else Queue(Model3210 ? QStringLiteral("OPT:1") : QStringLiteral("OPT:2"));
     }
@@ -774,6 +782,7 @@ Verdict TTesselFrm::ParseOPT(const QString& line, const QString&)
         // The option boxes come with the System page's options; the chain
         // goes on by the digit the unit answered for.
         const QChar digit = CharAt(line, 5);
+        if (digit.isDigit()) ShowOptionReply(digit.digitValue(), line);
         if (digit.isDigit() && !NormalCommunication) {
             const QString next = nextOption(digit.digitValue());
             if (!next.isEmpty()) Queue(next);
@@ -839,6 +848,7 @@ Verdict TTesselFrm::EqBand(int band, const QString& line)
         Queue(QStringLiteral("G0%1:").arg(band + 1));
         return Verdict::Accept;
     }
+    StoreRecalledPreset();
     NormalCommunication = true;
     ShowCommState(4);
     engine()->acceptHead();
@@ -900,7 +910,10 @@ Verdict TTesselFrm::ParseSRQ(const QString& reply)
             SelectedProgram = 255;
             lblDolbyInfo->setText(info);
         }
-        // The RF and line mode readouts come with the metadata pages.
+        if (s.hasProfiles) {
+            m_meta->ShowCompr(s.rfProfile);
+            m_meta->ShowDynrng(s.lineProfile);
+        }
         if (changed) Queue(QStringLiteral("DDM:"));
     } else {
         if (DolbyInput) {
@@ -1343,9 +1356,12 @@ void TTesselFrm::zMSClick()
 
 void TTesselFrm::blinkDolby()
 {
-    // A Dolby-function button that is off blinks between its lit and off faces.
-    m_blinkOn = !m_blinkOn;
-    const char* face = m_blinkOn ? "imageOn_dolby" : "imageOff";
+    // A Dolby-function button that is off blinks between its lit and off
+    // faces; every panel of the plug-in blinks in the same phase, which
+    // starts dark.
+    static bool BlinkLit = false;
+    const char* face = BlinkLit ? "imageOn_dolby" : "imageOff";
     if (ProgramsBlink) setToggle(zPhase, tagOf(zPhase), face);
     if (ChannelsBlink) setToggle(zMS, tagOf(zMS), face);
+    BlinkLit = !BlinkLit;
 }

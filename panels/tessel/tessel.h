@@ -7,6 +7,7 @@
 // the monitor modifiers and the front-panel lock.
 #include "panels/shell/serialpanel.h"
 #include "panels/tessel/tesseldecode.h"
+#include "panels/tessel/tesselpages.h"
 
 #include <array>
 
@@ -15,6 +16,8 @@ class QFrame;
 class QLineEdit;
 class QTabWidget;
 class TPanelClickLabel;
+class TesselMetaPages;
+class TesselUploads;
 
 class TTesselFrm : public TSerialPanel {
     Q_OBJECT
@@ -52,6 +55,11 @@ public:
     // unanswered head is sent again instead of dropped.
     void setUploading(bool on);
     bool uploading() const { return Uploading; }
+    int selectedProgram() const { return SelectedProgram; }
+    // The Dolby metadata pages (tesselmetapage.cpp) and the three uploads
+    // (tesselupload.cpp).
+    TesselMetaPages* metaPages() const { return m_meta; }
+    TesselUploads* uploads() const { return m_uploads; }
 
     // Parts of the Main page, named as their objectNames.
     QTabWidget* PageControl;
@@ -100,6 +108,46 @@ public:
     QLabel* Label42;
     QLabel* Label35;
     QLabel* Label36;
+    // The System page's options, the User EQ and the Audio Delay pages.
+    TesselOptionParts Opt;
+    TesselEqParts Eq;
+    TesselDelayParts Dly;
+
+    // System page (tesselsystem.cpp).
+    // Whether the user may leave the current page: only in normal
+    // communication with an identified unit, neither uploading nor in its
+    // boot loader.
+    bool PageControlChanging() const;
+    void OptionClick(int box);        // 1..11: a box's state changed
+    void OptLabelClick(int box);
+    void SetSNumButtonClick();
+    void edtSerialNumberKeyPress(int key);
+    // User EQ page (tesseleqpage.cpp).
+    void SetEqEditMode(int mode);
+    void SelectEqBand(int band);
+    void ShowBandSliders(int index);
+    void ShowEqPreset(const tessel::EqPreset& preset, bool send);
+    void SendEqBand(const tessel::EqBand& band, int n);
+    void StoreRecalledPreset();
+    void EditBandEnter(QLineEdit* edit);
+    void EditBandExit(QLineEdit* edit);
+    void zEnableBandClick(int band);
+    void zPresetEditSaveClick();
+    void zPresetCancelClick();
+    void zPresetSaveClick();
+    void EditPresetNameKeyPress(int key);
+    void zPresetDeleteClick();
+    void EQPresetComboBoxChange();
+    void Image13Click(const QPoint& onImage);
+    // Audio Delay page (tesseldelaypage.cpp).
+    void VideoStandardCBoxChange();
+    void DelayUnitsCBoxChange();
+    void ApplyDelayBtnClick();
+    void DelayEditEnter();
+    void DelayEditExit();
+    void DelayEditKeyPress(int key);
+    void DelayButtonDown(bool up);
+    void DelayButtonUp();
 
 public slots:
     // The caption keeps the panel's own text; the device name is only kept.
@@ -145,6 +193,21 @@ private:
     void pickSource(const std::array<TPanelClickLabel*, 10>& labels, int source, bool& clicked);
     void buildSystemPage();
     void buildMainPage();
+    void buildOptions();
+    void buildEqPage();
+    void buildDelayPage();
+    void ShowOptionReply(int digit, const QString& reply);
+    void ShowOldFirmwareOptions();
+    void ShowComReply(const QString& reply);
+    void HideOptions();
+    void ShowDelayReply(const QString& reply);
+    void LoadEqPresets();
+    void CloseEqPresets();
+    void ShowEqGlyph(int band);
+    void BandSliderChange(int which, bool final);
+    void IncDecTimerTimer();
+    void DelayStep();
+    void SaveDelaySettings();
     void wireTessel();
     // Queues a command of the panel's own.
     void Queue(const QString& command);
@@ -209,7 +272,6 @@ private:
     bool ChannelsBlink = false;
     bool ProgramsView = false;
     bool ChannelsView = false;
-    bool m_blinkOn = false;
 
     tessel::BankRecords Banks;
     QString m_namesFile;
@@ -220,4 +282,7 @@ private:
     QLabel* m_renameTarget = nullptr;
 
     std::unique_ptr<EngineTimer> m_dolbyTimer;
+    TesselMetaPages* m_meta = nullptr;
+    TesselUploads* m_uploads = nullptr;
+    friend class TesselUploads;
 };

@@ -88,3 +88,31 @@ bool TFileDialog::Execute(QWidget* parent)
     }
     return true;
 }
+
+bool TFolderDialog::Execute(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setWindowTitle(Title);
+    dialog.setDirectory(!Folder.isEmpty() && QFileInfo(Folder).isDir() ? Folder : QDir::currentPath());
+    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+        for (QAbstractButton* b : box->buttons()) {
+            const auto role = box->buttonRole(b);
+            if (role == QDialogButtonBox::AcceptRole)
+                b->setObjectName(QStringLiteral("OK"));
+            else if (role == QDialogButtonBox::RejectRole)
+                b->setObjectName(QStringLiteral("Cancel"));
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || !QFileInfo(chosen.first()).isDir())
+        return false;
+    Folder = QDir::cleanPath(QFileInfo(chosen.first()).absoluteFilePath());
+    return true;
+}

@@ -50,3 +50,16 @@ class TSaveDialog : public TFileDialog
 public:
     TSaveDialog() : TFileDialog(true) {}
 };
+
+// A folder chooser: the dialog's objectName is "FolderDialog"; it shows
+// folders only and takes the folder shown (or the one typed) on OK.
+class TFolderDialog
+{
+public:
+    QString Title;           // the caption
+    QString Folder;          // proposed folder in (empty: the current one), chosen absolute path out
+
+    // Runs the dialog modally; true when the user chose a folder (Folder
+    // then holds it), false when cancelled (Folder unchanged).
+    bool Execute(QWidget* parent = nullptr);
+};

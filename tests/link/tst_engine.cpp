@@ -156,6 +156,7 @@ class TestEngine : public QObject {
 private slots:
     void lineCutting_data();
     void lineCutting();
+    void nulBytesOnlyDropped();
     void identificationChainOnTheWire();
     void chainAlternatesAndBootstrap();
     void chainQueryTimeOutStartsPolling();
@@ -178,6 +179,8 @@ private slots:
     void splitLines();
     void uploadStream_data();
     void uploadStream();
+    void uploadSkipsFilteredLines();
+    void byteTapTakesBytesBeforeLines();
     void uploadRefusedAndSecondAck();
     void uploadSendFailure();
     void uploadVariant_data();
@@ -191,6 +194,7 @@ private slots:
     void baudChange();
     void sizedUploadHeldThenClosed_data();
     void sizedUploadHeldThenClosed();
+    void uploadOwnLineEnd();
 
     // Variant points later panels set.
     void flowMarks();
@@ -199,6 +203,7 @@ private slots:
     void floodWithoutLineEnd();
     void waitingLinesBounded();
     void outsideCommandsAreOneLine();
+    void caughtLinesSettleNothing();
     void resendAtOnce_data();
     void resendAtOnce();
     void reopenOnTimeOut();
@@ -214,6 +219,7 @@ private slots:
     void rebootNoticeRequeries();
     void tickStartsBeforeSendDecision();
     void queueDrained();
+    void headAcceptedNamesOnlyAnsweredHeads();
     void asynchronousLink();
     void missesMatchedByPrefix_data();
     void missesMatchedByPrefix();
@@ -256,6 +262,20 @@ void TestEngine::lineCutting()
     // Status lines go to the polling category, others to received lines.
     if (lines.first().startsWith("STA:")) QVERIFY(r.log.first().startsWith("3|"));
     else QVERIFY(r.log.first().startsWith("1|"));
+}
+
+void TestEngine::nulBytesOnlyDropped()
+{
+    // A unit that pads its text with NULs: the bytes around them still count.
+    EnginePolicy p = lx190Like();
+    p.NulEndsChunk = false;
+    Rig r(p);
+    r.link.feed(QByteArray("AC\0K:\r\0NAK:\r\0\0SR", 16));
+    r.link.feed(QByteArray("Q:1\0\r", 6));
+    QStringList got;
+    for (const QString& l : r.rxLines()) got << l.section("Rx: ", 1);
+    QCOMPARE(got, QStringList({"ACK:", "NAK:", "SRQ:1"}));
+    QCOMPARE(r.engine.rxBuffer(), QString());
 }
 
 void TestEngine::identificationChainOnTheWire()
@@ -698,6 +718,62 @@ void TestEngine::uploadStream()
     QVERIFY(!r.log.join('\n').contains(":1000"));   // firmware lines are not logged
 }
 
+void TestEngine::uploadSkipsFilteredLines()
+{
+    // A skipped line is logged "xx: ", sends nothing and takes no pause; the
+    // others go with their pause and report their length on the wire.
+    Rig r;
+    UploadParams p{"X19", "DWN", 100, 50};
+    p.AskUsbAdaptor = false;
+    p.LogLines = true;
+    p.SkipLine = [](const QByteArray& line) { return line.startsWith("skip"); };
+    FirmwareLineUpload up(p, &r.engine);
+    r.engine.addPanelRow(up.dispatchRow());
+    QSignalSpy sent(&up, &FirmwareLineUpload::lineSent);
+    QSignalSpy finished(&up, &FirmwareLineUpload::streamFinished);
+    up.setLines({"one", "skip 1", "skip 2", "four"});
+    identify(r);
+    r.engine.QueueCommand("DWN:");
+    r.tick();
+    r.link.writes.clear();
+    r.log.clear();
+    r.link.feed("ACK:\r");
+    r.clock.advance(0);
+    QCOMPARE(r.link.takeWire(), QByteArray("one\r\n"));
+    r.clock.advance(49);
+    QCOMPARE(r.link.takeWire(), QByteArray());
+    r.clock.advance(1);
+    // Both skipped lines and the next line within the same instant.
+    QCOMPARE(r.link.takeWire(), QByteArray("four\r\n"));
+    r.clock.advance(50);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(sent.count(), 2);
+    QCOMPARE(sent.at(1), (QList<QVariant>{3, 6}));
+    QCOMPARE(r.log.filter("xx: "), (QStringList{"0|xx: skip 1", "0|xx: skip 2"}));
+    QCOMPARE(r.log.filter("Tx: "), (QStringList{"0|Tx: one", "0|Tx: four"}));
+}
+
+void TestEngine::byteTapTakesBytesBeforeLines()
+{
+    Rig r;
+    identify(r);
+    r.engine.QueueCommand("LOC:");
+    r.tick();
+    QByteArray tapped;
+    r.engine.setByteTap([&](const QByteArray& bytes) { tapped += bytes; });
+    QVERIFY(r.engine.byteTapped());
+    r.link.feed("AE\rACK:\r");
+    QCOMPARE(tapped, QByteArray("AE\rACK:\r"));
+    // Nothing was dispatched or buffered; the lamp saw the bytes.
+    QCOMPARE(r.engine.queue(), QStringList{"LOC:"});
+    QCOMPARE(r.engine.rxBuffer(), QString());
+    QVERIFY(r.engine.rxMark());
+    r.engine.setByteTap({});
+    r.link.feed("ACK:\r");
+    QCOMPARE(tapped.size(), 8);
+    QCOMPARE(r.engine.queue(), QStringList{});
+}
+
 void TestEngine::uploadRefusedAndSecondAck()
 {
     Rig r;
@@ -984,6 +1060,31 @@ void TestEngine::baudChange()
     QCOMPARE(r.link.takeWire(), QByteArray("CHS:\r\n"));
 }
 
+void TestEngine::uploadOwnLineEnd()
+{
+    // Commands end LF CR, firmware lines CR LF; the announcement keeps the
+    // commands' end.
+    EnginePolicy p = lx190Like();
+    p.LineEnd = "\n\r";
+    Rig r(p);
+    UploadParams params{"HVK31", "DWN", 100, 0};
+    params.LineEnd = "\r\n";
+    FirmwareLineUpload up(params, &r.engine);
+    r.engine.addPanelRow(up.dispatchRow());
+    up.setLines({"S00A", "S1FF"});
+    identify(r);
+    r.link.takeWire();
+    r.engine.clearQueue();
+    r.engine.QueueCommand(up.announceCommand());
+    r.tick();
+    QCOMPARE(r.link.takeWire(), QByteArray("DWN:\n\r"));
+    r.link.feed("ACK:\r");
+    r.clock.advance(0);
+    r.clock.advance(10);
+    QCOMPARE(r.link.takeWire(), QByteArray("S00A\r\nS1FF\r\n"));
+    QVERIFY(!up.streaming());
+}
+
 void TestEngine::sizedUploadHeldThenClosed_data()
 {
     QTest::addColumn<int>("lineCount");    // lines of ten bytes with CR LF
@@ -1202,6 +1303,35 @@ void TestEngine::floodWithoutLineEnd()
     // Cut quadratically this took some ten seconds; linearly it takes well
     // under one, even in a sanitizer build.
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestEngine::caughtLinesSettleNothing()
+{
+    // Answers to lines written straight to the link are caught before the
+    // queue is looked at: neither the head on the wire nor one still waiting
+    // is taken for their command. The reboot notice still comes first.
+    Rig r;
+    r.engine.Connect();
+    r.engine.QueueCommand("SAV:1");
+    r.engine.startReplyTimeout();   // as if on the wire
+    r.engine.QueueCommand("WSN:12");
+    int caught = 0;
+    r.engine.setLineCatcher([&](const QString& line) {
+        if (caught >= 2 || !line.startsWith("ACK:")) return false;
+        ++caught;
+        return true;
+    });
+    r.link.feed("ACK:\rACK:\r");
+    QCOMPARE(caught, 2);
+    QCOMPARE(r.engine.queue(), QStringList({"SAV:1", "WSN:12"}));
+    QVERIFY(r.engine.replyOutstanding());
+    // Not caught: the head's own rules see it.
+    r.link.feed("ACK:\r");
+    QCOMPARE(r.engine.queue(), QStringList({"WSN:12"}));
+    r.engine.setLineCatcher([](const QString&) { return true; });
+    r.link.feed("INIT\r");
+    QVERIFY(r.engine.queue().isEmpty());
+    QCOMPARE(r.log.filter("Rebooted!").size(), 1);
 }
 
 void TestEngine::outsideCommandsAreOneLine()
@@ -1642,6 +1772,31 @@ void TestEngine::queueDrained()
     r.engine.StatusTimerTimer();
     r.clock.advance(4000);   // the last one times out and is dropped
     QCOMPARE(drained.count(), afterChain + 1);
+}
+
+// A head settled by a reply is named after it left the queue; one dropped
+// after its time-out is not.
+void TestEngine::headAcceptedNamesOnlyAnsweredHeads()
+{
+    Rig r;
+    identify(r);
+    QStringList accepted;
+    // Each with the queue's length at the time: the head is gone already.
+    QObject::connect(&r.engine, &DeviceEngine::headAccepted,
+                     [&](const QString& head) { accepted << head + "|" + QString::number(r.engine.queue().size()); });
+    r.engine.QueueCommand("MFQ:1");
+    r.engine.QueueCommand("MFQ:0");
+    r.engine.IndicatorTimerTimer();
+    r.engine.StatusTimerTimer();
+    r.link.feed("ACK:\r");
+    QCOMPARE(accepted, QStringList{"MFQ:1|1"});
+    QCOMPARE(r.engine.queue(), QStringList{"MFQ:0"});
+    QSignalSpy timedOut(&r.engine, &DeviceEngine::headTimedOut);
+    r.engine.IndicatorTimerTimer();
+    r.engine.StatusTimerTimer();
+    r.clock.advance(4000);
+    QVERIFY(timedOut.count() > 0);
+    QCOMPARE(accepted, QStringList{"MFQ:1|1"});
 }
 
 namespace {

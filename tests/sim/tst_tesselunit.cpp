@@ -53,6 +53,15 @@ void tst_TesselUnit::conversation_data()
     QTest::newRow("status, lock, EQ and delay")
         << QStringList{} << QString() << QList<QByteArray>{"SRQ:", "LCK:", "G03:", "DLY:"}
         << QByteArray("SRQ:010101000N00,00000\rLCK:11\rG03:" + QByteArray(30, '0') + "\rDLY:0000\r");
+    const QByteArray band = "00000B4AF10000042FDF0000E96A1D";
+    QTest::newRow("option values, delay and EQ set and read back")
+        << QStringList{"opt3=11", "delay=0780", "g2=" + QString::fromLatin1(band)} << QString()
+        << QList<QByteArray>{"OPT:3", "DLY:", "G02:", "DLY:37DC", "DLY:", "F01:" + band, "G01:", "DLY:37DD", "F02:0"}
+        << QByteArray("OPT:3,11\rDLY:0780\rG02:" + band + "\rACK:\rDLY:37DC\rACK:\rG01:" + band + "\rNAK:\rNAK:\r");
+    QTest::newRow("writes refused with NAK change nothing")
+        << QStringList{"writes=nak", "delay=0780"} << QString()
+        << QList<QByteArray>{"DLY:0010", "DLY:", "F03:" + band, "G03:"}
+        << QByteArray("NAK:\rDLY:0780\rNAK:\rG03:" + QByteArray(30, '0') + "\r");
     QTest::newRow("identity of another model") << QStringList{} << QString("PV-999-AA8000") << QList<QByteArray>{"UID:", "VER:"}
                                                << QByteArray("UID:PV-999-AA8000\rVER:3.20\r");
     QTest::newRow("writes refused with ERR") << QStringList{"writes=err"} << QString()

@@ -199,14 +199,6 @@ RangeCheck CheckDelayText(const QString& text, const DelayContext& ctx, const QL
     return CheckRange(text, limits->lower, limits->upper, locale);
 }
 
-bool IsNumericKey(QChar key, const QLocale& locale)
-{
-    if (key.unicode() >= u'0' && key.unicode() <= u'9') return true;
-    if (key == u'-' || key == u'\b') return true;
-    const QString point = locale.decimalPoint();
-    return point.size() == 1 && key == point.at(0);
-}
-
 double InitialStep(int unit)
 {
     return unit == Samples || unit == Milliseconds ? 1.0 : 0.1;

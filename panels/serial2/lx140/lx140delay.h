@@ -128,8 +128,8 @@ std::optional<DelayLimits> LimitsOf(const DelayContext& ctx);
 RangeCheck CheckDelayText(const QString& text, const DelayContext& ctx, const QLocale& locale = QLocale());
 
 // Keys the delay edit takes besides CR: the digits, "-", backspace and the
-// locale's decimal separator.
-bool IsNumericKey(QChar key, const QLocale& locale = QLocale());
+// locale's decimal separator (the link layer's check).
+using ::IsNumericKey;
 
 // The step of "+" and "-": 1 in "Samples" and "Milliseconds", 0.1 in the
 // video units. While a button is held the step grows tenfold on every 8th

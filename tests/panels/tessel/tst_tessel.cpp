@@ -251,24 +251,31 @@ void TestTessel::chainOnTheWire_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("chain");   // every line up to the first polls
     const QString eq = "G01: G02: G03: G04: G05: SRQ: LCK:";
+    // An option reply that changes its box writes the value back at once
+    // (the unit's options are 1, 0, 1 and then 0: presence detection and
+    // remote volume change from the boxes' first states, and the grey auto
+    // source box is always ticked).
     QTest::newRow("PV-430 3.20, no card")
-        << QStringList{"model=430", "ver=3.20"} << "UID: VER: EBF: SER: OPT:2 OPT:3 OPT:7 OPT:8 " + eq;
-    // Version 1.17: no option queries, straight to the EQ.
-    QTest::newRow("PV-3210 1.17") << QStringList{"model=3210", "ver=1.17"} << "UID: VER: EBF: SER: " + eq;
+        << QStringList{"model=430", "ver=3.20"} << "UID: VER: EBF: SER: OPT:2 OPT:2,01 OPT:3 OPT:7 OPT:8 OPT:8,00 " + eq;
+    // Version 1.17: no option queries, straight to the EQ; the boxes are set
+    // all the same.
+    QTest::newRow("PV-3210 1.17") << QStringList{"model=3210", "ver=1.17"}
+                                  << "UID: VER: EBF: SER: G01: OPT:1,00 OPT:2,00 G02: G03: G04: G05: SRQ: LCK:";
     QTest::newRow("PV-3210 2.05, card 2")
         << QStringList{"model=3210", "ver=2.05", "card=2"}
-        << "UID: VER: EBF: DDV: COM: SER: OPT:0 OPT:1 OPT:2 OPT:3 OPT:4 OPT:5 OPT:7 OPT:8 " + eq;
+        << "UID: VER: EBF: DDV: COM: SER: OPT:0 OPT:1 OPT:1,00 OPT:2 OPT:2,01 OPT:3 OPT:4 OPT:5 OPT:7 OPT:8 OPT:8,00 "
+               + eq;
     QTest::newRow("PV-310 3.20, card 1 at 4.1.0")
         << QStringList{"model=310", "ver=3.20", "card=1"}
-        << "UID: VER: EBF: EBV: SER: OPT:0 OPT:2 OPT:3 OPT:6 DLY: OPT:7 OPT:8 OPT:9 " + eq;
+        << "UID: VER: EBF: EBV: SER: OPT:0 OPT:2 OPT:2,01 OPT:3 OPT:6 DLY: OPT:7 OPT:8 OPT:8,00 OPT:9 " + eq;
     QTest::newRow("PV-430 3.20, card 2 at 4.0.9")
         << QStringList{"model=430", "ver=3.20", "card=2", "ebv=4.0.9"}
-        << "UID: VER: EBF: EBV: DDV: COM: SER: OPT:2 OPT:3 OPT:4 OPT:5 OPT:7 OPT:8 " + eq;
-    QTest::newRow("PV-430 2.00, card 4")
-        << QStringList{"model=430", "ver=2.00", "card=4"} << "UID: VER: EBF: DDV: COM: SER: OPT:2 OPT:3 OPT:4 " + eq;
+        << "UID: VER: EBF: EBV: DDV: COM: SER: OPT:2 OPT:2,01 OPT:3 OPT:4 OPT:5 OPT:7 OPT:8 OPT:8,00 " + eq;
+    QTest::newRow("PV-430 2.00, card 4") << QStringList{"model=430", "ver=2.00", "card=4"}
+                                         << "UID: VER: EBF: DDV: COM: SER: OPT:2 OPT:2,01 OPT:3 OPT:4 " + eq;
     // No expansion bank: no card query.
     QTest::newRow("PV-310 without EX A") << QStringList{"model=310", "counts=A00000"}
-                                         << "UID: VER: SER: OPT:0 OPT:2 OPT:3 OPT:7 OPT:8 " + eq;
+                                         << "UID: VER: SER: OPT:0 OPT:2 OPT:2,01 OPT:3 OPT:7 OPT:8 OPT:8,00 " + eq;
 }
 
 void TestTessel::chainOnTheWire()
@@ -769,7 +776,7 @@ void TestTessel::noNamesFileForAnOddSerial()
     QCOMPARE(m_t->BankLabels[0]->text(), QString("Kept"));
     press(m_t, "Source2");
     QCOMPARE(m_t->BankLabels[0]->text(), QString("Kept"));
-    QCOMPARE(QDir(dataFolder()).entryList({"Tessel*"}, QDir::Files), QStringList());
+    QCOMPARE(QDir(dataFolder()).entryList({"Tessel*"}, QDir::Files), QStringList{"TesselEq.ini"});   // presets only
     QVERIFY(!QFile::exists(dataFolder() + "/../X.ini") && !QFile::exists(dataFolder() + "/TesselN"));
 }
 

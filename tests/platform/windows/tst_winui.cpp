@@ -2,6 +2,7 @@
 // dialogs, all driven headless.
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QFileDialog>
 #include <QTest>
 #include "common/vokqtest.h"
 
@@ -243,6 +244,33 @@ private slots:
         AnswerFileDialog(QStringLiteral("other.k1c"), QStringLiteral("Cancel"));
         QVERIFY(!dlg.Execute());
         QCOMPARE(dlg.FileName, QStringLiteral("proposed.k1c"));
+    }
+
+    void folderDialogChoosesTheFolderShown()
+    {
+        const QString folder = QDir(tmp_).filePath(QStringLiteral("decoder"));
+        QVERIFY(QDir().mkpath(folder));
+        TFolderDialog dlg;
+        dlg.Title = QStringLiteral("Select directory containing Dolby update files");
+        QString title;
+        answerModal([&](QWidget* d) {
+            title = d->windowTitle();
+            QCOMPARE(d->objectName(), QStringLiteral("FolderDialog"));
+            static_cast<QFileDialog*>(d)->setDirectory(folder);
+            clickButtonNamed(d, QStringLiteral("OK"));
+        }, "QFileDialog");
+        QVERIFY(dlg.Execute());
+        QCOMPARE(title, dlg.Title);
+        QCOMPARE(dlg.Folder, folder);
+
+        // Cancelled: the folder proposed stays.
+        dlg.Folder = tmp_;
+        answerModal([&](QWidget* d) {
+            QCOMPARE(static_cast<QFileDialog*>(d)->directory().absolutePath(), QDir(tmp_).absolutePath());
+            clickButtonNamed(d, QStringLiteral("Cancel"));
+        }, "QFileDialog");
+        QVERIFY(!dlg.Execute());
+        QCOMPARE(dlg.Folder, tmp_);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "sim/ptyport.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cmath>
@@ -84,6 +85,14 @@ void Hvk31Unit::handleLine(const QByteArray& raw)
     const QByteArray line = raw.trimmed();
     const QByteArray word = commandWord(line).toUpper();
     const QByteArray arg = line.mid(word.size());
+    static const QRegularExpression commandLike(QStringLiteral("^[A-Za-z]{3}:"));
+    if (m_downloading) {
+        if (!commandLike.match(QString::fromLatin1(line)).hasMatch()) {
+            firmwareLines.append(line);
+            return;
+        }
+        m_downloading = false;
+    }
     if (isSilentFor(word)) return;
 
     if (word == "UID:") {
@@ -135,6 +144,38 @@ void Hvk31Unit::handleLine(const QByteArray& raw)
             serial = arg;
             reply({"ACK:"});
         }
+    } else if (word == "WRP:") {
+        // nnn=hhhh
+        static const QRegularExpression form(QStringLiteral("^([0-9]{3})=([0-9A-Fa-f]{4})$"));
+        const auto m = form.match(QString::fromLatin1(arg));
+        const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (n >= 1 && n <= 255) {
+            params[n] = m.captured(2).toInt(nullptr, 16);
+            ++paramWrites;
+            reply({"ACK:"});
+        } else {
+            reply({"NAK:"});
+        }
+    } else if (word == "WUN:") {
+        const int n = arg.size() >= 2 && arg.at(1) == '=' ? arg.left(1).toInt() : 0;
+        const QByteArray name = arg.mid(2);
+        if (n >= 1 && n <= 6 && name.size() <= 15) {
+            setNames[n] = name;
+            reply({"ACK:"});
+        } else {
+            reply({"NAK:"});
+        }
+    } else if (word == "SAV:") {
+        const int n = arg.toInt();
+        if (n >= 1 && n <= 6) {
+            for (int k = 0; k < 25; ++k) params[25 + 25 * n + k] = params.value(25 + k);
+            reply({"ACK:"});
+        } else {
+            reply({"NAK:"});
+        }
+    } else if (word == "DWN:") {
+        m_downloading = true;
+        reply({"ACK:"});
     } else {
         reply({"NAK:"});
     }

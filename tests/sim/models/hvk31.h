@@ -30,6 +30,12 @@
 //   RUN:<n>               "UN<n>:<name>", or "ERR:" when set n has no name
 //   RET: ESC:             the restart notice "INIT" (state 02, a dump stops)
 //   WSN:<number>          "ACK:" the first time, "ERR:" once a number is set
+//   WRP:nnn=hhhh          parameter nnn (1..255) := hhhh (four hex digits): "ACK:", else "NAK:"
+//   WUN:n=name            set name n (1..6) := name (at most 15 characters): "ACK:", else "NAK:"
+//   SAV:<n>               the current TI bank (25..49) copied into user set n's bank: "ACK:"
+//                         (n 1..6), else "NAK:"
+//   DWN:                  "ACK:"; the lines that follow are firmware lines (firmwareLines) until
+//                         a line that looks like a command ("ABC:") comes
 //   anything else         "NAK:"
 //
 // Options (vok-sim --option): model=HVK-41M  boot=1  state=03  tel=ack|nak|noline|err03|silent
@@ -61,6 +67,9 @@ public:
     TelAnswer telAnswer = TelAnswer::Ack;
     std::array<QByteArray, 7> setNames{{"", "Studio", "Phone-in", "Outside", "Newsdesk", "Late show", "Spare"}};
     QMap<int, int> params;   // values of the dump; a missing index reads 0
+    QList<QByteArray> firmwareLines;   // received after "DWN:" was acknowledged
+    bool downloading() const { return m_downloading; }
+    int paramWrites = 0;               // accepted "WRP:" lines
 
     // ---- call states
     void ring() { state = 3; }
@@ -85,6 +94,7 @@ private:
     qint64 dumpNow() const { return dumpClock ? dumpClock() : elapsedMs(); }
     void stopDump();
 
+    bool m_downloading = false;
     int m_dumpNext = -1;
     int m_dumpSent = 0;
     qint64 m_dumpStart = 0;

@@ -1,5 +1,7 @@
 #include "sim/models/tessel.h"
 
+#include "sim/ptyport.h"
+
 namespace {
 QByteArray hexDigit(int v) { return QByteArray::number(v & 0xF, 16).toUpper(); }
 QByteArray hexByte(int v) { return QByteArray::number(v & 0xFF, 16).toUpper().rightJustified(2, '0'); }
@@ -26,6 +28,12 @@ TesselUnit::TesselUnit(const SimModelOptions& opts, QObject* parent) : SimUnit(p
         else if (key == QLatin1String("writes"))
             writeAnswer = value == "nak" ? Answer::Nak : value == "err" ? Answer::Err
                           : value == "silent" ? Answer::Silent : Answer::Ack;
+        else if (key.size() == 4 && key.startsWith(QLatin1String("opt")) && key.at(3).isDigit())
+            options[key.at(3).digitValue()] = value.toInt(nullptr, 16);
+        else if (key == QLatin1String("delay"))
+            delaySamples = value.toInt(nullptr, 16);
+        else if (key.size() == 2 && key.at(0) == u'g' && key.at(1) >= u'1' && key.at(1) <= u'5')
+            eqWords[key.at(1).unicode() - u'1'] = value.toUpper();
     }
 }
 
@@ -72,12 +80,105 @@ void TesselUnit::answerWrite(bool valid)
     }
 }
 
-void TesselUnit::handleLine(const QByteArray& raw)
+void TesselUnit::answerUpload(const QByteArray& word)
 {
+    switch (uploadAnswer) {
+    case Answer::Ack:
+        reply({"ACK:"});
+        if (word == "DWN:") m_taking = Taking::Firmware;
+        if (word == "UPX:") m_taking = Taking::Fpga;
+        break;
+    case Answer::Nak: reply({"NAK:"}); break;
+    case Answer::Err: reply({"ERR:"}); break;
+    case Answer::Silent: break;
+    }
+}
+
+bool TesselUnit::takeUploadLine(const QByteArray& raw, const QByteArray& word)
+{
+    if (m_taking == Taking::Firmware) {
+        // The panel's polls after the stream end the download.
+        if (word == "SRQ:" || word == "LCK:" || word == "UID:") {
+            m_taking = Taking::Commands;
+            return false;
+        }
+        firmwareLines << raw;
+        return true;
+    }
+    if (m_taking == Taking::Fpga) {
+        fpgaLines << raw;
+        auto* pty = qobject_cast<PtyPort*>(port());
+        if (pty && pty->lineSettings().baud != 57600) {
+            ++fpgaWrongRate;
+            return true;
+        }
+        const int attempt = int(fpgaLines.size());
+        if (fpgaSilentFrom > 0 && attempt >= fpgaSilentFrom) return true;
+        sendRaw(fpgaNoise + (fpgaErrorsAt.contains(attempt) ? "E" : "A"));
+        return true;
+    }
+    return false;
+}
+
+void TesselUnit::takeRaw(const QByteArray& bytes)
+{
+    // The piece that held the announcement was read as a line already; the
+    // file's bytes come only after the ready.
+    if (m_rawArming) {
+        m_rawArming = false;
+        return;
+    }
+    if (m_rawLeft <= 0) return;
+    const QByteArray taken = bytes.left(int(std::min<qint64>(m_rawLeft, bytes.size())));
+    dolbyBytes += taken;
+    m_rawLeft -= taken.size();
+    if (m_rawLeft > 0) return;
+    m_afterRaw = true;
+    QList<QByteArray> answer;
+    if (dolbyDoubleReady) answer << "UPD:RDY";
+    const Verdict v = dolbyVerdicts.value(m_dolbyFileNo - 1, Verdict::Ok);
+    if (v == Verdict::Ok) answer << "UPD:OK";
+    else if (v == Verdict::Err) answer << "UPD:ERR";
+    if (!answer.isEmpty()) reply(answer);
+}
+
+void TesselUnit::handleLine(const QByteArray& rawLine)
+{
+    // The raw bytes of a decoder file are no lines; the tail of the last
+    // piece of them is no part of the next command.
+    if (m_rawLeft > 0) return;
+    QByteArray raw = rawLine;
+    if (m_afterRaw) {
+        m_afterRaw = false;
+        raw = raw.mid(std::max(0, int(raw.lastIndexOf(':')) - 3));
+    }
     const QByteArray line = raw.toUpper();
     const QByteArray word = commandWord(line);
+    if (takeUploadLine(raw, word)) return;
     if (isSilentFor(word)) return;
     const QByteArray value = line.mid(word.size());
+    if (word == "DWN:" || word == "UPX:") return answerUpload(word);
+    if (word == "UPD:") {
+        dolbyAnnouncements << QString::fromLatin1(raw);
+        if (raw != m_dolbyFile) {
+            m_dolbyFile = raw;
+            m_dolbyAsked = 0;
+        }
+        if (dolbyReadyAfter <= 0 || ++m_dolbyAsked < dolbyReadyAfter) return;
+        // Connected while a piece is being delivered: this one does not reach it.
+        const bool tapped = m_tapped;
+        if (!m_tapped && port()) {
+            m_tapped = true;
+            connect(port(), &UnitPort::received, this, &TesselUnit::takeRaw);
+        }
+        const QList<QByteArray> parts = value.split(',');
+        m_dolbyFileNo = parts.value(0).toInt();
+        m_rawLeft = parts.value(2).toLongLong(nullptr, 16);
+        m_rawArming = tapped && m_rawLeft > 0;
+        m_dolbyFile.clear();
+        reply({"UPD:RDY"});
+        return;
+    }
     if (word == "UID:") return reply({identityReply()});
     // The boot loader names itself and waits for firmware.
     if (!bootId.isEmpty()) return;
@@ -87,12 +188,26 @@ void TesselUnit::handleLine(const QByteArray& raw)
     if (word == "EBV:") return reply({cardType == 1 || cardType == 2 ? "EBV:" + cardVersion : QByteArray("ERR:")});
     if (word == "DDV:") return reply({cardType == 2 || cardType == 4 ? "DDV:" + decoderVersion : QByteArray("ERR:")});
     if (word == "COM:") return reply({"COM:" + QByteArray::number(comFlag)});
-    if (word == "DLY:") return reply({"DLY:0000"});
+    if (word == "DLY:" && value.isEmpty())
+        return reply({"DLY:" + QByteArray::number(delaySamples, 16).toUpper().rightJustified(4, '0')});
+    if (word == "DLY:") {
+        bool ok = false;
+        const int n = value.toInt(&ok, 16);
+        const bool valid = ok && value.size() == 4 && n <= 14300;
+        if (valid && writeAnswer == Answer::Ack) delaySamples = n;
+        return answerWrite(valid);
+    }
     if (word.size() == 4 && word.startsWith("G0") && word.at(2) >= '1' && word.at(2) <= '5')
-        return reply({word + QByteArray(30, '0')});
+        return reply({word + eqWords[word.at(2) - '1']});
+    if (word.size() == 4 && word.startsWith("F0") && word.at(2) >= '1' && word.at(2) <= '5') {
+        const bool valid = value.size() == 30;
+        if (valid && writeAnswer == Answer::Ack) eqWords[word.at(2) - '1'] = value;
+        return answerWrite(valid);
+    }
     if (word == "SRQ:") return reply({statusReply()});
     if (word == "LCK:") return reply({lockReply()});
-    if (word == "DDM:" || word == "DM2:") return reply({word + "00"});
+    if (word == "DDM:") return reply({"DDM:" + ddmBytes});
+    if (word == "DM2:") return reply({"DM2:" + dm2Bytes});
     if (word == "OPT:") {
         const int digit = value.isEmpty() ? -1 : value.at(0) - '0';
         if (digit < 0 || digit > 9) return reply({"ERR:"});

@@ -28,11 +28,32 @@
 //   SRQ:0103050100D04,20000     statusOverride replaces all after "SRQ:"
 //
 // Writes taken: BSL:nn SS1:nn SS2:nn (selection), MOD:m,v (modifier bits),
-// FPL:v, OPT:n,vv, WSN:nnnnnn; each answered by writeAnswer.
+// FPL:v, OPT:n,vv, WSN:nnnnnn, DLY:hhhh (delay), F0n: + 30 characters (EQ
+// band n, read back by "G0n:"); each answered by writeAnswer. options[n] is
+// the value "OPT:n" reports (for option 3 the two flags as its two digits).
+//
+// Dolby metadata: "DDV:" + decoderVersion (four hex digits, e.g. "1A04"),
+// "DDM:" + ddmBytes, "DM2:" + dm2Bytes (hex pairs as sent).
+//
+// Uploads (each start answered by uploadAnswer):
+//   "DWN:"  then every line is recorded in firmwareLines until a status or
+//           lock query ends the download.
+//   "UPX:"  then each line heard at 57600 baud (fpgaLines) is answered by one
+//           byte, 'A', or 'E' when its attempt number (from 1, resends
+//           counted) is in fpgaErrorsAt; from attempt fpgaSilentFrom on
+//           (0: never) nothing; fpgaNoise goes before each answer. A line
+//           heard at another rate is only recorded (fpgaWrongRate).
+//   "UPD:n,c,ssssssss"  recorded in dolbyAnnouncements; answered "UPD:RDY"
+//           from the dolbyReadyAfter-th announcement of a file on (0: never),
+//           then the unit takes ssssssss raw bytes (dolbyBytes) and gives
+//           dolbyVerdicts[file number - 1] (missing: Ok): Ok "UPD:OK", Err
+//           "UPD:ERR", None nothing; with dolbyDoubleReady a second
+//           "UPD:RDY" goes before the verdict.
 //
 // Options (vok-sim --option): model=310|3210|430  boot=4|10  card=0|1|2|4
-// ebv=4.1.0  counts=AA8000  writes=ack|nak|err|silent  (--ver sets the
-// firmware, --ser the serial number, --uid the identity text)
+// ebv=4.1.0  counts=AA8000  writes=ack|nak|err|silent  opt3=10 (option
+// value, hex)  delay=0780 (samples, hex)  g2=<30 characters> (EQ band 2)
+// (--ver sets the firmware, --ser the serial number, --uid the identity text)
 #include "sim/simmodels.h"
 #include "sim/simunit.h"
 
@@ -54,8 +75,28 @@ public:
     QByteArray serial = "004711";
     QByteArray decoderVersion = "1.2.0";
     int comFlag = 0;                // "COM:" character 5
+    QByteArray ddmBytes = "00";
+    QByteArray dm2Bytes = "00";
+    // ---- uploads
+    enum class Verdict { Ok, Err, None };
+    Answer uploadAnswer = Answer::Ack;
+    QByteArrayList firmwareLines;
+    QByteArrayList fpgaLines;
+    QList<int> fpgaErrorsAt;
+    int fpgaSilentFrom = 0;
+    QByteArray fpgaNoise;
+    int fpgaWrongRate = 0;
+    QStringList dolbyAnnouncements;
+    int dolbyReadyAfter = 1;
+    bool dolbyDoubleReady = false;
+    QByteArray dolbyBytes;
+    QList<Verdict> dolbyVerdicts;
+    bool downloading() const { return m_rawLeft > 0; }
     int options[10] = {1, 0, 1, 0, 0, 0, 0, 0, 0, 0};   // option values by digit
     Answer writeAnswer = Answer::Ack;
+    int delaySamples = 0;           // "DLY:" reply, four hex digits; set by "DLY:hhhh"
+    QByteArray eqWords[5] = {QByteArray(30, '0'), QByteArray(30, '0'), QByteArray(30, '0'), QByteArray(30, '0'),
+                             QByteArray(30, '0')};   // "G0n:" replies; set by "F0n:" + 30 characters
 
     // ---- status
     int bank = 1;
@@ -83,4 +124,16 @@ protected:
 
 private:
     void answerWrite(bool valid);
+    void answerUpload(const QByteArray& word);
+    bool takeUploadLine(const QByteArray& line, const QByteArray& word);
+    void takeRaw(const QByteArray& bytes);
+    enum class Taking { Commands, Firmware, Fpga };
+    Taking m_taking = Taking::Commands;
+    QByteArray m_dolbyFile;        // the announcement being counted
+    int m_dolbyAsked = 0;
+    int m_dolbyFileNo = 0;
+    qint64 m_rawLeft = 0;
+    bool m_afterRaw = false;
+    bool m_tapped = false;
+    bool m_rawArming = false;
 };

@@ -1,0 +1,59 @@
+#include "panels/hvk31/hvk31config.h"
+
+#include "platform/store/inidocument.h"
+
+namespace Hvk31 {
+
+namespace {
+const QString kDevice = QStringLiteral("Device");
+const QString kValue = QStringLiteral("Value");
+QString paramSection(int n) { return QStringLiteral("Param%1").arg(n); }
+QString setSection(int n) { return QStringLiteral("Set%1").arg(n); }
+} // namespace
+
+bool SaveConfiguration(const QString& path, const ConfigIdentity& identity, const ParamTable& table,
+                       const std::array<QString, 7>& deviceSetNames)
+{
+    // One read, one write: 261 keys are not rewritten file by file.
+    IniDocument doc;
+    if (!doc.load(path)) return false;
+    bool ok = doc.WriteString(kDevice, QStringLiteral("UID"), identity.product)
+              && doc.WriteString(kDevice, QStringLiteral("SerialNumber"), identity.serial)
+              && doc.WriteString(kDevice, QStringLiteral("Basecode"), identity.basecode)
+              && doc.WriteString(kDevice, QStringLiteral("Firmware"), identity.firmware);
+    for (int n = kFirstParam; ok && n <= kLastParam; ++n) ok = doc.WriteString(paramSection(n), kValue, table[n].DeviceValue);
+    for (int n = 1; ok && n <= kUserSets; ++n) ok = doc.WriteString(setSection(n), kValue, deviceSetNames[n]);
+    return ok && doc.save(path);
+}
+
+ConfigFile ReadConfiguration(const QString& path, const QString& product)
+{
+    ConfigFile f;
+    IniDocument doc;
+    if (!doc.load(path) || !doc.SectionExists(kDevice)) return f;
+    if (doc.ReadString(kDevice, QStringLiteral("UID"), QString()) != product) {
+        f.verdict = ConfigFile::Verdict::OtherDevice;
+        return f;
+    }
+    f.verdict = ConfigFile::Verdict::BadValue;
+    for (int n = kFirstParam; n <= kLastParam; ++n) {
+        const QString v = doc.ReadString(paramSection(n), kValue, QStringLiteral("0000"));
+        if (!IsWireValue(v)) {
+            f.problem = paramSection(n) + QStringLiteral(" is not four hex digits");
+            return f;
+        }
+        f.values[n] = v;
+    }
+    for (int n = 1; n <= kUserSets; ++n) {
+        const QString name = doc.ReadString(setSection(n), kValue, QStringLiteral("User%1").arg(n));
+        if (!IsWireSetName(name)) {
+            f.problem = setSection(n) + QStringLiteral(" is not a set name of at most 15 plain characters");
+            return f;
+        }
+        f.setNames[n] = name;
+    }
+    f.verdict = ConfigFile::Verdict::Loaded;
+    return f;
+}
+
+} // namespace Hvk31

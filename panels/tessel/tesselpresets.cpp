@@ -1,0 +1,179 @@
+#include "panels/tessel/tesselpresets.h"
+
+#include "platform/store/inifile.h"
+
+#include <QRegularExpression>
+
+namespace tessel {
+
+namespace {
+
+const char* const kBuiltInNames[] = {"flat response", "bass boost", "treble boost", "enhanced mid"};
+
+bool presetNumber(const QString& text, const QLocale& locale, double& value)
+{
+    QLocale numbers(locale);
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    value = numbers.toDouble(text, &ok);
+    return ok;
+}
+
+bool presetEnabledByGain(const QString& gain, const QLocale& locale)
+{
+    double g = 0;
+    return presetNumber(gain, locale, g) && g != 0;
+}
+
+QString presetKey(const char* word, int band) { return QLatin1String(word) + QString::number(band); }
+
+} // namespace
+
+QString EqPresetFileName() { return QStringLiteral("TesselEq.ini"); }
+
+QString RecalledPresetName() { return QStringLiteral("Recalled Preset"); }
+
+bool IsBuiltInName(const QString& name)
+{
+    const QString lower = name.toLower();
+    for (const char* n : kBuiltInNames)
+        if (lower == QLatin1String(n)) return true;
+    return false;
+}
+
+bool IsProtectedName(const QString& name)
+{
+    return IsBuiltInName(name) || name.toLower() == QLatin1String("recalled preset");
+}
+
+QList<EqPreset> BuiltInPresets(const QLocale& locale)
+{
+    struct Row {
+        const char* name;
+        int freq[kEqBands];
+        int gain[kEqBands];
+    };
+    static const Row rows[] = {
+        {"Bass Boost", {100, 1000, 2000, 5000, 10000}, {5, 0, 0, 0, 0}},
+        {"Enhanced Mid", {100, 1100, 3000, 3700, 10000}, {0, 0, 3, 3, 0}},
+        {"Flat Response", {100, 1000, 2000, 5000, 10000}, {0, 0, 0, 0, 0}},
+        {"Treble Boost", {100, 1000, 2000, 6000, 12000}, {0, 0, 0, 4, 4}},
+    };
+    const QString bandwidth = QStringLiteral("1") + locale.decimalPoint() + QStringLiteral("0");
+    QList<EqPreset> out;
+    for (const Row& r : rows) {
+        EqPreset p;
+        p.Name = QLatin1String(r.name);
+        p.Deletable = false;
+        for (int b = 0; b < kEqBands; ++b) {
+            EqBand& band = p.Bands[b];
+            band.Freq = QString::number(r.freq[b]);
+            band.Bandwidth = bandwidth;
+            band.Gain = QString::number(r.gain[b]);
+            band.Enabled = r.gain[b] != 0;
+            EqParamsToCoefficients(band, locale);
+        }
+        out << p;
+    }
+    return out;
+}
+
+QStringList LoadEqPresets(TIniFile& ini, const QLocale& locale)
+{
+    const QStringList names = ini.ReadSections();
+    if (names.isEmpty())
+        for (const EqPreset& p : BuiltInPresets(locale)) SaveEqPreset(ini, p);
+    return names;
+}
+
+EqPreset ReadEqPreset(const TIniFile& ini, const QString& name, const QLocale& locale)
+{
+    EqPreset p;
+    p.Name = name;
+    p.Deletable = !IsProtectedName(name);
+    for (int n = 1; n <= kEqBands; ++n) {
+        EqBand& band = p.Bands[n - 1];
+        band.Freq = FilterNumber(ini.ReadString(name, presetKey("Freq", n), QStringLiteral("1000")), locale);
+        band.Bandwidth = FilterNumber(ini.ReadString(name, presetKey("Band", n), QStringLiteral("1")), locale);
+        band.Gain = FilterNumber(ini.ReadString(name, presetKey("Gain", n), QStringLiteral("0")), locale);
+        band.Coeff = ini.ReadString(name, presetKey("Coeff", n), QString());
+        band.Enabled = presetEnabledByGain(band.Gain, locale);
+    }
+    return p;
+}
+
+bool SaveEqPreset(TIniFile& ini, const EqPreset& preset)
+{
+    bool ok = true;
+    const auto write = [&](const char* word, auto field) {
+        for (int n = 1; n <= kEqBands; ++n)
+            ok = ini.WriteString(preset.Name, presetKey(word, n), field(preset.Bands[n - 1])) && ok;
+    };
+    write("Freq", [](const EqBand& b) { return b.Freq; });
+    write("Band", [](const EqBand& b) { return b.Bandwidth; });
+    write("Gain", [](const EqBand& b) { return b.Gain; });
+    write("Coeff", [](const EqBand& b) { return b.Coeff; });
+    return ok;
+}
+
+bool MatchesDevice(const EqPreset& preset, const std::array<QString, kEqBands>& deviceCoeff)
+{
+    for (int b = 0; b < kEqBands; ++b)
+        if (preset.Bands[b].Coeff != deviceCoeff[b]) return false;
+    return true;
+}
+
+int FindMatchingPreset(const TIniFile& ini, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff,
+                       const QLocale& locale)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (MatchesDevice(ReadEqPreset(ini, list[i], locale), deviceCoeff)) return i;
+    return -1;
+}
+
+EqPreset RecalledPreset(const std::array<QString, kEqBands>& deviceCoeff, const QLocale& locale)
+{
+    EqPreset p;
+    p.Name = RecalledPresetName();
+    p.Deletable = false;
+    for (int b = 0; b < kEqBands; ++b) {
+        EqBand& band = p.Bands[b];
+        band.Coeff = deviceCoeff[b];
+        CoefficientsToEqParams(band, locale);
+        band.Enabled = presetEnabledByGain(band.Gain, locale);
+    }
+    return p;
+}
+
+bool IsCoefficientText(const QString& text)
+{
+    static const QRegularExpression words(QRegularExpression::anchoredPattern(QStringLiteral("(000[0-9A-F]{7}){3}")));
+    return words.match(text).hasMatch();
+}
+
+QString SendableCoefficients(const EqBand& band, const QLocale& locale)
+{
+    if (IsCoefficientText(band.Coeff)) return band.Coeff;
+    EqBand worked = band;
+    worked.Coeff.clear();
+    if (!EqParamsToCoefficients(worked, locale)) return QString();
+    return worked.Coeff;
+}
+
+QString BandCommand(int n, const EqBand& band, bool whole, const QLocale& locale)
+{
+    QString coeff = SendableCoefficients(band, locale);
+    if (coeff.isEmpty() || n < 1 || n > kEqBands) return QString();
+    if (!whole && !band.Enabled) coeff = QStringLiteral("0000000000") + coeff.mid(10);
+    return QStringLiteral("F0%1:").arg(n) + coeff;
+}
+
+SaveName CheckSaveName(const QString& typed, const QStringList& list)
+{
+    if (IsBuiltInName(typed)) return SaveName::Refused;
+    for (const QString& entry : list)
+        if (entry.compare(typed, Qt::CaseInsensitive) == 0) return SaveName::AskOverwrite;
+    return SaveName::Free;
+}
+
+} // namespace tessel
