@@ -6,6 +6,8 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "link/replyfields.h"
 #include "panels/lx210/channellabels.h"
+#include "panels/network/settingsfile.h"
+#include "framework/messagedialog/messagefrm.h"
 #include "panels/network/networkwords.h"
 #include "panels/serial2/common/lxfamily.h"
 
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -89,6 +92,11 @@ TNetworkPanel::NetSetup TLX210Frm::Lx210Setup(EngineClock* clock)
     return s;
 }
 
+QStringList TLX210Frm::ConfigRequests()
+{
+    return {"SRQ:1", "SRQ:2", kPcmQuery, "SRQ:3", "SRQ:4", "SRQ:5"};
+}
+
 QStringList TLX210Frm::FirstLoadList()
 {
     return {"SRQ:0", "SRQ:1", "SDB:", "SRQ:2", "SRQ:3", "SRQ:4", "SRQ:5", kPcmQuery, "DMS:", "CMS:", "AMS:0"};
@@ -159,14 +167,31 @@ TLX210Frm::TLX210Frm(QWidget* owner, bool factory, EngineClock* clock)
     for (TdxfCheckBox* b : RemOpForceCheckBox) b->setVisible(factory);
     FactoryGroupBox->setVisible(factory);
 
-    engine()->addPanelRow(DispatchRow::beginsWith({QStringLiteral("SRQ:")},
-                                                  [this](const QString& l, const QString&) { return SrqReply(l); }));
-    for (const char* word : {"CMS", "AMS", "DMS", "PMR"}) {
-        const QString w = QLatin1String(word);
-        engine()->addPanelRow(DispatchRow::beginsWith({w + QLatin1Char(':')}, [this, w](const QString& l, const QString&) {
-            return WordReply(l, w);
+    const std::pair<const char*, bool (TLX210Frm::*)(const QString&)> rows[] = {
+        {"SRQ:", &TLX210Frm::ParseSRQ}, {"CMS:", &TLX210Frm::ParseCMS}, {"AMS:", &TLX210Frm::ParseAMS},
+        {"DMS:", &TLX210Frm::ParseDMS}, {"PMR:", &TLX210Frm::ParsePMR}};
+    for (const auto& [word, parse] : rows) {
+        engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(word)}, [this, parse](const QString& l, const QString&) {
+            return (this->*parse)(l) ? Verdict::Accept : Verdict::Reject;
         }));
     }
+
+    // The load box follows the load with its progress bar.
+    delete MessageForm;
+    MessageForm = new TMessageFrm(this, TMessageBuild::WithProgressBar);
+    MessageForm->setObjectName(QStringLiteral("MessageFrm"));
+    QMenu* configuration = new QMenu(QStringLiteral("Configuration"), PopupMenu1);
+    Save1 = MakeAction("Save1", QStringLiteral("Save..."));
+    Load1 = MakeAction("Load1", QStringLiteral("Load..."));
+    configuration->addAction(Save1);
+    configuration->addAction(Load1);
+    PopupMenu1->insertMenu(PopupMenu1->actions().value(2), configuration);
+    connect(Save1, &QAction::triggered, this, &TLX210Frm::SaveCfgButtonClick);
+    connect(Load1, &QAction::triggered, this, &TLX210Frm::LoadCfgButtonClick);
+
+    bindWrites();
+    buildConfigItems();
+    EnableWriteControls(writeAccess());
     PageControl->setCurrentIndex(0);
     MetaPgmSelComboBox->setCurrentIndex(0);
 }
@@ -218,28 +243,30 @@ void TLX210Frm::buildEmbedPage()
     outputs->addTab(QStringLiteral("SDI Output 1"));
     outputs->addTab(QStringLiteral("SDI Output 2"));
     outputs->setGeometry(8, 6, 260, 24);
+    EmbedTabControl = outputs;
     for (int g = 1; g <= 4; ++g) {
+        // Two by two, wide enough for the decoder channels' names.
         auto* box = group(pg, QStringLiteral("Audio Group %1").arg(g), QStringLiteral("GroupBox%1").arg(g),
-                          QRect(8 + (g - 1) * 190, 36, 182, 150));
+                          QRect(8 + (g - 1) % 2 * 380, 36 + (g - 1) / 2 * 140, 372, 134));
         m_writeParts << box;
         for (int c = 1; c <= 4; ++c) {
-            caption(box, QStringLiteral("Chan. %1:").arg(c), 8, 22 + (c - 1) * 24, 50);
-            combo(box, QStringLiteral("EmbedGroup%1Ch%2ComboBox").arg(g).arg(c), {}, 60, 20 + (c - 1) * 24, 114, c - 1);
+            caption(box, QStringLiteral("Chan. %1:").arg(c), 8, 20 + (c - 1) * 23, 50);
+            combo(box, QStringLiteral("EmbedGroup%1Ch%2ComboBox").arg(g).arg(c), {}, 60, 18 + (c - 1) * 23, 230, c - 1);
         }
-        check(box, QStringLiteral("EmbedGroup%1EnableCheck").arg(g), 8, 120, g - 1);
-        caption(box, QStringLiteral("Embed Enable"), 30, 120, 120);
+        check(box, QStringLiteral("EmbedGroup%1EnableCheck").arg(g), 8, 110, g - 1);
+        caption(box, QStringLiteral("Embed Enable"), 30, 110, 120);
     }
-    auto* del = group(pg, QStringLiteral("Audio Group Delete"), QStringLiteral("AudioDeleteGroupBox"), QRect(8, 194, 372, 52));
+    auto* del = group(pg, QStringLiteral("Audio Group Delete"), QStringLiteral("AudioDeleteGroupBox"), QRect(8, 318, 372, 52));
     m_writeParts << del;
     for (int g = 1; g <= 4; ++g) {
         check(del, QStringLiteral("AudGrp%1DelCheckBox").arg(g), 10 + (g - 1) * 90, 22, g - 1);
         caption(del, QStringLiteral("Group %1").arg(g), 32 + (g - 1) * 90, 22, 60);
     }
-    auto* sd = group(pg, QStringLiteral("SD 24-Bit"), QStringLiteral("SD24GroupBox"), QRect(388, 194, 180, 52));
+    auto* sd = group(pg, QStringLiteral("SD 24-Bit"), QStringLiteral("SD24GroupBox"), QRect(388, 318, 180, 52));
     m_writeParts << sd;
     check(sd, QStringLiteral("SD24CheckBox"), 10, 22);
     caption(sd, QStringLiteral("Enable"), 32, 22, 80);
-    auto* meta = group(pg, QStringLiteral("Metadata (SMPTE-2020)"), QStringLiteral("MetadataEmbedGroupBox"), QRect(8, 254, 372, 80));
+    auto* meta = group(pg, QStringLiteral("Metadata (SMPTE-2020)"), QStringLiteral("MetadataEmbedGroupBox"), QRect(8, 376, 372, 80));
     m_writeParts << meta;
     check(meta, QStringLiteral("EmbedMetaCheckBox"), 10, 22);
     caption(meta, QStringLiteral("Enable"), 32, 22, 80);
@@ -336,6 +363,8 @@ void TLX210Frm::buildDecoderPage()
     updown->setObjectName(QStringLiteral("VideoDlyAdjUpDown"));
     updown->setRange(-10, 10);
     updown->setGeometry(170, 46, 60, 20);
+    updown->setProperty("Tag", 0);
+    if (auto* edit = updown->findChild<QLineEdit*>()) edit->setObjectName(QStringLiteral("VideoDlyAdjEdit"));
 
     // PCM Metadata: the lists' items are the value tables' rows (item = code).
     QWidget* pm = DecoderPCMMetadataTabSheet;
@@ -344,58 +373,61 @@ void TLX210Frm::buildDecoderPage()
         const char* caption;
         const char* name;
         const TDolbyMeta* table;
-    } lists[] = {{"Channel Mode:", "PCMacmodComboBox", &PcmMeta.acmod},
-                 {"Bitstream Mode:", "PCMbsmodComboBox", &PcmMeta.bsmod},
-                 {"Line Mode Profile:", "PCMdynrng1ComboBox", &PcmMeta.dynrng1},
-                 {"RF Mode Profile:", "PCMcompr1ComboBox", &PcmMeta.compr1},
-                 {"Dolby Surround Mode:", "PCMdsurmodComboBox", &PcmMeta.dsurmod}};
+        int id;
+    } lists[] = {{"Channel Mode:", "PCMacmodComboBox", &PcmMeta.acmod, 3},
+                 {"Bitstream Mode:", "PCMbsmodComboBox", &PcmMeta.bsmod, 2},
+                 {"Line Mode Profile:", "PCMdynrng1ComboBox", &PcmMeta.dynrng1, 38},
+                 {"RF Mode Profile:", "PCMcompr1ComboBox", &PcmMeta.compr1, 35},
+                 {"Dolby Surround Mode:", "PCMdsurmodComboBox", &PcmMeta.dsurmod, 6}};
     y = 22;
     for (const auto& l : lists) {
         caption(box, QLatin1String(l.caption), 10, y, 150);
-        combo(box, QLatin1String(l.name), l.table->Names(), 164, y - 2, 170);
+        combo(box, QLatin1String(l.name), l.table->Names(), 164, y - 2, 170, l.id);
         y += 26;
     }
     const struct {
         const char* caption;
         const char* name;
         bool shown;
-    } checks[] = {{"DC Filter:", "PCMhpfonCheckBox", true},
-                  {"Lowpass Filter:", "PCMbwlpfonCheckBox", true},
-                  {"LFE Filter:", "PCMlfelpfonCheckBox", false},
-                  {"Surround Phase Shift:", "PCMsur90onCheckBox", false},
-                  {"Surround 3dB Attenuation:", "PCMsurattonCheckBox", false},
-                  {"LFE Channel:", "PCMlfeonCheckBox", false}};
+        int id;
+    } checks[] = {{"DC Filter:", "PCMhpfonCheckBox", true, 28},
+                  {"Lowpass Filter:", "PCMbwlpfonCheckBox", true, 29},
+                  {"LFE Filter:", "PCMlfelpfonCheckBox", false, 30},
+                  {"Surround Phase Shift:", "PCMsur90onCheckBox", false, 31},
+                  {"Surround 3dB Attenuation:", "PCMsurattonCheckBox", false, 32},
+                  {"LFE Channel:", "PCMlfeonCheckBox", false, 7}};
     for (const auto& k : checks) {
         QLabel* l = caption(box, QLatin1String(k.caption), 10, y, 150);
-        TdxfCheckBox* b = check(box, QLatin1String(k.name), 164, y);
+        TdxfCheckBox* b = check(box, QLatin1String(k.name), 164, y, k.id);
         l->setVisible(k.shown);
         b->setVisible(k.shown);
         if (k.shown) y += 24;
     }
-    check(box, QStringLiteral("PCMaudprodieCheckBox"), 380, 22);
+    check(box, QStringLiteral("PCMaudprodieCheckBox"), 380, 22, 11);
     caption(box, QStringLiteral("Audio Production Information"), 402, 22, 220);
     auto* api = group(box, QString(), QStringLiteral("PCMapiGroupBox"), QRect(376, 44, 360, 64));
     caption(api, QStringLiteral("Mixing Level:"), 10, 10, 110);
-    combo(api, QStringLiteral("PCMmixlevelComboBox"), PcmMeta.mixlevel.Names(), 150, 8, 120);
+    combo(api, QStringLiteral("PCMmixlevelComboBox"), PcmMeta.mixlevel.Names(), 150, 8, 120, 12);
     caption(api, QStringLiteral("Room Type:"), 10, 36, 110);
-    combo(api, QStringLiteral("PCMroomtypComboBox"), PcmMeta.roomtyp.Names(), 150, 34, 120);
-    check(box, QStringLiteral("PCMxbsieCheckBox"), 380, 118)->hide();
+    combo(api, QStringLiteral("PCMroomtypComboBox"), PcmMeta.roomtyp.Names(), 150, 34, 120, 13);
+    check(box, QStringLiteral("PCMxbsieCheckBox"), 380, 118, 16)->hide();
     caption(box, QStringLiteral("Extended Bitstream Information"), 402, 118, 220)->hide();
     auto* xbsi = group(box, QString(), QStringLiteral("PCMxbsiGroupBox"), QRect(376, 140, 360, 170));
     const struct {
         const char* caption;
         const char* name;
         const TDolbyMeta* table;
-    } xlists[] = {{"Preffered Downmix:", "PCMdmixmodComboBox", &PcmMeta.dmixmod},
-                  {"Lt/Rt Center Downmix Level:", "PCMltrtcmixlevComboBox", &PcmMeta.ltrtcmixlev},
-                  {"Lt/Rt Surround Downmix Level:", "PCMltrtsurmixlevComboBox", &PcmMeta.ltrtsurmixlev},
-                  {"Dolby Surround EX Mode:", "PCMdsurexmodComboBox", &PcmMeta.dsurexmod},
-                  {"Lo/Ro Center Downmix Level:", "PCMlorocmixlevComboBox", &PcmMeta.lorocmixlev},
-                  {"Lo/Ro Surround Downmix Level:", "PCMlorosurmixlevComboBox", &PcmMeta.lorosurmixlev}};
+        int id;
+    } xlists[] = {{"Preffered Downmix:", "PCMdmixmodComboBox", &PcmMeta.dmixmod, 17},
+                  {"Lt/Rt Center Downmix Level:", "PCMltrtcmixlevComboBox", &PcmMeta.ltrtcmixlev, 18},
+                  {"Lt/Rt Surround Downmix Level:", "PCMltrtsurmixlevComboBox", &PcmMeta.ltrtsurmixlev, 19},
+                  {"Dolby Surround EX Mode:", "PCMdsurexmodComboBox", &PcmMeta.dsurexmod, 23},
+                  {"Lo/Ro Center Downmix Level:", "PCMlorocmixlevComboBox", &PcmMeta.lorocmixlev, 20},
+                  {"Lo/Ro Surround Downmix Level:", "PCMlorosurmixlevComboBox", &PcmMeta.lorosurmixlev, 21}};
     y = 10;
     for (const auto& l : xlists) {
         caption(xbsi, QLatin1String(l.caption), 10, y, 190);
-        combo(xbsi, QLatin1String(l.name), l.table->Names(), 204, y - 2, 140);
+        combo(xbsi, QLatin1String(l.name), l.table->Names(), 204, y - 2, 140, l.id);
         y += 26;
     }
     xbsi->hide();
@@ -464,6 +496,8 @@ void TLX210Frm::buildDecoderPage()
                   {"LFE Filter:", "lbllfelpfon", true},
                   {"Surround Phase Shift:", "lblsur90on", true},
                   {"Surround 3dB Attenuation:", "lblsuratton", true}};
+    PrintBtn = MakeButton(ms, "PrintBtn", QStringLiteral("Print"), QRect(6, 352, 110, 22));
+    connect(static_cast<TzcFancyButton*>(PrintBtn), &TzcFancyButton::clicked, this, &TLX210Frm::PrintBtnClick);
     y = 8;
     for (const auto& r : deRows) {
         QLabel* l = caption(dePanel, QLatin1String(r.caption), 10, y, 170);
@@ -520,8 +554,9 @@ void TLX210Frm::buildLevelPage()
         auto* box = group(deembed, QStringLiteral("Group %1").arg(g), QStringLiteral("LevelGroup%1GroupBox").arg(g),
                           QRect(8 + (g - 1) * 186, 20, 178, 200));
         for (int c = 1; c <= 4; ++c)
-            fader(box, QStringLiteral("ChanGain%1%2Bar").arg(g).arg(c), QStringLiteral("ChanGain%1%2Text").arg(g).arg(c),
-                  (g - 1) * 4 + c - 1, 10 + (c - 1) * 34, 18);
+            fader(box, QStringLiteral("ChanGain%1Bar").arg(10 + (g - 1) * 4 + c),
+                  QStringLiteral("ChanGain%1Text").arg(10 + (g - 1) * 4 + c), 10 + (g - 1) * 4 + c - 1,
+                  10 + (c - 1) * 34, 18);
         check(box, QStringLiteral("Group%1LevelLinkCheckBox").arg(g), 148, 80);
         caption(box, QStringLiteral("Link"), 146, 100, 30);
     }
@@ -590,7 +625,7 @@ QStringList TLX210Frm::PagePolls() const
     } else if (page == ExternalAudioTabSheet) polls << QStringLiteral("SRQ:3");
     else if (page == LevelControlTabSheet) polls << QStringLiteral("SRQ:4");
     else if (page == RemotesTabSheet) polls << QStringLiteral("SRQ:5");
-    const auto type = quint32(m_bitstreamType);
+    const auto type = quint32(m_state.bitstreamType);
     if (type < 4) polls << QStringLiteral("DMS:");
     else if (type <= 6) {
         polls << QStringLiteral("CMS:");
@@ -603,6 +638,7 @@ QStringList TLX210Frm::PagePolls() const
 void TLX210Frm::EnableWriteControls(bool on)
 {
     for (QWidget* w : m_writeParts) w->setEnabled(on);
+    configBusyChanged();
     FrontLockCheckBox->setEnabled(on);
 }
 
@@ -629,29 +665,4 @@ void TLX210Frm::FrontLockCheckBoxClick()
 {
     if (suppressWrites()) return;
     QueueWrite(QStringLiteral("WFL:%1").arg(FrontLockCheckBox->Checked() ? 1 : 0), true);
-}
-
-Verdict TLX210Frm::SrqReply(const QString& line)
-{
-    ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("SRQ")) return Verdict::Reject;
-    const int page = f.TakeHexField(QLatin1Char(',')) & 0xFF;
-    if (page == 0) {
-        QStringList fields;
-        while (!f.isEmpty()) fields << f.TakeField(QLatin1Char(','));
-        const int type = ReplyFields::Hex(fields.value(5)).value_or(m_bitstreamType);
-        m_bitstreamType = type;
-        BitstreamLabel->setText(BstFormat.NameOf(type));
-        BitstreamLabel2->setText(BstFormat.NameOf(type));
-        if (const auto lock = ReplyFields::Hex(fields.value(8)); lock && PendingWrites() == 0)
-            SetCheckSilently(FrontLockCheckBox, *lock != 0);
-    } else if (page == 5 && firstLoad()) {
-        EndFirstLoad();
-    }
-    return Verdict::Accept;
-}
-
-Verdict TLX210Frm::WordReply(const QString& line, const QString& word)
-{
-    return NetworkWords::replyWord(line) == word ? Verdict::Accept : Verdict::Reject;
 }

@@ -3,6 +3,8 @@
 #include "link/replyfields.h"
 #include "panels/lx210/channellabels.h"
 
+#include <cmath>
+
 namespace Lx210Replies {
 namespace {
 const QChar kComma(QLatin1Char(','));
@@ -63,6 +65,30 @@ QString SdiRateText(quint8 rate)
     if (rate == 0) return QStringLiteral("3G");
     if (rate == 1) return QStringLiteral("SD");
     return QStringLiteral("HD");
+}
+
+namespace {
+QString gainText(double db)
+{
+    const double rounded = std::round(db * 100.0) / 100.0;
+    const QString digits = QString::number(std::abs(rounded), 'f', 2);
+    return (rounded < 0 ? QLatin1Char('-') : QLatin1Char('+')) + digits + QStringLiteral(" dB");
+}
+constexpr double kSixDb = 6.02;
+} // namespace
+
+QString GainByteToText(quint8 word)
+{
+    const int x = int(qint8(word)) >> 4;   // -8..7
+    const int y = word & 0x0F;
+    return gainText((x + 1) * kSixDb + 20.0 * std::log10((16.0 + y) / 32.0));
+}
+
+QString GainByte5ToText(quint8 word)
+{
+    const int x = int(qint8(word)) >> 5;   // -4..3
+    const int y = word & 0x1F;
+    return gainText((x + 1) * kSixDb + 20.0 * std::log10((32.0 + y) / 64.0));
 }
 
 QString FormatVideoStandard(const SdiStatus& sdi)

@@ -37,6 +37,13 @@ QString FormatVideoStandard(const SdiStatus& sdi);
 // "3G", "SD" or "HD".
 QString SdiRateText(quint8 rate);
 
+// The dB text of an AC-3 gain word, "+6.02 dB" or "-48.16 dB" (a value that
+// rounds to zero is "+0.00 dB"); one 6 dB step is 6.02 dB.
+// Compression word (RF mode): signed high nibble, low nibble the fraction.
+QString GainByteToText(quint8 word);
+// Dynamic range word (line mode): signed high three bits, low five the fraction.
+QString GainByte5ToText(quint8 word);
+
 // The embedder of one SDI output.
 struct EmbedOutput {
     quint8 groupEnable = 0;          // bit g - 1 = group g embedded

@@ -49,12 +49,12 @@ EnginePolicy TNetworkPanel::NetworkPolicy(const NetSetup& setup)
     EnginePolicy p;
     p.StatusTick = 200;
     p.IndicatorTick = 100;
-    p.ReplyTimeout = 10000;
+    p.ReplyTimeout = setup.replyTimeout;
     p.ModelId = {setup.modelId};
     p.ModelRule = ModelMatch::Equals;
     p.ModelFieldEnd = QLatin1Char(',');
     p.IdentChain.clear();
-    p.IdentFollowUps = {QStringLiteral("SER:"), QStringLiteral("VER:"), QStringLiteral("MAC:"), QStringLiteral("NOP:0")};
+    p.IdentFollowUps = setup.identFollowUps;
     p.IdentAlternates.clear();
     p.PollInBootstrap = false;
     p.PollLogWords = {QStringLiteral("SRQ")};
@@ -75,6 +75,7 @@ EnginePolicy TNetworkPanel::NetworkPolicy(const NetSetup& setup)
     p.JudgeOnlyOutstanding = true;
     p.AckReplies = {QStringLiteral("ACK:"), QStringLiteral("NAK:"), QStringLiteral("ERR:")};
     p.BuiltInSerialWrite = false;
+    if (setup.tunePolicy) setup.tunePolicy(p);
     return p;
 }
 
@@ -184,7 +185,7 @@ TNetworkPanel::TNetworkPanel(QWidget* owner, bool factory, const NetSetup& setup
         DispatchRow::beginsWith({QStringLiteral("RWC:")}, [this](const QString& l, const QString&) { return RwcReply(l); }),
         DispatchRow::beginsWith({QStringLiteral("WSN:")}, [this](const QString& l, const QString&) { return WsnReply(l); }),
         DispatchRow::beginsWith({QStringLiteral("DWN:")},
-                                [this](const QString& l, const QString&) { return m_netUpload->DwnReply(l, m_fwMajor); }),
+                                [this](const QString& l, const QString&) { return DwnReply(l); }),
     });
 
     NetworkFirmwareUpload* u = m_netUpload;
@@ -354,7 +355,8 @@ void TNetworkPanel::ShowCommState(int n)
 {
     m_commState = n;
     m_warning = false;
-    CurrentStateLabel->setText(CommStateText(n));
+    CurrentStateLabel->setText(m_netSetup.commStateTexts.isEmpty() ? CommStateText(n)
+                                                                    : m_netSetup.commStateTexts.value(n));
 }
 
 void TNetworkPanel::restoreStateLine() { ShowCommState(m_commState); }
@@ -424,7 +426,7 @@ void TNetworkPanel::ConnectBtnClick()
         engine()->Disconnect();
         return;
     }
-    if (!networkLink()) return;
+    if (!link()) return;
     m_linkState = LinkState::Connecting;
     m_linkDownDone = false;
     ConnectBtn->setEnabled(false);
@@ -450,6 +452,14 @@ void TNetworkPanel::linkOpened()
 void TNetworkPanel::linkClosed(bool error, int code)
 {
     if (m_linkDownDone) return;
+    if (m_closeOnLinkLoss) {
+        // The unit was told to move to another address: when it hangs up
+        // (in order or not) the panel goes and the launcher finds it again.
+        m_closeOnLinkLoss = false;
+        WrongDevice = true;
+        error = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
     if (error && !(MessageForm && MessageForm->isActiveWindow()))
         MessageForm->Execute(QStringLiteral("Connection Error."),
                              QStringLiteral("Connection error (%1). Disconnecting...").arg(code), 17);
@@ -558,6 +568,7 @@ Verdict TNetworkPanel::VerReply(const QString& line)
     ReplyFields f(line);
     if (f.TakePrefix() != QLatin1String("VER")) return Verdict::Reject;
     const QString f1 = f.TakeField(QLatin1Char(','));
+    m_versionFields = QStringList{f1} + f.rest().split(QLatin1Char(','));
     if (f1 == QLatin1String("BOOT")) {
         m_bootMode = true;
         const QString f2 = f.TakeField(QLatin1Char(','));
@@ -582,6 +593,10 @@ Verdict TNetworkPanel::VerReply(const QString& line)
     MenuItemFactoryReset->setVisible(true);
     FirmwareKnown();
     if (!m_firstLoad) return Verdict::Accept;
+    if (!LoginAtFirstVersion()) {
+        SetWriteAccess(true);
+        return Verdict::Accept;
+    }
     startLogin();
     // The version head stays while the dialog is up; the login's end settles it.
     return Verdict::Keep;
@@ -594,7 +609,8 @@ void TNetworkPanel::startLogin()
     m_loginMode = LoginMode::Login;
     LoginForm->PrepareLogin();
     const QString serial = lblSerial->text();
-    const RememberedLogin::Login saved = m_remembered->load(serial);
+    const RememberedLogin::Login saved =
+        m_netSetup.rememberLogin ? m_remembered->load(serial) : RememberedLogin::Login{};
     if (saved.found && LoginForm->RememberCheckBox) LoginForm->RememberCheckBox->setChecked(saved.persist);
     if (saved.persist) {
         LoginForm->UsernameEdit->setText(saved.user);
@@ -603,7 +619,7 @@ void TNetworkPanel::startLogin()
     // Which unit is asking: its address and serial number.
     LoginForm->CaptionLabel->setTextFormat(Qt::PlainText);
     LoginForm->CaptionLabel->setText(QStringLiteral("Login - %1 (%2)").arg(LabelIPAddr->text(), serial));
-    if (!m_remembered->keepsPasswords())
+    if (m_netSetup.rememberLogin && !m_remembered->keepsPasswords())
         LogDebug(QStringLiteral("No secret store on this desktop: only the user name is remembered"),
                  DeviceEngine::LogEvent);
     LoginForm->UsernameEdit->setFocus();
@@ -663,13 +679,18 @@ void TNetworkPanel::askLogin(LoginMode mode)
 Verdict TNetworkPanel::RwcReply(const QString& line)
 {
     if (NetworkWords::replyWord(line) == QLatin1String("ACK")) {
-        m_remembered->save(m_loginTry.serial, m_loginTry.remember, m_loginTry.user, m_loginTry.password);
+        if (m_netSetup.rememberLogin)
+            m_remembered->save(m_loginTry.serial, m_loginTry.remember, m_loginTry.user, m_loginTry.password);
         m_loginTry = {};
         SetWriteAccess(true);
         return Verdict::Accept;
     }
     m_loginTry = {};
     engine()->acceptHead();
+    if (const QString word = NetworkWords::replyWord(line); word != QLatin1String("NAK") && AskLoginAgainOn(word)) {
+        startLogin();
+        return Verdict::Keep;
+    }
     engine()->holdLink();
     MessageForm->Execute(QStringLiteral("Could not gain write access."), QStringLiteral("Setting access to read-only."), 24);
     engine()->releaseLink();
@@ -721,6 +742,7 @@ Verdict TNetworkPanel::NopReply(const QString& line)
         return Verdict::Accept;
     }
     if (word == QLatin1String("ACK")) {
+        if (!NetworkChangeAcknowledged()) return Verdict::Reject;
         engine()->QueueCommand(QStringLiteral("NET:1"));
         return Verdict::Accept;
     }
@@ -800,6 +822,7 @@ void TNetworkPanel::NetSaveBtnClick()
         MessageForm->Execute(QStringLiteral("Invalid Entry"), problem, 20);
         return;
     }
+    if (!ConfirmStaticSave()) return;
     QueueWrite(StaticAddress::command(parts), false);
     m_netEditing = false;
     m_savedAddress.clear();
@@ -843,6 +866,8 @@ Verdict TNetworkPanel::WsnReply(const QString& line)
 
 // ---- firmware upload
 
+Verdict TNetworkPanel::DwnReply(const QString& line) { return m_netUpload->DwnReply(line, m_fwMajor); }
+
 QString TNetworkPanel::FirmwareFilter(int major) const
 {
     return major < 2 ? QStringLiteral("Firmware Files (*.dwn)|*.DWN") : QStringLiteral("Firmware Files (*.dw2)|*.DW2");
@@ -878,10 +903,11 @@ void TNetworkPanel::UpdateFileButtonClick()
                              + QStringLiteral("'.\n\rDownloading the wrong file is likely to corrupt the unit.\n\rAre you sure you wish to continue?");
         if (MessageDlg(text, mtConfirmation, mbYes | mbNo, this) != mrYes) return;
     }
-    const QString type = FirmwareType(m_fwMajor);
-    if (path.right(3).toUpper() != type) {
+    const QStringList types =
+        m_netSetup.firmwareTypes.isEmpty() ? QStringList{FirmwareType(m_fwMajor)} : m_netSetup.firmwareTypes;
+    if (!types.contains(path.right(3).toUpper())) {
         const QString text = name + QStringLiteral(" is an illegal file type.\n\rQuarvel update files have a *.")
-                             + type.toLower()
+                             + types.join(QStringLiteral(", *.")).toLower()
                              + QStringLiteral(" file name.\n\rDownloading other file types are likely to corrupt the unit.\n\rAre you sure you wish to continue?");
         if (MessageDlg(text, mtConfirmation, mbYes | mbNo, this) != mrYes) return;
     }

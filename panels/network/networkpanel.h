@@ -23,6 +23,7 @@
 #include <QHash>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -42,6 +43,22 @@ public:
         NetworkUploadParams upload;
         // A head unanswered this many times in a row is named in the state line.
         int resendWarnAfter = 3;
+        // The identification queries behind the model, in this order.
+        QStringList identFollowUps = {QStringLiteral("SER:"), QStringLiteral("VER:"), QStringLiteral("MAC:"),
+                                      QStringLiteral("NOP:0")};
+        int replyTimeout = 10000;          // ms before the head is sent again
+        // false: the login is neither read from nor written to the registry
+        // or the credential store (units whose dialog has no "Remember me").
+        bool rememberLogin = true;
+        // The firmware file types the type question accepts; empty: the one
+        // FirmwareType gives.
+        QStringList firmwareTypes;
+        // Changes a panel makes to the network link's policy (a unit with
+        // its own time-out, models or line rules); null: none.
+        std::function<void(EnginePolicy&)> tunePolicy;
+        // The state line's texts 0 to 5 of a unit that words them its own
+        // way; empty: CommStateText's.
+        QStringList commStateTexts;
     };
 
     // The link every network panel runs: 200 ms tick, 10 s reply time-out
@@ -73,6 +90,9 @@ public:
     int commState() const { return m_commState; }
     // Counted writes still in the queue; none after a connect.
     int PendingWrites() const;
+    // Counted writes queued so far hold nothing back any more (a settings
+    // load replaying differences between the status replies it waits for).
+    void ForgetPendingWrites() { m_counted.clear(); }
     bool loginOpen() const { return m_loginMode != LoginMode::None; }
     NetworkFirmwareUpload* netUpload() const { return m_netUpload; }
 
@@ -151,6 +171,30 @@ protected:
     virtual void FirmwareKnown() {}
     // The unit's boot loader answered.
     virtual void BootLoaderFound() {}
+    // The fields of the unit's last "VER:" reply, as sent (the version or
+    // "BOOT", then the rest).
+    const QStringList& versionFields() const { return m_versionFields; }
+    // Whether the first version reply of a connection asks for the login;
+    // false: write access is granted at once, the version head settled.
+    virtual bool LoginAtFirstVersion() const { return true; }
+    // A login answer other than "ACK"/"NAK": true asks for the login again;
+    // false treats it as a refusal.
+    virtual bool AskLoginAgainOn(const QString& replyWord) const
+    {
+        Q_UNUSED(replyWord);
+        return false;
+    }
+    // The unit acknowledged a DHCP change ("ACK" to "NOP:0,n"): true goes on
+    // as usual ("NET:1" queued, settled); false leaves the head unsettled.
+    virtual bool NetworkChangeAcknowledged() { return true; }
+    // The reply row of "DWN" heads; the shell's network upload by default.
+    virtual Verdict DwnReply(const QString& line);
+    // Asked before a static address is saved; false saves nothing.
+    virtual bool ConfirmStaticSave() { return true; }
+    // The next loss of the link (an error or the unit hanging up) closes
+    // the panel, without an error box: the unit was told to change its
+    // address, and the launcher is to find it again.
+    void SetCloseOnLinkLoss(bool on) { m_closeOnLinkLoss = on; }
     // The firmware dialog's filter and the expected type by the major version.
     virtual QString FirmwareFilter(int major) const;
     virtual QString FirmwareType(int major) const;
@@ -216,4 +260,6 @@ private:
     bool m_warning = false;
     QStringList m_savedAddress;
     QList<QTabWidget*> m_guarded;
+    QStringList m_versionFields;
+    bool m_closeOnLinkLoss = false;
 };

@@ -4,6 +4,7 @@
 #include "link/replyfields.h"
 #include "panels/network/networkwords.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 NetworkFirmwareUpload::NetworkFirmwareUpload(const NetworkUploadParams& params, DeviceEngine* engine,
@@ -94,15 +95,19 @@ Verdict NetworkFirmwareUpload::DwnReply(const QString& line, int fwMajor)
 
 void NetworkFirmwareUpload::stream()
 {
+    if (m_streaming) return;   // a written() delivered while events run
+    m_streaming = true;
     EngineTransport* link = m_engine->transport();
     while (m_phase == Phase::Streaming && m_next < m_lines.size()) {
-        if (!link->isOpen()) return;   // LinkLost ends it
-        if (link->bytesPending() > m_params.mark) return;   // written() resumes
-        if (!link->send(m_lines.at(m_next) + "\r\n")) return;
+        if (!link->isOpen()) break;   // LinkLost ends it
+        if (link->bytesPending() > m_params.mark) break;   // written() resumes
+        if (!link->send(m_lines.at(m_next) + "\r\n")) break;
         m_engine->markTx();
         ++m_next;
         emit lineSent(m_next, lineCount());
+        if (m_params.yieldEveryLine) QCoreApplication::processEvents();
     }
+    m_streaming = false;
     if (m_phase == Phase::Streaming && m_next >= m_lines.size()) endStream();
 }
 
@@ -113,6 +118,12 @@ void NetworkFirmwareUpload::endStream()
     m_engine->startStatusTimer();
     emit streamed(m_pollAfter);
     if (!m_pollAfter) emit completed();
+}
+
+void NetworkFirmwareUpload::Finish()
+{
+    disconnect(m_written);
+    m_phase = Phase::Idle;
 }
 
 void NetworkFirmwareUpload::LinkLost()

@@ -22,6 +22,10 @@ struct NetworkUploadParams {
     QString filePrefix;            // the standard file name begins with it ("LXD210")
     int pollBelowMajor = 2;        // firmware below this major is followed by "DWN:" polls
     qint64 mark = 16 * 1024;       // send-buffer bytes above which the stream waits
+    // Pending events run after every line (a link that takes each line at
+    // once, such as a serial port, would otherwise hold the window until the
+    // last line is out).
+    bool yieldEveryLine = false;
 };
 
 class NetworkFirmwareUpload : public QObject {
@@ -33,11 +37,14 @@ public:
     NetworkFirmwareUpload(const NetworkUploadParams& params, DeviceEngine* engine, QObject* parent = nullptr);
 
     const NetworkUploadParams& params() const { return m_params; }
+    // For the next stream (a panel whose link is chosen at run time).
+    void setYieldEveryLine(bool on) { m_params.yieldEveryLine = on; }
     Phase phase() const { return m_phase; }
     bool polling() const { return m_phase == Phase::Polling; }
     int lineCount() const { return int(m_lines.size()); }
     int linesSent() const { return m_next; }
     qint64 fileSize() const { return m_size; }
+    const QList<QByteArray>& lines() const { return m_lines; }
 
     // Reads the file's lines and size; false with the reason in *error when
     // it cannot be read, is empty, or is no text (NUL or other control bytes).
@@ -49,6 +56,9 @@ public:
     Verdict DwnReply(const QString& line, int fwMajor);
     // The link closed: a stream or poll in progress ends.
     void LinkLost();
+    // A request refused or the polls' end read by the panel: back to idle,
+    // nothing reported.
+    void Finish();
 
     // The gauge caption of a progress state; empty for a state not listed.
     static QString StateCaption(int state);
@@ -73,5 +83,6 @@ private:
     int m_next = 0;
     Phase m_phase = Phase::Idle;
     bool m_pollAfter = false;
+    bool m_streaming = false;   // inside stream(), which may run events
     QMetaObject::Connection m_written;
 };

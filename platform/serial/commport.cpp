@@ -515,6 +515,17 @@ void TCommPortDriver::ContinuePolling()
     updateNotifier();
 }
 
+bool TCommPortDriver::Drain()
+{
+    if (m_fd < 0)
+        return false;
+    while (::tcdrain(m_fd) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 void TCommPortDriver::FlushBuffers(bool input, bool output)
 {
     if (m_fd < 0 || (!input && !output))

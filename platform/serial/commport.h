@@ -85,6 +85,9 @@ public:
     void ContinuePolling();
     // Drops what waits in the input and/or output buffers.
     void FlushBuffers(bool input, bool output);
+    // Waits until every byte sent has left the port (before its rate
+    // changes); false when the port is not open.
+    bool Drain();
 
 signals:
     // The received bytes, in order, as they arrived (may hold NUL bytes).

@@ -87,6 +87,57 @@ private slots:
         expect(*unit, link, QList<QByteArray>(7, "DWN:"), polled);
     }
 
+    // The status pages report the state, the writes change it and are
+    // acknowledged; the firmware decides whether each output of page 1
+    // carries the SD 24-bit field.
+    void statusFollowsWrites_data()
+    {
+        QTest::addColumn<QString>("ver");
+        QTest::addColumn<QByteArray>("page1");
+        const QByteArray a1 = "F000102030405060708090A0B0C0D0E0F01";
+        const QByteArray a2 = "D000102030405060708090A0B0C0D0E0F01";
+        QTest::newRow("2.1.7") << "2.1.7" << "SRQ:1," + a1 + ",0," + a2 + ",4\r";
+        QTest::newRow("2.1.8") << "2.1.8" << "SRQ:1," + a1 + ",0,0," + a2 + ",4,1\r";
+        QTest::newRow("3.0.9") << "3.0.9" << "SRQ:1," + a1 + ",0,0," + a2 + ",4,1\r";
+    }
+    void statusFollowsWrites()
+    {
+        QFETCH(QString, ver);
+        QFETCH(QByteArray, page1);
+        auto unit = makeUnit({}, ver);
+        TcpTestLink link;
+        unit->attach(&link.port);
+        QVERIFY(link.up());
+        expect(*unit, link, {"RWC:admin,admin"}, "ACK:\r");
+        expect(*unit, link, {"EME:1,1,0", "DEL:1,2,1", "SDB:1,1", "WCG:1,60", "WCG:19,0", "WOS:9,1A", "WDT:4,1"},
+               QByteArray("ACK:\r").repeated(7));
+        expect(*unit, link, {"SRQ:1"}, page1);
+        expect(*unit, link, {"SRQ:4"}, "SRQ:4,3060303030303030303030303030303030303030303030303000\r");
+        expect(*unit, link, {"SRQ:3"}, "SRQ:3,1011121314151617181A,10\r");
+        expect(*unit, link, {"WDF:5", "WFL:1", "WDC:7,3", "WVD:1,FD", "WRE:7,1,5", "WRA:7,1,1", "WPM:26,4"},
+               QByteArray("ACK:\r").repeated(7));
+        expect(*unit, link, {"SRQ:0"}, "SRQ:0,1,2,13,F,5,4,0,0,1\r");
+        expect(*unit, link, {"SRQ:2"}, "SRQ:2,0,0,0,0,0,0,0,3,A,A,A,0,0,0,0,0,0,0,0,1,FD\r");
+        expect(*unit, link, {"SRQ:5"}, "SRQ:5,0000000000000016\r");
+        expect(*unit, link, {"PMR:3,2,26,23,6,B,C,D,1C,1D"}, "PMR:2,0,4,1,0,0,0,0,1,1\r");
+    }
+
+    // The bitstream knob: page 0's type and the metadata replies.
+    void bitstreamKnob()
+    {
+        auto unit = makeUnit();
+        TcpTestLink link;
+        unit->attach(&link.port);
+        QVERIFY(link.up());
+        unit->setBitstream(Lx210Unit::Bitstream::DolbyDigital);
+        expect(*unit, link, {"SRQ:0", "DMS:"}, "SRQ:0,1,2,13,F,0,1,0,0,0\rDMS:A,1F,7,1,0,20,F0,1,1,0,1,5,1,1,2,3,4,5,6,2,1,1\r");
+        unit->setBitstream(Lx210Unit::Bitstream::Pcm);
+        expect(*unit, link, {"SRQ:0"}, "SRQ:0,1,2,13,F,0,7,0,0,0\r");
+        unit->setBitstream(Lx210Unit::Bitstream::DolbyE);
+        expect(*unit, link, {"SRQ:0", "CMS:", "AMS:1"},
+               "SRQ:0,1,2,13,F,0,4,0,0,0\rCMS:0,3,0,LX210 PGM\rAMS:1,Main Program,1F,7,1,0,1,2,1,1,2,1,5,1,1,2,3,4,5,6,2,1,0,1,1,0\r");
+    }
+
     void knobs()
     {
         auto unit = makeUnit({"joined=SRQ:9", "drop=NOP:"});

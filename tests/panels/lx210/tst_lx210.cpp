@@ -12,6 +12,8 @@
 #include "framework/tdevice/vokmessages.h"
 #include "panels/lx210/lx210.h"
 #include "panels/serial1/common/serialpanelharness.h"
+#include "panels/network/settingsfile.h"
+#include "platform/store/inifile.h"
 #include "platform/store/registry.h"
 #include "sim/models/lx210.h"
 #include "sim/tcpunitport.h"
@@ -20,9 +22,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTest>
@@ -37,6 +42,12 @@ namespace {
 const QString kLan = QStringLiteral("10.21.0.7");
 const QString kDeviceKey = QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\LXD210\\Device");
 const QStringList kChain = {"UID:", "SER:", "VER:", "MAC:", "NOP:0"};
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Presses OK on a message box that is up; the text of its category.
 QString dismissMessage()
@@ -594,6 +605,228 @@ private slots:
         QCOMPARE(m_launcher->count(WM_REDISCOVER), 1);
     }
 
+    // A save asks for the six settings pages again and writes the unit's
+    // state, 148 keys in 17 sections, equal to the golden file; saving over
+    // it keeps what else the file holds and rewrites the keys in place.
+    void settingsSave()
+    {
+        loggedIn();
+        m_dismisser->stop();
+        const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/lx210-save.ini";
+        QFile::remove(path);
+        m_unit->clearRecords();
+        serial1_test::onNextModal([&](QWidget* dlg) {
+            QCOMPARE(dlg->objectName(), QString("SaveDialog"));
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+            serial1_test::press(dlg, "OK");
+        });
+        m_lx->SaveCfgButtonClick();
+        QVERIFY(m_lx->settingsFile()->SavingConfig());
+        QVERIFY(!m_lx->Save1->isEnabled());
+        QVERIFY(!m_lx->Load1->isEnabled());
+        QVERIFY(runUntil([this] { return !m_lx->settingsFile()->busy(); }, 20000));
+        QVERIFY(m_lx->Save1->isEnabled());
+        QCOMPARE(m_lx->EmbedTabControl->currentIndex(), 1);
+        for (const QString& request : TLX210Frm::ConfigRequests())
+            QVERIFY2(m_unit->receivedLines().contains(request), qPrintable(request));
+        QVERIFY(m_unit->writes().isEmpty());
+        const QByteArray golden = readFile(QStringLiteral(LX210_GOLDEN_DIR "/lx210-defaults.ini"));
+        QVERIFY(!golden.isEmpty());
+        QCOMPARE(readFile(path), golden);
+        QCOMPARE(m_lx->settingsFile()->items().size(), 148);
+        QCOMPARE(m_lx->settingsFile()->sections().size(), 17);
+
+        const QByteArray foreign = "[Notes]\r\nBy=studio 4\r\n";
+        QVERIFY(serial1_test::writeFile(path, foreign + golden));
+        QVERIFY(m_lx->settingsFile()->BeginSave(path));
+        QVERIFY(!m_lx->settingsFile()->BeginSave(path));   // never two at once
+        QVERIFY(!m_lx->settingsFile()->RunLoad(path, m_lx->MessageForm));
+        QVERIFY(runUntil([this] { return !m_lx->settingsFile()->busy(); }, 20000));
+        QCOMPARE(readFile(path), foreign + golden);
+    }
+
+    // Loading the file back: every status reply compared with its part of
+    // the file. The same file sends nothing and completes with the last
+    // page; a file with differences sends exactly their writes (a linked
+    // gain four of them) and completes after the unit answered the last.
+    void settingsLoad_data()
+    {
+        QTest::addColumn<QStringList>("changes");   // section|key|value
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<int>("items");
+        QTest::newRow("same file") << QStringList{} << QStringList{} << 0;
+        QTest::newRow("differences")
+            << QStringList{"SDI Output 1 Misc|SD 24-Bit|1", "SDI Output 2 Embed Group 1|Channel 2 Source|26",
+                           "Decoder|Decoder Source|3", "Decoder|DRC Cust Low Level Boost|0.45", "Delay|Adjustment|-3",
+                           "PCM Metadata|API Exists|1", "Audio Output Termination|Dolby Out|1",
+                           "Level Control|De-embed Group 2 Channel 1|60", "Level Control|De-embed Group 2 Channel 2|60",
+                           "Level Control|De-embed Group 2 Channel 3|60", "Level Control|De-embed Group 2 Channel 4|60",
+                           "Remote Outputs|Output 8 Event|5"}
+            << QStringList{"SDB:0,1",  "EMS:1,0,1,1A", "WDF:3",     "WDC:7,5",     "WVD:1,FD",   "WPM:B,1", "WDT:4,1",
+                           "WCG:E,3C", "WCG:F,3C",     "WCG:10,3C", "WCG:11,3C", "WRE:7,1,5"}
+            << 9;
+        QTest::newRow("list value beyond the items") << QStringList{"Remote Outputs|Output 1 Event|40"} << QStringList{} << 1;
+        QTest::newRow("missing keys and words") << QStringList{"Remote Outputs|Output 2 Event|-", "Delay|Adjustment|x",
+                                                               "Level Control|Decoder 3|loud", "Decoder|DRC|-"}
+                                                << QStringList{} << 0;
+    }
+    void settingsLoad()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, writes);
+        QFETCH(int, items);
+        loggedIn();
+        m_dismisser->stop();
+        const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/lx210-load.ini";
+        QVERIFY(serial1_test::writeFile(path, readFile(QStringLiteral(LX210_GOLDEN_DIR "/lx210-defaults.ini"))));
+        TIniFile ini(path);
+        for (const QString& c : changes) {
+            const QString section = c.section('|', 0, 0), key = c.section('|', 1, 1), value = c.section('|', 2);
+            QVERIFY(value == "-" ? ini.DeleteKey(section, key) : ini.WriteString(section, key, value));
+        }
+        m_lx->SetCheckSilently(m_lx->findChild<TdxfCheckBox*>("Group2LevelLinkCheckBox"), true);
+        m_unit->clearRecords();
+        QString boxText;
+        bool okShown = false;
+        int barMaximum = -1;
+        serial1_test::onNextModal([&](QWidget* dlg) {
+            QCOMPARE(dlg->objectName(), QString("OpenDialog"));
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+            serial1_test::press(dlg, "OK");
+            serial1_test::onNextModal([&](QWidget* box) {
+                auto* text = box->findChild<QLabel*>("Label2");
+                QCOMPARE(box->findChild<QLabel*>("Label1")->text(), QString("Loading Configuration"));
+                QCOMPARE(text->text(), QString("Please wait while configuration is loaded..."));
+                QVERIFY(!box->findChild<QWidget*>("OKBtn")->isVisible());
+                QVERIFY(runUntil([&] { return text->text() == "Completed."; }, 30000));
+                okShown = box->findChild<QWidget*>("OKBtn")->isVisible();
+                barMaximum = box->findChild<QProgressBar*>("ProgressBar1")->maximum();
+                boxText = text->text();
+                serial1_test::press(box, "OKBtn");
+            });
+        });
+        m_lx->LoadCfgButtonClick();
+        QCOMPARE(boxText, QString("Completed."));
+        QVERIFY(okShown);
+        QCOMPARE(m_lx->settingsFile()->ConfigChanges(), items);
+        if (!writes.isEmpty()) QCOMPARE(barMaximum, int(writes.size()));
+        QStringList sent;
+        for (const QByteArray& w : m_unit->writes()) sent << QString::fromLatin1(w);
+        QCOMPARE(sent, writes);
+        // Every write was answered before the box said so.
+        QVERIFY(m_lx->settingsFile()->ownEntriesLeft() == 0);
+        QVERIFY(m_lx->Load1->isEnabled());
+        QCOMPARE(m_lx->EmbedTabControl->currentIndex(), 1);
+    }
+
+    // Cancel in the load box ends the load: what was queued behind the
+    // outstanding request goes, the flags and the count are cleared, Load
+    // is back, and later status replies apply nothing.
+    void settingsLoadCancelled()
+    {
+        loggedIn();
+        m_dismisser->stop();
+        const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/lx210-cancel.ini";
+        QVERIFY(serial1_test::writeFile(path, readFile(QStringLiteral(LX210_GOLDEN_DIR "/lx210-defaults.ini"))));
+        TIniFile ini(path);
+        QVERIFY(ini.WriteString("Decoder", "Decoder Source", "2"));
+        QVERIFY(ini.WriteString("Remote Outputs", "Output 3 Action", "1"));
+        m_unit->unanswered = {"SRQ:3"};
+        m_unit->clearRecords();
+        serial1_test::onNextModal([&](QWidget* dlg) {
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+            serial1_test::press(dlg, "OK");
+            serial1_test::onNextModal([&](QWidget* box) {
+                QVERIFY(runUntil([&] { return m_unit->receivedLines().contains("SRQ:3"); }, 30000));
+                QVERIFY(m_lx->settingsFile()->LoadingConfig());
+                serial1_test::press(box, "CancelBtn");
+            });
+        });
+        m_lx->LoadCfgButtonClick();
+        QVERIFY(!m_lx->settingsFile()->busy());
+        QCOMPARE(m_lx->settingsFile()->ConfigChanges(), 0);
+        QVERIFY(m_lx->Load1->isEnabled());
+        QCOMPARE(m_lx->engine()->queue(), QStringList{"SRQ:3"});
+        m_unit->unanswered.clear();
+        // The request goes again after its time-out (unlogged: it travels
+        // while the clock stands).
+        QVERIFY(m_clock->run(10000));
+        QTRY_VERIFY(m_unit->receivedLines().count("SRQ:3") >= 2);
+        m_lx->PageControl->setCurrentIndex(5);   // Remotes: "SRQ:5" polled
+        QVERIFY(runUntil([this] { return m_unit->receivedLines().contains("SRQ:5"); }, 30000));
+        QVERIFY(m_clock->run(2000));
+        QStringList sent;
+        for (const QByteArray& w : m_unit->writes()) sent << QString::fromLatin1(w);
+        // The decoder source write queued behind the outstanding request went
+        // with the rest; the remotes' reply applied nothing.
+        QVERIFY(sent.isEmpty());
+    }
+
+    // Whether an output reports SD 24-bit embedding is told by the reply's
+    // field count, whatever the firmware's number: 3.0.9 sends the field.
+    void sd24FieldByFirmware_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("2.1.7 without the field") << QByteArray("2.1.7") << false;
+        QTest::newRow("2.1.8 with it") << QByteArray("2.1.8") << true;
+        QTest::newRow("3.0.9 with it") << QByteArray("3.0.9") << true;
+    }
+    void sd24FieldByFirmware()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, ticked);
+        Lx210Unit* unit = unitOnTcp();
+        unit->version = version;
+        unit->state.out[0].sd24 = 1;
+        unit->state.out[0].groupDelete = 0x2;
+        open(unit);
+        QVERIFY(runUntil([this] { return m_lx->loginOpen(); }, 20000));
+        submit("admin", "admin", false, false);
+        QVERIFY(runUntil([this] { return !m_lx->firstLoad(); }, 30000));
+        m_lx->PageControl->setCurrentIndex(1);
+        QVERIFY(m_clock->run(1000));
+        QCOMPARE(m_lx->findChild<TdxfCheckBox*>("SD24CheckBox")->Checked(), ticked);
+        QVERIFY(m_lx->findChild<TdxfCheckBox*>("AudGrp2DelCheckBox")->Checked());
+        QVERIFY(m_lx->DebugForm->Lines().filter("Reply not understood").isEmpty());
+    }
+
+    // A reply whose layout is broken is refused and logged; its request
+    // goes again.
+    void brokenReplyIsRefusedAndLogged()
+    {
+        loggedIn();
+        DeviceEngine* e = m_lx->engine();
+        e->clearQueue();
+        QVERIFY(m_lx->QueueWrite("SRQ:3", false));
+        e->IndicatorTimerTimer();
+        e->StatusTimerTimer();
+        e->DispatchReply("SRQ:3,00010G,0");
+        QCOMPARE(e->queue().value(0), QString("SRQ:3"));
+        QVERIFY(!m_lx->DebugForm->Lines().filter("Reply not understood: SRQ:3,00010G,0").isEmpty());
+    }
+
+    // The decoder page's delay controls follow the unit (firmware 2 and
+    // later), unless the up-down is held down.
+    void videoDelayFromDecoderPage()
+    {
+        loggedIn();
+        m_unit->state.videoDelayMode = 0;
+        m_unit->state.videoDelayAdjust = -10;
+        m_lx->PageControl->setCurrentIndex(2);
+        auto* updown = m_lx->findChild<QSpinBox*>("VideoDlyAdjUpDown");
+        QVERIFY(runUntil([&] { return updown->value() == -10; }, 5000));
+        QCOMPARE(m_lx->findChild<QComboBox*>("VideoDelayComboBox")->currentIndex(), 1);
+        QVERIFY(m_lx->findChild<QWidget*>("DelayControlGroupBox")->isVisibleTo(m_lx));
+        updown->setProperty("Tag", 1);
+        m_unit->state.videoDelayAdjust = 4;
+        const int asked = m_unit->receivedLines().count("SRQ:2");
+        QVERIFY(runUntil([&] { return m_unit->receivedLines().count("SRQ:2") > asked + 1; }, 5000));
+        QCOMPARE(updown->value(), -10);
+        updown->setProperty("Tag", 0);
+        QVERIFY(runUntil([&] { return updown->value() == 4; }, 5000));
+    }
+
     void screenshots()
     {
         loggedIn();
@@ -601,6 +834,7 @@ private slots:
         if (!dir.isEmpty()) QDir().mkpath(dir);
         for (int i = 0; i < m_lx->PageControl->count(); ++i) {
             m_lx->PageControl->setCurrentIndex(i);
+            QVERIFY(m_clock->run(1000));   // the page's polls answered
             QTest::qWait(30);
             VOK_VERIFY_TEXT_FITS(m_lx);
             if (!dir.isEmpty())
@@ -613,6 +847,39 @@ private slots:
             if (!dir.isEmpty())
                 m_lx->grab().save(dir + "/lx210-" + m_lx->DecoderPageControl->widget(i)->objectName() + ".png");
         }
+        // The filled pages: a unit with its settings away from the defaults.
+        Lx210Unit::State& st = m_unit->state;
+        st.out[0].enable = 0x5;
+        st.out[0].source = {16, 17, 18, 19, 20, 21, 22, 23, 0, 1, 2, 3, 26, 26, 24, 25};
+        st.out[0].metaEmbed = 1;
+        st.out[0].metaChannel = 3;
+        st.out[0].groupDelete = 0x8;
+        st.out[0].sd24 = 1;
+        st.decoderSource = 2;
+        st.decoder[3] = 1;
+        st.decoder[5] = 2;
+        st.decoder[7] = 5;
+        st.decoder[12] = 1;
+        st.decoder[16] = 1;
+        for (int i = 0; i < 26; ++i) st.gain[i] = (i * 7) % 97;
+        st.gain[8] = st.gain[9] = 48;
+        m_lx->SetCheckSilently(m_lx->findChild<TdxfCheckBox*>("Group3LevelLinkCheckBox"), true);
+        const struct {
+            int page;
+            const char* poll;
+            const char* file;
+        } filled[] = {{1, "SRQ:1", "lx210-embed"}, {2, "SRQ:2", "lx210-decoder"}, {4, "SRQ:4", "lx210-level"}};
+        for (const auto& f : filled) {
+            m_lx->PageControl->setCurrentIndex(f.page);
+            if (f.page == 2) m_lx->DecoderPageControl->setCurrentIndex(0);
+            const int asked = m_unit->receivedLines().count(f.poll);
+            QVERIFY(runUntil([&] { return m_unit->receivedLines().count(f.poll) > asked + 1; }, 5000));
+            QTest::qWait(30);
+            VOK_VERIFY_TEXT_FITS(m_lx);
+            if (!dir.isEmpty()) m_lx->grab().save(dir + "/" + QLatin1String(f.file) + ".png");
+        }
+        QCOMPARE(m_lx->findChild<QComboBox*>("EmbedGroup1Ch1ComboBox")->currentText(), QString("Decoder C1 - 1 Left"));
+        QCOMPARE(m_lx->findChild<QLabel*>("ChanGain2Text")->text(), QString("-20.5"));
     }
 
 private:

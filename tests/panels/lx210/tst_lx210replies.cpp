@@ -78,6 +78,33 @@ private slots:
         QCOMPARE(v.page0.standardText, standard);
     }
 
+    // The RF and line mode gain words in dB, 6.02 dB a step; a value that
+    // rounds to zero keeps the plus sign.
+    void gainWordTexts_data()
+    {
+        QTest::addColumn<bool>("compression");
+        QTest::addColumn<int>("word");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("RF one step up") << true << 0x10 << "+6.02 dB";
+        QTest::newRow("RF one step down") << true << 0xF0 << "-6.02 dB";
+        QTest::newRow("RF lowest") << true << 0x80 << "-48.16 dB";
+        QTest::newRow("RF highest") << true << 0x7F << "+47.88 dB";
+        QTest::newRow("RF just below zero") << true << 0x00 << "+0.00 dB";
+        QTest::newRow("RF fraction") << true << 0x08 << "+3.52 dB";
+        QTest::newRow("line one step up") << false << 0x20 << "+6.02 dB";
+        QTest::newRow("line lowest") << false << 0x80 << "-24.08 dB";
+        QTest::newRow("line highest") << false << 0x7F << "+23.94 dB";
+        QTest::newRow("line zero") << false << 0x00 << "+0.00 dB";
+        QTest::newRow("line one step down") << false << 0xE0 << "-6.02 dB";
+    }
+    void gainWordTexts()
+    {
+        QFETCH(bool, compression);
+        QFETCH(int, word);
+        QFETCH(QString, text);
+        QCOMPARE(compression ? GainByteToText(quint8(word)) : GainByte5ToText(quint8(word)), text);
+    }
+
     void page0LampsSourceAndLockWithAndWithoutVideo()
     {
         Unit u;

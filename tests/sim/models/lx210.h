@@ -3,8 +3,9 @@
 // It answers the identification ("UID:", "SER:", "VER:"), the network words
 // ("MAC:", "NOP:", "NET:"), the login ("RWC:user,password", "WAL:" to change
 // it), the status pages "SRQ:0" .. "SRQ:5", the metadata queries "DMS:",
-// "CMS:", "AMS:n", "PMR:...", "SDB:" and the setting writes, which it refuses
-// "NAK:" until a login was acknowledged. Its boot loader answers "VER:" with
+// "CMS:", "AMS:n", "PMR:...", "SDB:" (answered "ACK:" alone) and the setting
+// writes, which it refuses "NAK:" until a login was acknowledged. The writes
+// change the state the status pages report and are answered "ACK:". Its boot loader answers "VER:" with
 // "VER:BOOT,<version>,<text>", the identification and the network queries
 // ("MAC:", "NOP:0", "NET:0", "NET:1") and takes firmware; nothing else.
 //
@@ -19,6 +20,12 @@
 //   unit.dropAfter = "NOP:";                    // the link drops right after answering that word
 //   unit.joinedTail = "SRQ:9";                  // every reply goes out with this line behind it, one write
 //   unit.setSilent(true); unit.setReplyDelay(ms); unit.setChunking(n, gapMs); unit.setReading(false);
+//   unit.setBitstream(Lx210Unit::Bitstream::DolbyDigital);   // or DolbyE (default), Pcm: page 0's
+//                                               // type and the metadata replies' contents
+//   unit.version = "2.1.7";                     // firmware knob: 2.1.8 and later (2.2.x, 3.0.9) add the
+//                                               // SD 24-bit field to each output of "SRQ:1"
+//   unit.state.gain[3] = 60;                    // the settings the status pages report (State below)
+//   unit.unanswered = {"SRQ:3"};                // whole lines it hears and leaves unanswered
 //
 // Download: "DWN:%08X" (the file size) is answered "ACK:" once logged in or in
 // the boot loader (else "NAK:"); then every line is firmware until the lines
@@ -33,6 +40,10 @@
 // nop=N  drop=WORD  joined=LINE  (firmware: --ver 2.1.10, serial: --ser)
 #include "sim/simmodels.h"
 #include "sim/simunit.h"
+
+#include <QMap>
+
+#include <array>
 
 class Lx210Unit : public SimUnit {
     Q_OBJECT
@@ -54,7 +65,35 @@ public:
     QByteArray currentNet = "10.1.2.3,255.0.0.0,10.0.0.1";
     QByteArray dropAfter;
     QByteArray joinedTail;
+    QList<QByteArray> unanswered;
     int bitstreamType = 4;
+
+    enum class Bitstream { DolbyDigital, DolbyE, Pcm };
+    void setBitstream(Bitstream b) { bitstreamType = b == Bitstream::DolbyDigital ? 1 : b == Bitstream::DolbyE ? 4 : 7; }
+
+    // The settings, at the unit's defaults.
+    struct Output {
+        int enable = 0xF;                     // bit g - 1: group g embedded
+        std::array<int, 16> source{};         // group-major; source index 0..26
+        int metaEmbed = 0;
+        int metaChannel = 1;                  // 1..9
+        int groupDelete = 0;
+        int sd24 = 0;
+    };
+    struct State {
+        State();
+        std::array<Output, 2> out;
+        int decoderSource = 0;
+        std::array<int, 19> decoder{};        // by "WDC:" tag; tags 7..10 in tenths
+        int videoDelayMode = 1;               // 1 auto, 0 minimum
+        int videoDelayAdjust = 0;             // -10..10
+        int frontLock = 0;
+        std::array<int, 10> outputSource{};
+        int termination = 0;                  // bit k: output k at 110 ohm
+        std::array<int, 26> gain{};
+        std::array<int, 8> polarity{}, action{}, event{}, force{};
+        QMap<int, int> pcm;                   // PCM metadata by id
+    } state;
 
     bool loggedIn() const { return m_loggedIn; }
     bool downloading() const { return m_downloadLeft > 0; }
@@ -69,6 +108,10 @@ private:
     QList<QByteArray> answer(const QByteArray& word, const QByteArray& value, const QByteArray& line);
     QByteArray progress();
     int major() const;
+    bool withSd24() const;
+    QByteArray statusPage(int page) const;
+    QList<QByteArray> metadata(const QByteArray& word, const QByteArray& value) const;
+    bool applyWrite(const QByteArray& word, const QList<int>& f);
 
     bool m_loggedIn = false;
     qint64 m_downloadLeft = 0;

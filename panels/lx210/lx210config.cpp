@@ -1,0 +1,207 @@
+// The LX-210 panel's settings file (its item table on the shared settings
+// file core) and its metadata report.
+#include "panels/lx210/lx210.h"
+
+#include "framework/controls/basic/tdxfcheckbox.h"
+#include "framework/messagedialog/messagefrm.h"
+#include "panels/network/settingsfile.h"
+#include "panels/shell/reportprinter.h"
+#include "platform/windows/filedialog.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSpinBox>
+#include <QTabBar>
+
+namespace {
+const QString kFilter = QStringLiteral("All Files (*.*)|*.*|INI Files (*.ini)|*.INI");
+} // namespace
+
+void TLX210Frm::buildConfigItems()
+{
+    QList<ConfigItem> items;
+    auto add = [this, &items](int group, const QString& section, const QString& key, const QString& control) {
+        QWidget* w = part<QWidget>(control);
+        Q_ASSERT_X(w, "LX-210 settings file", qPrintable(control));
+        items.append({group, section, key, w});
+    };
+    for (int out = 1; out <= 2; ++out) {
+        const int group = out - 1;
+        const QString misc = QStringLiteral("SDI Output %1 Misc").arg(out);
+        for (int g = 1; g <= 4; ++g)
+            add(group, misc, QStringLiteral("Group Delete %1").arg(g), QStringLiteral("AudGrp%1DelCheckBox").arg(g));
+        add(group, misc, QStringLiteral("SD 24-Bit"), QStringLiteral("SD24CheckBox"));
+        add(group, misc, QStringLiteral("Metadata Embed"), QStringLiteral("EmbedMetaCheckBox"));
+        add(group, misc, QStringLiteral("Metadata Channel"), QStringLiteral("EmbedMetaChassComboBox"));
+        for (int g = 1; g <= 4; ++g) {
+            const QString section = QStringLiteral("SDI Output %1 Embed Group %2").arg(out).arg(g);
+            add(group, section, QStringLiteral("Enabled"), QStringLiteral("EmbedGroup%1EnableCheck").arg(g));
+            for (int c = 1; c <= 4; ++c)
+                add(group, section, QStringLiteral("Channel %1 Source").arg(c), QStringLiteral("EmbedGroup%1Ch%2ComboBox").arg(g).arg(c));
+        }
+    }
+    const std::pair<const char*, const char*> decoder[] = {
+        {"Decoder Source", "DecSrcComboBox"},
+        {"Dolby E Dialnorm", "DialNormCheckBox"},
+        {"PCM Latency", "LatencyComboBox"},
+        {"PCM Metadata", "PCMMetaEnCheckBox"},
+        {"Dolby D AES Channel", "AESChComboBox"},
+        {"Dolby D Stream", "StrmSelComboBox"},
+        {"Dolby D Listening Mode", "ListModeComboBox"},
+        {"Dolby D Pro-Logic Decode", "DolbyDProLogCheckBox"},
+        {"DRC", "DolbyDDRCComboBox"},
+        {"DRC Cust Low Level Boost", "CustLoLvlBoostEdit"},
+        {"DRC Cust High Level Cut", "CustHiLvlCutEdit"},
+        {"DRC Line Low Level Boost", "LineLoLvlBoostEdit"},
+        {"DRC Line High Level Cut", "LineHiLvlCutEdit"},
+        {"AUX Output Mode", "OpModeComboBox"},
+        {"AUX DRC", "AUXDRCComboBox"},
+        {"AUX Dolby E Program", "AUXPgmSelComboBox"},
+    };
+    for (const auto& [key, control] : decoder) add(2, QStringLiteral("Decoder"), QLatin1String(key), QLatin1String(control));
+    add(2, QStringLiteral("Delay"), QStringLiteral("Mode"), QStringLiteral("VideoDelayComboBox"));
+    add(2, QStringLiteral("Delay"), QStringLiteral("Adjustment"), QStringLiteral("VideoDlyAdjUpDown"));
+    const std::pair<const char*, const char*> pcm[] = {
+        {"Channel Mode", "PCMacmodComboBox"},       {"Bitstream Mode", "PCMbsmodComboBox"},
+        {"Line Mode Profile", "PCMdynrng1ComboBox"}, {"RF Mode Profile", "PCMcompr1ComboBox"},
+        {"Dolby Surround Mode", "PCMdsurmodComboBox"}, {"DC Filter", "PCMhpfonCheckBox"},
+        {"Lowpass Filter", "PCMbwlpfonCheckBox"},   {"API Exists", "PCMaudprodieCheckBox"},
+        {"Mixing Level", "PCMmixlevelComboBox"},    {"Room Type", "PCMroomtypComboBox"},
+    };
+    for (const auto& [key, control] : pcm) add(3, QStringLiteral("PCM Metadata"), QLatin1String(key), QLatin1String(control));
+    const QString sources = QStringLiteral("Audio Output Sources");
+    for (int k = 1; k <= 8; ++k) add(4, sources, QStringLiteral("Channel %1").arg(k), QStringLiteral("DeembedComboBox%1").arg(k));
+    add(4, sources, QStringLiteral("AUX Channel 1"), QStringLiteral("DeembedComboBox9"));
+    add(4, sources, QStringLiteral("AUX Channel 2"), QStringLiteral("DeembedComboBox10"));
+    const QString term = QStringLiteral("Audio Output Termination");
+    for (int k = 1; k <= 4; ++k)
+        add(4, term, QStringLiteral("Channel %1_%2").arg(2 * k - 1).arg(2 * k), QStringLiteral("TermComboBox%1").arg(k));
+    add(4, term, QStringLiteral("AUX Channel 1_2"), QStringLiteral("TermComboBox6"));
+    add(4, term, QStringLiteral("Dolby Out"), QStringLiteral("TermComboBox5"));
+    const QString levels = QStringLiteral("Level Control");
+    for (int n = 1; n <= 8; ++n) add(5, levels, QStringLiteral("Decoder %1").arg(n), QStringLiteral("ChanGain%1Bar").arg(n));
+    add(5, levels, QStringLiteral("Decoder AUX Left"), QStringLiteral("ChanGain9Bar"));
+    add(5, levels, QStringLiteral("Decoder AUX Right"), QStringLiteral("ChanGain10Bar"));
+    for (int g = 1; g <= 4; ++g)
+        for (int c = 1; c <= 4; ++c)
+            add(5, levels, QStringLiteral("De-embed Group %1 Channel %2").arg(g).arg(c),
+                QStringLiteral("ChanGain%1Bar").arg(10 + (g - 1) * 4 + c));
+    for (int o = 1; o <= 8; ++o) {
+        add(6, QStringLiteral("Remote Outputs"), QStringLiteral("Output %1 Polarity").arg(o), QStringLiteral("Rem%1OpPolComboBox").arg(o));
+        add(6, QStringLiteral("Remote Outputs"), QStringLiteral("Output %1 Action").arg(o), QStringLiteral("Rem%1OpActionComboBox").arg(o));
+        add(6, QStringLiteral("Remote Outputs"), QStringLiteral("Output %1 Event").arg(o), QStringLiteral("Rem%1OpSourceComboBox").arg(o));
+    }
+
+    SettingsFile::Hooks hooks;
+    hooks.queueRequest = [this](const QString& line) { QueueCommand(line); };
+    hooks.setCheckSilently = [this](TdxfCheckBox* box, bool on) { SetCheckSilently(box, on); };
+    // A file's DRC text is committed whole (rounded to tenths), not cut to
+    // the three characters a user may type.
+    hooks.replay = [this](QWidget* control) {
+        RunHandler(control);
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setMaxLength(3);
+    };
+    hooks.editEntered = [this](QLineEdit* edit) {
+        m_drcRemembered = edit->text();
+        edit->setMaxLength(32767);
+    };
+    hooks.groupApplied = [this] { ForgetPendingWrites(); };
+    hooks.busyChanged = [this] { configBusyChanged(); };
+    m_config = new SettingsFile(engine(), items, ConfigRequests(), 6, hooks, this);
+}
+
+void TLX210Frm::configBusyChanged()
+{
+    if (!m_config) return;
+    const bool free = writeAccess() && !m_config->busy();
+    Save1->setEnabled(free);
+    Load1->setEnabled(free);
+}
+
+void TLX210Frm::SaveCfgButtonClick()
+{
+    if (m_config->busy()) return;
+    TSaveDialog dialog;
+    dialog.Filter = kFilter;
+    dialog.FilterIndex = 2;
+    dialog.DefaultExt = QStringLiteral("ini");
+    dialog.OverwritePrompt = true;
+    if (!dialog.Execute(this)) return;
+    m_config->BeginSave(dialog.FileName);
+}
+
+void TLX210Frm::LoadCfgButtonClick()
+{
+    if (m_config->busy()) return;
+    TOpenDialog dialog;
+    dialog.Title = QStringLiteral("Open File");
+    dialog.Filter = kFilter;
+    dialog.FilterIndex = 2;
+    dialog.DefaultExt = QStringLiteral("ini");
+    if (!dialog.Execute(this)) return;
+    m_config->RunLoad(dialog.FileName, MessageForm);
+}
+
+QStringList TLX210Frm::MetadataReport() const
+{
+    auto value = [this](const char* name) { return part<QLabel>(QLatin1String(name))->text(); };
+    auto line = [&value](const char* label, const char* name) { return ReportLine(QLatin1String(label), value(name)); };
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    QStringList out{QStringLiteral("Quarvel ") + lblProduct->text(), QStringLiteral("Serial Number: ") + lblSerial->text(),
+                    locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" - ")
+                        + locale.toString(now.time(), QLocale::LongFormat),
+                    QString()};
+    const int type = m_state.bitstreamType;
+    const std::pair<const char*, const char*> ac3[] = {
+        {"Dialogue Normalization:", "lbldnorm"}, {"Channel Mode:", "lblcmod"},
+        {"LFE Channel:", "lbllfeon"},            {"Bitstream Mode:", "lblbsmod"},
+        {"Line Mode Profile:", "lbldynrng1"},    {"RF Mode Profile:", "lblcompr1"},
+        {"Center Downmix Level:", "lblcmix"},    {"Surround Downmix Level:", "lblsmix"},
+        {"Dolby Surround Mode:", "lbldsurmod"}};
+    const std::pair<const char*, const char*> filters[] = {
+        {"DC Filter:", "lblhpfon"}, {"Lowpass Filter:", "lblbwlpfon"}, {"LFE Filter:", "lbllfelpfon"},
+        {"Surround Phase Shift:", "lblsur90on"}, {"Surround 3dB Attenuation:", "lblsuratton"}};
+    const std::pair<const char*, const char*> tail[] = {
+        {"", ""},
+        {"Audio Production Information", nullptr},
+        {"Mixing Level:", "lblmixlevel"},
+        {"Room Type:", "lblroomtype"},
+        {"", ""},
+        {"Extended Bitstream Information", nullptr},
+        {"Preferred Downmix:", "lbldmixmod"},
+        {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
+        {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
+        {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
+        {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
+        {"Dolby Surround EX Mode:", "lbldsurexmod"}};
+    if (type >= 0 && type <= 3) {
+        out << QStringLiteral("Dolby Digital AC-3 Metadata") << line("Datarate:", "lblfscod");
+        for (const auto& [label, name] : ac3) out << line(label, name);
+    } else if (type >= 4 && type <= 6) {
+        out << QStringLiteral("Dolby E Common Metadata") << line("Program Configuration:", "lblprogcfg")
+            << line("Frame Rate:", "lblframerate") << line("Bit Depth:", "lblbitdepth") << QString()
+            << part<QGroupBox>(QStringLiteral("AC3MetaGroupPanel"))->title();
+        for (const auto& [label, name] : ac3) out << line(label, name);
+        for (const auto& [label, name] : filters) out << line(label, name);
+    } else {
+        return out;
+    }
+    for (const auto& [label, name] : tail) {
+        if (!name) out << QLatin1String(label);
+        else if (!*name) out << QString();
+        else out << line(label, name);
+    }
+    return out;
+}
+
+void TLX210Frm::PrintBtnClick()
+{
+    const QStringList lines = MetadataReport();
+    if (lines.size() < 5) return;
+    ReportPrinter::Print(this, lines, QString());
+}

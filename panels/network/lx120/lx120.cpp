@@ -1,0 +1,870 @@
+#include "panels/network/lx120/lx120.h"
+
+#include "framework/controls/basic/tdxfcheckbox.h"
+#include "framework/controls/basic/tzslidebar.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/zcfancybutton.h"
+#include "link/replyfields.h"
+#include "panels/serial2/common/lxfamily.h"
+#include "panels/shell/reportprinter.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <climits>
+#include <cmath>
+
+using namespace AesParts;
+
+namespace {
+const QChar kComma = QLatin1Char(',');
+const QString kPcmQuery = QStringLiteral("PMR:3,2,26,23,6,B,C,D,1C,1D");
+
+QString hex(int v) { return QString::number(v, 16).toUpper(); }
+} // namespace
+
+TNetworkPanel::NetSetup TLX120Frm::Lx120Setup(EngineClock* clock)
+{
+    NetSetup s;
+    s.modelId = QStringLiteral("LX-120");
+    s.registryModel = QStringLiteral("LX120");
+    s.version = QStringLiteral("1.0");
+    s.clock = clock;
+    s.loginBuild = TLoginFrmBuild::EarlyWithoutRemember();
+    s.rememberLogin = false;
+    s.upperCaseTyped = true;
+    s.identFollowUps = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("MAC:"), QStringLiteral("NOP:0")};
+    s.replyTimeout = 10000;
+    // No file-name prefix is known for this unit; the dialog's types are checked.
+    s.upload.filePrefix.clear();
+    s.upload.pollBelowMajor = INT_MAX;
+    s.firmwareTypes = {QStringLiteral("HEX"), QStringLiteral("DWN"), QStringLiteral("LDR")};
+    return s;
+}
+
+QStringList TLX120Frm::FirstLoadList()
+{
+    return {"SRQ:0", "SRQ:1", "SRQ:2", "SRQ:3", "SRQ:4", "SRQ:5", kPcmQuery, "DMS:", "CMS:", "AMS:0"};
+}
+
+TLX120Frm::TLX120Frm(QWidget* owner, bool factory, EngineClock* clock)
+    : TNetworkPanel(owner, factory, Lx120Setup(clock)), ComMeta(DolbyVariant::Decoder), ConsumerMeta(DolbyVariant::Decoder)
+{
+    setObjectName(QStringLiteral("LX120Frm"));
+    setWindowTitle(QStringLiteral("Lumvex Dolby E & Dolby Digital Decoder"));
+    setFont(SkinFont(11));
+    setFixedSize(800, 600);
+    PlaceTitleParts(520, 560, 672, 748);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setGeometry(8, 40, 784, 510);
+    SystemTabSheet = new QWidget;
+    DecoderTabSheet = new QWidget;
+    ExternalAudioTabSheet = new QWidget;
+    LevelControlTabSheet = new QWidget;
+    RemotesTabSheet = new QWidget;
+    const struct {
+        QWidget* page;
+        const char* name;
+        const char* title;
+    } pages[] = {{SystemTabSheet, "SystemTabSheet", "System"},
+                 {DecoderTabSheet, "DecoderTabSheet", "Decoder"},
+                 {ExternalAudioTabSheet, "ExternalAudioTabSheet", "Audio I/O"},
+                 {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                 {RemotesTabSheet, "RemotesTabSheet", "Remotes"}};
+    for (const auto& p : pages) {
+        p.page->setObjectName(QLatin1String(p.name));
+        PaintAsBody(p.page);
+        PageControl->addTab(p.page, QLatin1String(p.title));
+    }
+    LxFamily::StylePageTabs(PageControl, font());
+    GuardPageChanges(PageControl);
+
+    buildSystemPage();
+    buildDecoderPage();
+    buildAudioPage();
+    buildLevelPage();
+    Remotes = BuildRemotes(this, RemotesTabSheet,
+                           {QStringLiteral("None"), QStringLiteral("Decoder Error"), QStringLiteral("Decoding Dolby E"),
+                            QStringLiteral("Decoding Dolby D"), QStringLiteral("Decoding PCM")});
+    m_writeParts << RemotesTabSheet;
+
+    const struct {
+        const char* caption;
+        QLabel* value;
+        int x, w;
+    } bar[] = {{"Product", lblProduct, 10, 70},  {"TCP/IP", LabelIPAddr, 132, 110}, {"Serial No.", lblSerial, 300, 70},
+               {"Firmware", lblFirmware, 430, 150}, {"Status", lblStatusDesc, 630, 110}};
+    for (const auto& b : bar) {
+        const bool wide = QLatin1String(b.caption) == QLatin1String("Serial No.");
+        QLabel* c = caption(this, QLatin1String(b.caption), b.x - 6, 560, wide ? 64 : 54);
+        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        b.value->setParent(this);
+        b.value->setGeometry(b.x + (wide ? 62 : 52), 560, b.w, 18);
+        b.value->show();
+    }
+    CurrentStateLabel->setGeometry(10, 580, 600, 16);
+
+    Remotes.forceLabel->setVisible(factory);
+    for (TdxfCheckBox* b : Remotes.force) b->setVisible(factory);
+    FactoryGroupBox->setVisible(factory);
+
+    const struct {
+        const char* word;
+        Verdict (TLX120Frm::*parse)(const QString&);
+    } rows[] = {{"SRQ:", &TLX120Frm::SrqReply}, {"CMS:", &TLX120Frm::CmsReply}, {"AMS:", &TLX120Frm::AmsReply},
+                {"DMS:", &TLX120Frm::DmsReply}, {"PMR:", &TLX120Frm::PmrReply}};
+    for (const auto& r : rows) {
+        auto parse = r.parse;
+        engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(r.word)},
+                                                      [this, parse](const QString& l, const QString&) { return (this->*parse)(l); }));
+    }
+    m_state.bitstreamType = 0;
+    RebuildSourceLists();
+    MetaPgmSelComboBox->setCurrentIndex(0);
+    PageControl->setCurrentIndex(0);
+    SetWriteAccess(false);
+}
+
+TLX120Frm::~TLX120Frm() = default;
+
+QString TLX120Frm::FirmwareFilter(int) const
+{
+    return QStringLiteral("Firmware Files (*.hex *.dwn *.ldr)|*.hex;*.dwn;*.ldr|All Files (*.*)|*.*");
+}
+
+QComboBox* TLX120Frm::list(const QString& name) const { return findChild<QComboBox*>(name); }
+
+void TLX120Frm::buildSystemPage()
+{
+    QWidget* pg = SystemTabSheet;
+    auto* info = group(pg, QStringLiteral("Device Information"), QStringLiteral("GroupBox5"), QRect(8, 6, 370, 150));
+    ConnectBtn->setParent(info);
+    ConnectBtn->setGeometry(10, 22, 110, 22);
+    PlaceUploadParts(info, 130, 22, 230);
+    PlaceNetworkGroup(pg, QRect(8, 164, 370, 196));
+    LxFamily::StylePageTabs(NetworkPageControl, font());
+
+    SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 200));
+    QGroupBox* s = SDIStatusGroupBox;
+    caption(s, QStringLiteral("Bitstream:"), 10, 22, 110);
+    BitstreamLabel = value(s, QStringLiteral("BitstreamLabel"), QStringLiteral("N/A"), 124, 22, 240);
+    caption(s, QStringLiteral("Bit-depth:"), 10, 42, 110)->setObjectName(QStringLiteral("Label1"));
+    BitDepthLabel = value(s, QStringLiteral("BitDepthLabel"), QStringLiteral("N/A"), 124, 42, 240);
+    caption(s, QStringLiteral("Program config:"), 10, 62, 110)->setObjectName(QStringLiteral("Dec1Label"));
+    value(s, QStringLiteral("Dec1_1Label"), QStringLiteral("N/A"), 124, 62, 240);
+    caption(s, QStringLiteral("Frame rate:"), 10, 82, 110)->setObjectName(QStringLiteral("Dec2Label"));
+    value(s, QStringLiteral("Dec2_2Label"), QStringLiteral("N/A"), 124, 82, 240);
+    caption(s, QStringLiteral("Video Ref. Rate:"), 10, 106, 110);
+    LabelSysVref = value(s, QStringLiteral("LabelSysVref"), QStringLiteral("N/A"), 124, 106, 150);
+    caption(s, QStringLiteral("Active Outputs"), 10, 130, 110);
+    for (int i = 0; i < 8; ++i) {
+        auto* l = new QLabel(QString::number(i + 1), s);
+        l->setObjectName(QStringLiteral("ActiveOutput%1Label").arg(i + 1));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Box);
+        l->setGeometry(124 + i * 28, 130, 22, 18);
+        SetLamp(l, false);
+        ActiveOutputLabel[i] = l;
+    }
+    FrontLockCheckBox = check(s, QStringLiteral("FrontLockCheckBox"), 10, 160);
+    caption(s, QStringLiteral("Front panel lock"), 32, 160, 150);
+    connect(FrontLockCheckBox, &TdxfCheckBox::OnClick, this, [this] {
+        if (!suppressWrites()) QueueWrite(QStringLiteral("WFL:%1").arg(FrontLockCheckBox->Checked() ? 1 : 0), true);
+    });
+    SDIStatusGroupBox->hide();
+    PlaceFactoryGroup(pg, QRect(392, 214, 376, 52));
+}
+
+void TLX120Frm::buildDecoderPage()
+{
+    QWidget* pg = DecoderTabSheet;
+    caption(pg, QStringLiteral("Bitstream Format:"), 8, 6, 110);
+    BitstreamLabel2 = value(pg, QStringLiteral("BitstreamLabel2"), QStringLiteral("N/A"), 120, 6, 300);
+    DecoderPageControl = new QTabWidget(pg);
+    DecoderPageControl->setObjectName(QStringLiteral("DecoderPageControl"));
+    DecoderPageControl->setGeometry(4, 28, 770, 446);
+    DecoderControlTabSheet = new QWidget;
+    DecoderControlTabSheet->setObjectName(QStringLiteral("DecoderControlTabSheet"));
+    DecoderPCMMetadataTabSheet = new QWidget;
+    DecoderPCMMetadataTabSheet->setObjectName(QStringLiteral("DecoderPCMMetadataTabSheet"));
+    DecoderMetadataStatusTabSheet = new QWidget;
+    DecoderMetadataStatusTabSheet->setObjectName(QStringLiteral("DecoderMetadataStatusTabSheet"));
+    DecoderPageControl->addTab(DecoderControlTabSheet, QStringLiteral("Control"));
+    DecoderPageControl->addTab(DecoderPCMMetadataTabSheet, QStringLiteral("PCM Metadata"));
+    DecoderPageControl->addTab(DecoderMetadataStatusTabSheet, QStringLiteral("Metadata Status"));
+    for (QWidget* p : {DecoderControlTabSheet, DecoderPCMMetadataTabSheet, DecoderMetadataStatusTabSheet}) PaintAsBody(p);
+    LxFamily::StylePageTabs(DecoderPageControl, font());
+    m_writeParts << DecoderControlTabSheet << DecoderPCMMetadataTabSheet;
+
+    QWidget* c = DecoderControlTabSheet;
+    QList<TdxfCheckBox*> checks;
+    QList<QComboBox*> lists;
+    auto* de = group(c, QStringLiteral("Dolby E"), QStringLiteral("DolbyEGroupBox"), QRect(6, 6, 250, 92));
+    caption(de, QStringLiteral("Program Play:"), 10, 22, 150);
+    checks << check(de, QStringLiteral("PgmPlayCheckBox"), 200, 22, 1);
+    caption(de, QStringLiteral("Pulldown Mode:"), 10, 44, 150);
+    checks << check(de, QStringLiteral("PullDwnCheckBox"), 200, 44, 2);
+    caption(de, QStringLiteral("Dialogue Normalisation:"), 10, 66, 170);
+    checks << check(de, QStringLiteral("DialNormCheckBox"), 200, 66, 12);
+    auto* dd = group(c, QStringLiteral("Dolby Digital"), QStringLiteral("DolbyDGroupBox"), QRect(262, 6, 250, 300));
+    caption(dd, QStringLiteral("AES Channel:"), 10, 22, 110);
+    lists << combo(dd, QStringLiteral("AESChComboBox"), {"1", "2"}, 124, 20, 110, 3);
+    caption(dd, QStringLiteral("Stream Select:"), 10, 46, 110);
+    lists << combo(dd, QStringLiteral("StrmSelComboBox"), QStringList{"Auto"} + numbered(QString(), 1, 7), 124, 44, 110, 4);
+    caption(dd, QStringLiteral("Listening Mode:"), 10, 70, 110);
+    lists << combo(dd, QStringLiteral("ListModeComboBox"), {"Full", "EX", "3 Stereo", "Phantom", "Stereo", "Mono"}, 124, 68, 110, 5);
+    caption(dd, QStringLiteral("Pro-Logic Decode:"), 10, 94, 110);
+    checks << check(dd, QStringLiteral("DolbyDProLogCheckBox"), 124, 94, 13);
+    auto* drc = group(dd, QStringLiteral("Dynamic Range Control"), QStringLiteral("DRCGroupBox"), QRect(6, 118, 238, 174));
+    caption(drc, QStringLiteral("DRC:"), 10, 22, 60);
+    lists << combo(drc, QStringLiteral("DolbyDDRCComboBox"), {"Line", "RF", "Custom", "Bypass"}, 150, 20, 80, 6);
+    const struct {
+        const char* caption;
+        const char* name;
+        int tag;
+    } edits[] = {{"Cust. Low-Level Boost:", "CustLoLvlBoostEdit", 7},
+                 {"Cust. High-Level Cut:", "CustHiLvlCutEdit", 8},
+                 {"Line Low-Level Boost:", "LineLoLvlBoostEdit", 9},
+                 {"Line High-Level Cut:", "LineHiLvlCutEdit", 10}};
+    int y = 48;
+    for (const auto& e : edits) {
+        caption(drc, QLatin1String(e.caption), 10, y, 138);
+        auto* edit = new QLineEdit(QStringLiteral("0.0"), drc);
+        edit->setObjectName(QLatin1String(e.name));
+        edit->setMaxLength(3);
+        edit->setProperty("Tag", e.tag);
+        edit->setGeometry(150, y - 2, 50, 20);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { drcEntered(edit); });
+        y += 28;
+    }
+    auto* pcm = group(c, QStringLiteral("PCM"), QStringLiteral("PCMGroupBox"), QRect(6, 104, 250, 96));
+    caption(pcm, QStringLiteral("Latency:"), 10, 22, 100);
+    lists << combo(pcm, QStringLiteral("LatencyComboBox"), {"Single Frame", "Minimum"}, 124, 20, 110, 14);
+    caption(pcm, QStringLiteral("Pro-Logic Decode:"), 10, 46, 110);
+    checks << check(pcm, QStringLiteral("PCMProLogCheckBox"), 124, 46, 13);
+    caption(pcm, QStringLiteral("Metadata Enable:"), 10, 70, 110);
+    checks << check(pcm, QStringLiteral("PCMMetaEnCheckBox"), 124, 70, 15);
+    auto* aux = group(c, QStringLiteral("AUX"), QStringLiteral("AUXGroupBox"), QRect(518, 6, 240, 100));
+    caption(aux, QStringLiteral("Output Mode:"), 10, 22, 110);
+    lists << combo(aux, QStringLiteral("OpModeComboBox"), {"Lt/Rt", "Lo/Ro", "Mono", "Mute"}, 124, 20, 100, 16);
+    caption(aux, QStringLiteral("DRC:"), 10, 46, 110);
+    lists << combo(aux, QStringLiteral("AUXDRCComboBox"), {"Line", "RF"}, 124, 44, 100, 17);
+    caption(aux, QStringLiteral("Dolby E Program:"), 10, 70, 110);
+    lists << combo(aux, QStringLiteral("AUXPgmSelComboBox"), numbered(QString(), 1, 8), 124, 68, 100, 18);
+    for (TdxfCheckBox* b : checks)
+        connect(b, &TdxfCheckBox::OnClick, this, [this, b] {
+            if (!suppressWrites())
+                QueueWrite(QStringLiteral("WDC:%1,%2").arg(hex(b->property("Tag").toInt())).arg(b->Checked() ? 1 : 0), true);
+        });
+    for (QComboBox* l : lists)
+        connect(l, &QComboBox::activated, this, [this, l](int item) {
+            if (item >= 0) QueueWrite(QStringLiteral("WDC:%1,%2").arg(hex(l->property("Tag").toInt()), hex(item)), true);
+        });
+
+    buildPcmPage(DecoderPCMMetadataTabSheet);
+    buildStatusPage(DecoderMetadataStatusTabSheet);
+}
+
+void TLX120Frm::buildPcmPage(QWidget* pm)
+{
+    auto* box = group(pm, QStringLiteral("PCM AC-3 Metadata"), QStringLiteral("PCMMetaGroupBox"), QRect(6, 6, 752, 400));
+    QList<QComboBox*> lists;
+    const struct {
+        const char* caption;
+        const char* name;
+        const TDolbyMeta* table;
+        int id;
+    } rows[] = {{"Channel Mode:", "PCMacmodComboBox", &PcmMeta.acmod, 3},
+                {"Bitstream Mode:", "PCMbsmodComboBox", &PcmMeta.bsmod, 2},
+                {"Line Mode Profile:", "PCMdynrng1ComboBox", &PcmMeta.dynrng1, 38},
+                {"RF Mode Profile:", "PCMcompr1ComboBox", &PcmMeta.compr1, 35},
+                {"Dolby Surround Mode:", "PCMdsurmodComboBox", &PcmMeta.dsurmod, 6}};
+    int y = 22;
+    for (const auto& r : rows) {
+        caption(box, QLatin1String(r.caption), 10, y, 150);
+        lists << combo(box, QLatin1String(r.name), r.table->Names(), 164, y - 2, 170, r.id);
+        y += 26;
+    }
+    QList<TdxfCheckBox*> checks;
+    const struct {
+        const char* caption;
+        const char* name;
+        int id;
+        bool shown;
+    } boxes[] = {{"DC Filter:", "PCMhpfonCheckBox", 28, true},
+                 {"Lowpass Filter:", "PCMbwlpfonCheckBox", 29, true},
+                 {"LFE Filter:", "PCMlfelpfonCheckBox", 30, false},
+                 {"Surround Phase Shift:", "PCMsur90onCheckBox", 31, false},
+                 {"Surround 3dB Attenuation:", "PCMsurattonCheckBox", 32, false},
+                 {"LFE Channel:", "PCMlfeonCheckBox", 7, false}};
+    for (const auto& k : boxes) {
+        QLabel* l = caption(box, QLatin1String(k.caption), 10, y, 150);
+        TdxfCheckBox* b = check(box, QLatin1String(k.name), 164, y, k.id);
+        checks << b;
+        l->setVisible(k.shown);
+        b->setVisible(k.shown);
+        if (k.shown) y += 24;
+    }
+    checks << check(box, QStringLiteral("PCMaudprodieCheckBox"), 380, 22, 11);
+    caption(box, QStringLiteral("Audio Production Information"), 402, 22, 220);
+    auto* api = group(box, QString(), QStringLiteral("PCMapiGroupBox"), QRect(376, 44, 360, 64));
+    caption(api, QStringLiteral("Mixing Level:"), 10, 10, 110);
+    lists << combo(api, QStringLiteral("PCMmixlevelComboBox"), PcmMeta.mixlevel.Names(), 150, 8, 120, 12);
+    caption(api, QStringLiteral("Room Type:"), 10, 36, 110);
+    lists << combo(api, QStringLiteral("PCMroomtypComboBox"), PcmMeta.roomtyp.Names(), 150, 34, 120, 13);
+    TdxfCheckBox* xbsie = check(box, QStringLiteral("PCMxbsieCheckBox"), 380, 118, 16);
+    checks << xbsie;
+    xbsie->hide();
+    caption(box, QStringLiteral("Extended Bitstream Information"), 402, 118, 220)->hide();
+    auto* xbsi = group(box, QString(), QStringLiteral("PCMxbsiGroupBox"), QRect(376, 140, 360, 170));
+    const struct {
+        const char* caption;
+        const char* name;
+        const TDolbyMeta* table;
+        int id;
+    } xrows[] = {{"Preferred Downmix:", "PCMdmixmodComboBox", &PcmMeta.dmixmod, 17},
+                 {"Lt/Rt Center Downmix Level:", "PCMltrtcmixlevComboBox", &PcmMeta.ltrtcmixlev, 18},
+                 {"Lt/Rt Surround Downmix Level:", "PCMltrtsurmixlevComboBox", &PcmMeta.ltrtsurmixlev, 19},
+                 {"Dolby Surround EX Mode:", "PCMdsurexmodComboBox", &PcmMeta.dsurexmod, 23},
+                 {"Lo/Ro Center Downmix Level:", "PCMlorocmixlevComboBox", &PcmMeta.lorocmixlev, 20},
+                 {"Lo/Ro Surround Downmix Level:", "PCMlorosurmixlevComboBox", &PcmMeta.lorosurmixlev, 21}};
+    y = 10;
+    for (const auto& r : xrows) {
+        caption(xbsi, QLatin1String(r.caption), 10, y, 190);
+        lists << combo(xbsi, QLatin1String(r.name), r.table->Names(), 204, y - 2, 140, r.id);
+        y += 26;
+    }
+    xbsi->hide();
+    for (QComboBox* l : lists)
+        connect(l, &QComboBox::activated, this, [this, l](int item) {
+            if (item >= 0) QueueWrite(QStringLiteral("WPM:%1,%2").arg(hex(l->property("Tag").toInt()), hex(item)), true);
+        });
+    for (TdxfCheckBox* b : checks)
+        connect(b, &TdxfCheckBox::OnClick, this, [this, b] {
+            if (!suppressWrites())
+                QueueWrite(QStringLiteral("WPM:%1,%2").arg(hex(b->property("Tag").toInt())).arg(b->Checked() ? 1 : 0), true);
+        });
+}
+
+void TLX120Frm::buildStatusPage(QWidget* ms)
+{
+    auto* com = group(ms, QStringLiteral("Dolby E Common Metadata"), QStringLiteral("DolbyEComMetaGroupBox"), QRect(6, 6, 300, 134));
+    const struct {
+        const char* caption;
+        const char* name;
+    } comRows[] = {{"Program Config:", "lblprogcfg"}, {"Frame Rate:", "lblframerate"}, {"Bit Depth:", "lblbitdepth"},
+                   {"Program Description:", "lblDesc"}};
+    int y = 20;
+    for (const auto& r : comRows) {
+        caption(com, QLatin1String(r.caption), 10, y, 130);
+        value(com, QLatin1String(r.name), QStringLiteral("N/A"), 144, y, 150);
+        y += 22;
+    }
+    caption(com, QStringLiteral("Program Select:"), 10, y, 130);
+    MetaPgmSelComboBox = combo(com, QStringLiteral("MetaPgmSelComboBox"), numbered(QString(), 1, 8), 144, y - 2, 60);
+    auto* ac3 = group(ms, QStringLiteral("AC-3 Metadata"), QStringLiteral("AC3MetaGroupPanel"), QRect(312, 6, 446, 400));
+    const struct {
+        const char* caption;
+        const char* name;
+        bool ownCaption;
+    } ac3Rows[] = {{"Datarate:", "lblfscod", true},            {"Dialogue Normalization:", "lbldnorm", false},
+                   {"Channel Mode:", "lblcmod", false},        {"LFE Channel:", "lbllfeon", false},
+                   {"Center Downmix Level:", "lblcmix", true}, {"Surround Downmix Level:", "lblsmix", true},
+                   {"Bitstream Mode:", "lblbsmod", false},     {"Dolby Surround Mode:", "lbldsurmod", false},
+                   {"RF Mode Profile:", "lblcompr1", false},   {"Line Mode Profile:", "lbldynrng1", false}};
+    y = 20;
+    for (const auto& r : ac3Rows) {
+        QLabel* l = caption(ac3, QLatin1String(r.caption), 10, y, 170);
+        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(ac3, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 250);
+        y += 20;
+    }
+    auto* xb = group(ac3, QStringLiteral("Extended Bitstream Information"), QStringLiteral("XBSIGroupBox"), QRect(6, y + 4, 434, 152));
+    const struct {
+        const char* caption;
+        const char* name;
+    } xRows[] = {{"Preferred Downmix:", "lbldmixmod"},
+                 {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
+                 {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
+                 {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
+                 {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
+                 {"Dolby Surround EX Mode:", "lbldsurexmod"}};
+    int xy = 20;
+    for (const auto& r : xRows) {
+        caption(xb, QLatin1String(r.caption), 10, xy, 190)->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(xb, QLatin1String(r.name), QStringLiteral("N/A"), 204, xy, 220);
+        xy += 21;
+    }
+    auto* apiStatus = group(ms, QStringLiteral("Audio Production Information"), QStringLiteral("APIGroupBox"), QRect(6, 146, 300, 70));
+    caption(apiStatus, QStringLiteral("Mixing Level:"), 10, 20, 120)->setObjectName(QStringLiteral("lblmixlevel_caption"));
+    value(apiStatus, QStringLiteral("lblmixlevel"), QStringLiteral("N/A"), 144, 20, 150);
+    caption(apiStatus, QStringLiteral("Room Type:"), 10, 42, 120)->setObjectName(QStringLiteral("lblroomtype_caption"));
+    value(apiStatus, QStringLiteral("lblroomtype"), QStringLiteral("N/A"), 144, 42, 150);
+    auto* dePanel = group(ms, QString(), QStringLiteral("MetaDEPanel"), QRect(6, 222, 300, 124));
+    const struct {
+        const char* caption;
+        const char* name;
+        bool ownCaption;
+    } deRows[] = {{"DC Filter:", "lblhpfon", false},
+                  {"Lowpass Filter:", "lblbwlpfon", false},
+                  {"LFE Filter:", "lbllfelpfon", true},
+                  {"Surround Phase Shift:", "lblsur90on", true},
+                  {"Surround 3dB Attenuation:", "lblsuratton", true}};
+    y = 8;
+    for (const auto& r : deRows) {
+        QLabel* l = caption(dePanel, QLatin1String(r.caption), 10, y, 170);
+        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(dePanel, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 110);
+        y += 22;
+    }
+    PrintBtn = MakeButton(ms, "PrintBtn", QStringLiteral("Print"), QRect(6, 356, 90, 22));
+    connect(PrintBtn, &TzcFancyButton::clicked, this, &TLX120Frm::PrintBtnClick);
+    MetaPrintForm = new QTextEdit(ms);
+    MetaPrintForm->setObjectName(QStringLiteral("MetaPrintForm"));
+    MetaPrintForm->hide();
+}
+
+void TLX120Frm::buildAudioPage()
+{
+    QWidget* pg = ExternalAudioTabSheet;
+    m_writeParts << pg;
+    auto* term = group(pg, QStringLiteral("Audio Termination"), QStringLiteral("TerminationGroupBox"), QRect(8, 6, 300, 206));
+    const char* names[] = {"Dolby In:", "CH1/2:", "CH3/4:", "CH5/6:", "CH7/8:", "Dolby Out:", "AUX CH1/2:"};
+    for (int i = 0; i <= 6; ++i) {
+        caption(term, QLatin1String(names[i]), 10, 22 + i * 25, 90);
+        QComboBox* l = combo(term, QStringLiteral("TermComboBox%1").arg(i), {QStringLiteral("75 OHM"), QStringLiteral("110 OHM")},
+                             104, 20 + i * 25, 100, i);
+        connect(l, &QComboBox::activated, this, [this, i](int item) {
+            if (item >= 0) QueueWrite(QStringLiteral("WDT:%1,%2").arg(hex(i), hex(item)), true);
+        });
+    }
+    auto* sources = group(pg, QStringLiteral("Audio Output Sources"), QStringLiteral("SourcesGroupBox"), QRect(316, 6, 450, 280));
+    QStringList outs = numbered(QStringLiteral("Chan. "), 1, 8);
+    for (QString& n : outs) n += QLatin1Char(':');
+    outs << QStringLiteral("AUX Chan. 1:") << QStringLiteral("AUX Chan. 2:");
+    for (int n = 1; n <= 10; ++n) {
+        caption(sources, outs[n - 1], 10, 22 + (n - 1) * 25, 100);
+        QComboBox* l = combo(sources, QStringLiteral("DeembedComboBox%1").arg(n), {}, 114, 20 + (n - 1) * 25, 240, n - 1);
+        // The output is the number at the end of the list's name.
+        connect(l, &QComboBox::activated, this, [this, n](int item) {
+            if (item >= 0) QueueWrite(QStringLiteral("WOS:%1,%2").arg(hex(n - 1), hex(item)), true);
+        });
+    }
+}
+
+void TLX120Frm::buildLevelPage()
+{
+    QWidget* pg = LevelControlTabSheet;
+    m_writeParts << pg;
+    auto* box = group(pg, QStringLiteral("Decoder Levels"), QStringLiteral("DecoderLevelsGroupBox"), QRect(8, 6, 760, 238));
+    QList<TzSlideBar*> bars;
+    QList<QLabel*> texts;
+    for (int n = 1; n <= 10; ++n) {
+        const int x = 16 + (n - 1) * 66;
+        auto* l = new QLabel(n == 9 ? QStringLiteral("AUX Left") : n == 10 ? QStringLiteral("AUX Right") : QString(), box);
+        l->setObjectName(QStringLiteral("Decoder%1LvlLabel").arg(n));
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(x - 16, 18, 62, 16);
+        auto* s = new TzSlideBar(box);
+        s->setObjectName(QStringLiteral("ChanGain%1Bar").arg(n));
+        s->SetOrientation(TzSlideBar::orVertical);
+        s->SetColor(SkinArt::BodyColor());
+        s->SetMin(0);
+        s->SetMax(96);
+        s->setProperty("Tag", n - 1);
+        s->setGeometry(x + 4, 36, 22, 150);
+        auto* t = new QLabel(QStringLiteral("0.0"), box);
+        t->setObjectName(QStringLiteral("ChanGain%1Text").arg(n));
+        t->setAlignment(Qt::AlignCenter);
+        t->setGeometry(x - 4, 190, 38, 16);
+        bars << s;
+        texts << t;
+    }
+    DecoderLevelLinkCheckBox = check(box, QStringLiteral("DecoderLevelLinkCheckBox"), 690, 100);
+    caption(box, QStringLiteral("Link"), 712, 100, 40);
+    m_gains = new GainBank(this, bars, texts, DecoderLevelLinkCheckBox);
+}
+
+// ---- DRC scale edits
+
+bool TLX120Frm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched); e && e->property("Tag").isValid()) e->setProperty("entered", e->text());
+    }
+    return TNetworkPanel::eventFilter(watched, event);
+}
+
+void TLX120Frm::drcEntered(QLineEdit* edit)
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty() || text == edit->property("entered").toString()) return;
+    bool ok = false;
+    const double entered = text.toDouble(&ok);
+    if (!ok) {
+        edit->setText(edit->property("entered").toString());
+        return;
+    }
+    // Tenths, half up, 0 to 10.
+    const int tenths = std::clamp(int(std::floor(entered * 10.0 + 0.5 + 1e-9)), 0, 10);
+    edit->setText(QString::number(tenths / 10.0, 'f', 1));
+    edit->setProperty("entered", edit->text());
+    QueueWrite(QStringLiteral("WDC:%1,%2").arg(hex(edit->property("Tag").toInt()), hex(tenths)), true);
+}
+
+// ---- polls and link hooks
+
+QStringList TLX120Frm::FirstLoadPolls() const { return FirstLoadList(); }
+
+QStringList TLX120Frm::PagePolls() const
+{
+    QStringList polls;
+    QWidget* page = PageControl->currentWidget();
+    if (page != RemotesTabSheet) polls << QStringLiteral("SRQ:0");
+    if (page == DecoderTabSheet) {
+        QWidget* inner = DecoderPageControl->currentWidget();
+        if (inner == DecoderControlTabSheet) polls << QStringLiteral("SRQ:2");
+        else if (inner == DecoderPCMMetadataTabSheet) polls << kPcmQuery;
+    } else if (page == ExternalAudioTabSheet) polls << QStringLiteral("SRQ:3");
+    else if (page == LevelControlTabSheet) polls << QStringLiteral("SRQ:4");
+    else if (page == RemotesTabSheet) polls << QStringLiteral("SRQ:5");
+    const auto type = quint32(m_state.bitstreamType);
+    if (type < 4) polls << QStringLiteral("DMS:");
+    else if (type <= 6) {
+        polls << QStringLiteral("CMS:");
+        if (MetaPgmSelComboBox->currentIndex() >= 0 && !MetaPgmSelComboBox->view()->isVisible())
+            polls << QStringLiteral("AMS:%1").arg(MetaPgmSelComboBox->currentIndex());
+    }
+    return polls;
+}
+
+void TLX120Frm::EnableWriteControls(bool on)
+{
+    for (QWidget* w : m_writeParts) w->setEnabled(on);
+    FrontLockCheckBox->setEnabled(on);
+    // The boot loader offers the firmware upload only.
+    MenuItemChangeLogin->setVisible(on && !bootMode());
+}
+
+void TLX120Frm::LinkUp()
+{
+    SDIStatusGroupBox->show();
+    FactoryGroupBox->setVisible(factoryMode());
+}
+void TLX120Frm::LinkDown() { SDIStatusGroupBox->hide(); }
+void TLX120Frm::FirmwareKnown() { SDIStatusGroupBox->show(); }
+void TLX120Frm::BootLoaderFound()
+{
+    SDIStatusGroupBox->hide();
+    MenuItemChangeLogin->setVisible(false);
+}
+
+void TLX120Frm::SetComboSilently(QComboBox* l, int index)
+{
+    if (!l || l->view()->isVisible() || PendingWrites() > 0) return;
+    l->setCurrentIndex(index >= 0 && index < l->count() ? index : -1);
+}
+
+Verdict TLX120Frm::refuse(const QString& line, const QString& why)
+{
+    LogDebug(QStringLiteral("Reply not taken (%1): %2").arg(why, line), DeviceEngine::LogEvent);
+    return Verdict::Reject;
+}
+
+// ---- bitstream
+
+void TLX120Frm::RebuildSourceLists()
+{
+    // The type compares unsigned: any type above 6 (-1 included) is PCM. A
+    // code without a row names the channels "None".
+    Lx210Replies::State named = m_state;
+    if (quint32(named.bitstreamType) > 6) named.bitstreamType = 7;
+    const QStringList labels = Lx210Replies::DecoderChannelNames(named);
+    QStringList items;
+    for (int ch = 1; ch <= 8; ++ch) items << QStringLiteral("Decoder C%1 - %2").arg(ch).arg(labels.value(ch - 1, QStringLiteral("None")));
+    items << QStringLiteral("Decoder AUX Left") << QStringLiteral("Decoder AUX Right") << QStringLiteral("Silence");
+    for (int n = 1; n <= 10; ++n) {
+        QComboBox* l = list(QStringLiteral("DeembedComboBox%1").arg(n));
+        const int keep = l->currentIndex();
+        l->clear();
+        l->addItems(items);
+        // Shown again until the next page 3 reply sets it.
+        l->setCurrentIndex(keep);
+    }
+    for (int n = 1; n <= 8; ++n)
+        findChild<QLabel*>(QStringLiteral("Decoder%1LvlLabel").arg(n))->setText(labels.value(n - 1, QStringLiteral("None")));
+}
+
+void TLX120Frm::ShowBitstreamPages()
+{
+    RebuildSourceLists();
+    const auto type = quint32(m_state.bitstreamType);
+    auto* dec1 = findChild<QLabel*>(QStringLiteral("Dec1Label"));
+    auto* dec2 = findChild<QLabel*>(QStringLiteral("Dec2Label"));
+    auto show = [this](const char* name, bool on) {
+        if (auto* w = findChild<QWidget*>(QLatin1String(name))) w->setVisible(on);
+    };
+    const int statusTab = DecoderPageControl->indexOf(DecoderMetadataStatusTabSheet);
+    if (type <= 6) {
+        const bool dolbyE = type >= 4;
+        dec1->setText(dolbyE ? QStringLiteral("Program config:") : QStringLiteral("Channel mode:"));
+        dec2->setText(dolbyE ? QStringLiteral("Frame rate:") : QStringLiteral("Data rate:"));
+        dec1->show();
+        show("Label1", true);
+        DecoderPageControl->setTabVisible(statusTab, true);
+        show("MetaDEPanel", dolbyE);
+        show("DolbyEComMetaGroupBox", dolbyE);
+        show("lblfscod_caption", !dolbyE);
+        show("lblfscod", !dolbyE);
+    } else {
+        dec1->hide();
+        show("Label1", false);
+        DecoderPageControl->setTabVisible(statusTab, false);
+    }
+    const bool shown = !dec1->isHidden();
+    dec2->setVisible(shown);
+    show("Dec1_1Label", shown);
+    show("Dec2_2Label", shown);
+}
+
+void TLX120Frm::applyLabels(const Lx210Replies::MetaLabels& labels)
+{
+    for (auto it = labels.begin(); it != labels.end(); ++it) {
+        if (auto* l = findChild<QLabel*>(it.key())) {
+            l->setText(it.value().text);
+            l->setEnabled(it.value().enabled);
+        }
+        if (auto* c = findChild<QLabel*>(it.key() + QStringLiteral("_caption"))) c->setEnabled(it.value().enabled);
+    }
+}
+
+// ---- replies
+
+Verdict TLX120Frm::SrqReply(const QString& line)
+{
+    ReplyFields f(line);
+    if (f.TakePrefix() != QLatin1String("SRQ")) return Verdict::Reject;
+    const int page = f.TakeHexField(kComma) & 0xFF;
+    switch (page) {
+    case 0: {
+        const int type = f.TakeHexField(kComma);
+        if (type != m_state.bitstreamType || firstLoad()) {
+            m_state.bitstreamType = type;
+            ShowBitstreamPages();
+        }
+        BitstreamLabel->setText(BstFormatOnly.NameOf(type));
+        BitstreamLabel2->setText(BstFormat.NameOf(type));
+        BitDepthLabel->setText(BitDepth.NameOf(type));
+        f.TakeField(kComma);
+        f.TakeField(kComma);
+        SetCheckSilently(FrontLockCheckBox, f.TakeHexField(kComma) != 0);
+        const int locked = f.TakeHexField(kComma);
+        const int rate = f.TakeHexField(kComma);
+        LabelSysVref->setText(locked != 0 ? QString::number(rate / 100.0, 'f', 2) + QStringLiteral(" fps") : QStringLiteral("No lock"));
+        const int outputs = f.TakeHexField(kComma);
+        for (int n = 0; n < 8; ++n) SetLamp(ActiveOutputLabel[n], (outputs >> n) & 1);
+        break;
+    }
+    case 2: {
+        if (PendingWrites() > 0) break;
+        std::array<int, 19> v{};
+        for (int& x : v) x = f.TakeHexField(kComma);
+        auto box = [this](const char* name, int value) {
+            SetCheckSilently(findChild<TdxfCheckBox*>(QLatin1String(name)), value != 0);
+        };
+        box("PgmPlayCheckBox", v[1]);
+        box("PullDwnCheckBox", v[2]);
+        SetComboSilently(list(QStringLiteral("AESChComboBox")), v[3]);
+        SetComboSilently(list(QStringLiteral("StrmSelComboBox")), v[4]);
+        SetComboSilently(list(QStringLiteral("ListModeComboBox")), v[5]);
+        SetComboSilently(list(QStringLiteral("DolbyDDRCComboBox")), v[6]);
+        const char* edits[] = {"CustLoLvlBoostEdit", "CustHiLvlCutEdit", "LineLoLvlBoostEdit", "LineHiLvlCutEdit"};
+        for (int i = 0; i < 4; ++i) {
+            auto* e = findChild<QLineEdit*>(QLatin1String(edits[i]));
+            if (!e->hasFocus()) e->setText(QString::number(v[7 + i] * 0.1, 'f', 1));
+        }
+        box("DialNormCheckBox", v[12]);
+        box("DolbyDProLogCheckBox", v[13]);
+        box("PCMProLogCheckBox", v[13]);
+        SetComboSilently(list(QStringLiteral("LatencyComboBox")), v[14]);
+        box("PCMMetaEnCheckBox", v[15]);
+        SetComboSilently(list(QStringLiteral("OpModeComboBox")), v[16]);
+        SetComboSilently(list(QStringLiteral("AUXDRCComboBox")), v[17]);
+        SetComboSilently(list(QStringLiteral("AUXPgmSelComboBox")), v[18]);
+        break;
+    }
+    case 3: {
+        const QString field = f.TakeField(kComma);
+        const int bits = f.TakeHexField(kComma);
+        const auto sources = PairedField(field, 10);
+        if (!sources) return refuse(line, QStringLiteral("output sources"));
+        for (int k = 0; k < 10; ++k) SetComboSilently(list(QStringLiteral("DeembedComboBox%1").arg(k + 1)), (*sources)[k]);
+        for (int t = 0; t <= 6; ++t) SetComboSilently(list(QStringLiteral("TermComboBox%1").arg(t)), (bits >> t) & 1);
+        break;
+    }
+    case 4: {
+        if (PendingWrites() > 0 || m_gains->dragging()) break;
+        const auto values = PairedField(f.TakeField(kComma), 10);
+        if (!values) return refuse(line, QStringLiteral("gains"));
+        for (int j = 0; j < 10; ++j) m_gains->Show(j, (*values)[j]);
+        break;
+    }
+    case 5: {
+        const auto values = PairedField(f.TakeField(kComma), 8);
+        if (!values) return refuse(line, QStringLiteral("remote outputs"));
+        for (int i = 0; i < 8; ++i) {
+            const int r = (*values)[i];
+            SetComboSilently(Remotes.polarity[i], r & 1);
+            SetComboSilently(Remotes.action[i], (r >> 1) & 1);
+            SetComboSilently(Remotes.event[i], r >> 2);
+        }
+        if (firstLoad()) EndFirstLoad();
+        break;
+    }
+    default:
+        break;   // page 1 (no embedder) and any other page change nothing
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX120Frm::CmsReply(const QString& line)
+{
+    Lx210Replies::CmsView view;
+    if (Lx210Replies::ParseCMS(line, m_state, ComMeta, view) != Lx210Replies::Outcome::Accepted) return Verdict::Reject;
+    applyLabels(view.labels);
+    const QString progcfg = view.labels.value(QStringLiteral("lblprogcfg")).text;
+    findChild<QLabel*>(QStringLiteral("Dec1_1Label"))->setText(progcfg);
+    findChild<QLabel*>(QStringLiteral("Dec2_2Label"))->setText(view.labels.value(QStringLiteral("lblframerate")).text);
+    if (view.rebuildSources) RebuildSourceLists();
+    return Verdict::Accept;
+}
+
+Verdict TLX120Frm::DmsReply(const QString& line)
+{
+    Lx210Replies::DmsView view;
+    const auto outcome = Lx210Replies::ParseDMS(line, m_state, ConsumerMeta, view);
+    if (outcome == Lx210Replies::Outcome::NotMine) return Verdict::Reject;
+    if (outcome == Lx210Replies::Outcome::Rejected) return refuse(line, QStringLiteral("xbsie"));
+    // A reply with the gain words shows them in dB rather than the profile.
+    if (view.comprWord) view.labels[QStringLiteral("lblcompr1")].text = Lx210Replies::GainByteToText(*view.comprWord);
+    if (view.dynrngWord) view.labels[QStringLiteral("lbldynrng1")].text = Lx210Replies::GainByte5ToText(*view.dynrngWord);
+    applyLabels(view.labels);
+    findChild<QGroupBox*>(QStringLiteral("AC3MetaGroupPanel"))->setTitle(view.groupCaption);
+    findChild<QLabel*>(QStringLiteral("Dec2_2Label"))->setText(findChild<QLabel*>(QStringLiteral("lblfscod"))->text());
+    findChild<QLabel*>(QStringLiteral("Dec1_1Label"))->setText(findChild<QLabel*>(QStringLiteral("lblcmod"))->text());
+    if (view.rebuildSources) RebuildSourceLists();
+    return Verdict::Accept;
+}
+
+Verdict TLX120Frm::AmsReply(const QString& line)
+{
+    Lx210Replies::AmsView view;
+    const auto outcome = Lx210Replies::ParseAMS(line, m_state, ConsumerMeta, view);
+    if (outcome == Lx210Replies::Outcome::NotMine) return Verdict::Reject;
+    if (outcome == Lx210Replies::Outcome::Rejected) return refuse(line, QStringLiteral("program or xbsie"));
+    applyLabels(view.labels);
+    findChild<QGroupBox*>(QStringLiteral("AC3MetaGroupPanel"))->setTitle(view.groupCaption);
+    return Verdict::Accept;
+}
+
+Verdict TLX120Frm::PmrReply(const QString& line)
+{
+    Lx210Replies::Gates gates;
+    gates.pendingWrites = PendingWrites();
+    Lx210Replies::PmrView view;
+    if (Lx210Replies::ParsePMR(line, m_state, gates, PcmMeta, view) != Lx210Replies::Outcome::Accepted) return Verdict::Reject;
+    if (view.ignored) return Verdict::Accept;
+    if (view.bsmodItems) {
+        QComboBox* bsmod = list(QStringLiteral("PCMbsmodComboBox"));
+        const int keep = bsmod->currentIndex();
+        bsmod->clear();
+        bsmod->addItems(*view.bsmodItems);
+        bsmod->setCurrentIndex(keep);
+    }
+    const char* lists[] = {"PCMacmodComboBox", "PCMbsmodComboBox", "PCMdynrng1ComboBox", "PCMcompr1ComboBox", "PCMdsurmodComboBox"};
+    for (int i = 0; i < 5; ++i) SetComboSilently(list(QLatin1String(lists[i])), view.value[i]);
+    SetCheckSilently(findChild<TdxfCheckBox*>(QStringLiteral("PCMaudprodieCheckBox")), view.value[5] != 0);
+    findChild<QWidget*>(QStringLiteral("PCMapiGroupBox"))->setVisible(view.showApiGroup);
+    SetComboSilently(list(QStringLiteral("PCMmixlevelComboBox")), view.value[6]);
+    SetComboSilently(list(QStringLiteral("PCMroomtypComboBox")), view.value[7]);
+    SetCheckSilently(findChild<TdxfCheckBox*>(QStringLiteral("PCMhpfonCheckBox")), view.value[8] != 0);
+    SetCheckSilently(findChild<TdxfCheckBox*>(QStringLiteral("PCMbwlpfonCheckBox")), view.value[9] != 0);
+    return Verdict::Accept;
+}
+
+// ---- report
+
+QStringList TLX120Frm::ReportLines() const
+{
+    static const QList<ReportRow> dolbyDigital = {
+        {"Dolby Digital AC-3 Metadata", nullptr},
+        {"Datarate:", "lblfscod"},
+        {"Dialogue Normalization:", "lbldnorm"},
+        {"Channel Mode:", "lblcmod"},
+        {"LFE Channel:", "lbllfeon"},
+        {"Bitstream Mode:", "lblbsmod"},
+        {"Line Mode Profile:", "lbldynrng1"},
+        {"RF Mode Profile:", "lblcompr1"},
+        {"Center Downmix Level:", "lblcmix"},
+        {"Surround Downmix Level:", "lblsmix"},
+        {"Dolby Surround Mode:", "lbldsurmod"},
+    };
+    static const QList<ReportRow> dolbyE = {
+        {"Dolby E Common Metadata", nullptr},
+        {"Program Configuration:", "lblprogcfg"},
+        {"Frame Rate:", "lblframerate"},
+        {"Bit Depth:", "lblbitdepth"},
+        {"", nullptr},
+        {"", "AC3MetaGroupPanel"},
+        {"Dialogue Normalization:", "lbldnorm"},
+        {"Channel Mode:", "lblcmod"},
+        {"LFE Channel:", "lbllfeon"},
+        {"Bitstream Mode:", "lblbsmod"},
+        {"Line Mode Profile:", "lbldynrng1"},
+        {"RF Mode Profile:", "lblcompr1"},
+        {"Center Downmix Level:", "lblcmix"},
+        {"Surround Downmix Level:", "lblsmix"},
+        {"Dolby Surround Mode:", "lbldsurmod"},
+        {"DC Filter:", "lblhpfon"},
+        {"Lowpass Filter:", "lblbwlpfon"},
+        {"LFE Filter:", "lbllfelpfon"},
+        {"Surround Phase Shift:", "lblsur90on"},
+        {"Surround 3dB Attenuation:", "lblsuratton"},
+    };
+    static const QList<ReportRow> tail = {
+        {"", nullptr},
+        {"Audio Production Information", nullptr},
+        {"Mixing Level:", "lblmixlevel"},
+        {"Room Type:", "lblroomtype"},
+        {"", nullptr},
+        {"Extended Bitstream Information", nullptr},
+        {"Preferred Downmix:", "lbldmixmod"},
+        {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
+        {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
+        {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
+        {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
+        {"Dolby Surround EX Mode:", "lbldsurexmod"},
+    };
+    const auto type = quint32(m_state.bitstreamType);
+    QList<ReportRow> rows;
+    if (type < 4) rows = dolbyDigital + tail;
+    else if (type <= 6) rows = dolbyE + tail;
+    return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), rows);
+}
+
+void TLX120Frm::PrintBtnClick()
+{
+    const QStringList lines = ReportLines();
+    MetaPrintForm->setPlainText(lines.join(QLatin1Char('\n')));
+    // PCM has no metadata block: nothing to print.
+    if (lines.size() < 5) return;
+    ReportPrinter::Print(this, lines, QString());
+}

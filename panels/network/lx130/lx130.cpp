@@ -1,0 +1,831 @@
+#include "panels/network/lx130/lx130.h"
+
+#include "framework/controls/basic/tdxfcheckbox.h"
+#include "framework/controls/basic/tzslidebar.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/zcfancybutton.h"
+#include "link/replyfields.h"
+#include "panels/serial2/common/lxfamily.h"
+#include "panels/shell/reportprinter.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <climits>
+
+using namespace AesParts;
+
+namespace {
+const QChar kComma = QLatin1Char(',');
+
+QString hex(int v) { return QString::number(v, 16).toUpper(); }
+
+// The consumer-metadata lists of the Metadata Control page: name, "WAM:" tag.
+struct ConsumerList {
+    const char* caption;
+    const char* name;
+    int tag;
+};
+} // namespace
+
+TNetworkPanel::NetSetup TLX130Frm::Lx130Setup(EngineClock* clock)
+{
+    NetSetup s;
+    s.modelId = QStringLiteral("LX-130");
+    s.registryModel = QStringLiteral("LX130");
+    s.version = QStringLiteral("1.0");
+    s.clock = clock;
+    s.loginBuild = TLoginFrmBuild::EarlyWithoutRemember();
+    s.rememberLogin = false;
+    s.upperCaseTyped = false;
+    s.identFollowUps = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("MAC:"), QStringLiteral("NOP:0")};
+    s.replyTimeout = 4000;
+    // No file-name prefix is known for this unit; its one type is checked.
+    s.upload.filePrefix.clear();
+    s.upload.pollBelowMajor = INT_MAX;   // the unit is always followed through its programming
+    s.firmwareTypes = {QStringLiteral("DWN")};
+    return s;
+}
+
+QStringList TLX130Frm::FirstLoadList(int editProgram, int statusProgram)
+{
+    return {QStringLiteral("CMD:"),  QStringLiteral("AMD:%1").arg(editProgram), QStringLiteral("CMS:"),
+            QStringLiteral("AMS:%1").arg(statusProgram), QStringLiteral("SRQ:0"), QStringLiteral("SRQ:2"),
+            QStringLiteral("SRQ:3"), QStringLiteral("SRQ:4"), QStringLiteral("SRQ:5")};
+}
+
+TLX130Frm::TLX130Frm(QWidget* owner, bool factory, EngineClock* clock)
+    : TNetworkPanel(owner, factory, Lx130Setup(clock)), ComMeta(DolbyVariant::Encoder),
+      ConsumerMeta(DolbyVariant::Encoder), m_statusMeta(DolbyVariant::Encoder)
+{
+    setObjectName(QStringLiteral("LX130Frm"));
+    setWindowTitle(QStringLiteral("Lumvex Dolby E Encoder"));
+    setFont(SkinFont(11));
+    setFixedSize(800, 600);
+    PlaceTitleParts(520, 560, 672, 748);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setGeometry(8, 40, 784, 510);
+    SystemTabSheet = new QWidget;
+    EncoderTabSheet = new QWidget;
+    ExternalAudioTabSheet = new QWidget;
+    LevelControlTabSheet = new QWidget;
+    RemotesTabSheet = new QWidget;
+    const struct {
+        QWidget* page;
+        const char* name;
+        const char* title;
+    } pages[] = {{SystemTabSheet, "SystemTabSheet", "System"},
+                 {EncoderTabSheet, "EncoderTabSheet", "Encoder"},
+                 {ExternalAudioTabSheet, "ExternalAudioTabSheet", "Audio I/O"},
+                 {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                 {RemotesTabSheet, "RemotesTabSheet", "Remotes"}};
+    for (const auto& p : pages) {
+        p.page->setObjectName(QLatin1String(p.name));
+        PaintAsBody(p.page);
+        PageControl->addTab(p.page, QLatin1String(p.title));
+    }
+    LxFamily::StylePageTabs(PageControl, font());
+    GuardPageChanges(PageControl);
+
+    buildSystemPage();
+    buildEncoderPage();
+    buildAudioPage();
+    buildLevelPage();
+    Remotes = BuildRemotes(this, RemotesTabSheet,
+                           {QStringLiteral("None"), QStringLiteral("Encoder Error"), QStringLiteral("External/VANC Metadata"),
+                            QStringLiteral("Encoding Stopped")});
+    m_writeParts << RemotesTabSheet;
+
+    // Bottom bar.
+    const struct {
+        const char* caption;
+        QLabel* value;
+        int x, w;
+    } bar[] = {{"Product", lblProduct, 10, 70},  {"TCP/IP", LabelIPAddr, 132, 110}, {"Serial No.", lblSerial, 300, 70},
+               {"Firmware", lblFirmware, 430, 150}, {"Status", lblStatusDesc, 630, 110}};
+    for (const auto& b : bar) {
+        const bool wide = QLatin1String(b.caption) == QLatin1String("Serial No.");
+        QLabel* c = caption(this, QLatin1String(b.caption), b.x - 6, 560, wide ? 64 : 54);
+        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        b.value->setParent(this);
+        b.value->setGeometry(b.x + (wide ? 62 : 52), 560, b.w, 18);
+        b.value->show();
+    }
+    CurrentStateLabel->setGeometry(10, 580, 600, 16);
+
+    Remotes.forceLabel->setVisible(factory);
+    for (TdxfCheckBox* b : Remotes.force) b->setVisible(factory);
+    FactoryGroupBox->setVisible(factory);
+
+    const struct {
+        const char* word;
+        Verdict (TLX130Frm::*parse)(const QString&);
+    } rows[] = {{"SRQ:", &TLX130Frm::SrqReply}, {"AMS:", &TLX130Frm::AmsReply}, {"CMS:", &TLX130Frm::CmsReply},
+                {"CMD:", &TLX130Frm::CmdReply}, {"AMD:", &TLX130Frm::AmdReply}};
+    for (const auto& r : rows) {
+        auto parse = r.parse;
+        engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(r.word)},
+                                                      [this, parse](const QString& l, const QString&) { return (this->*parse)(l); }));
+    }
+
+    OutputMDProgramSelComboBox->setCurrentIndex(0);
+    m_statusProgram = 0;
+    PageControl->setCurrentIndex(0);
+    EncoderPageControl->setCurrentIndex(0);
+    BuildProgramTabs();
+    SetWriteAccess(false);
+}
+
+TLX130Frm::~TLX130Frm() = default;
+
+QString TLX130Frm::FirmwareFilter(int) const
+{
+    return QStringLiteral("Firmware Files (*.dwn)|*.dwn|All Files (*.*)|*.*");
+}
+
+QComboBox* TLX130Frm::list(const QString& name) const { return findChild<QComboBox*>(name); }
+
+void TLX130Frm::buildSystemPage()
+{
+    QWidget* pg = SystemTabSheet;
+    auto* info = group(pg, QStringLiteral("Device Information"), QStringLiteral("DeviceInfoGroupBox"), QRect(8, 6, 370, 150));
+    ConnectBtn->setParent(info);
+    ConnectBtn->setGeometry(10, 22, 110, 22);
+    PlaceUploadParts(info, 130, 22, 230);
+    PlaceNetworkGroup(pg, QRect(8, 164, 370, 196));
+    LxFamily::StylePageTabs(NetworkPageControl, font());
+
+    SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 252));
+    QGroupBox* s = SDIStatusGroupBox;
+    caption(s, QStringLiteral("Encoding:"), 10, 22, 110);
+    EncodeStatusLabel = value(s, QStringLiteral("EncodeStatusLabel"), QStringLiteral("N/A"), 124, 22, 80);
+    EncodeStatusLabel->setAlignment(Qt::AlignCenter);
+    const struct {
+        const char* caption;
+        const char* name;
+    } rows[] = {{"Bit-depth:", "LabelSysBitDepth"}, {"Program config:", "LabelSysPgmCfg"}, {"Frame rate:", "LabelSysFrameRate"}};
+    int y = 44;
+    for (const auto& r : rows) {
+        caption(s, QLatin1String(r.caption), 10, y, 110);
+        value(s, QLatin1String(r.name), QStringLiteral("N/A"), 124, y, 240);
+        y += 20;
+    }
+    caption(s, QStringLiteral("Video Reference"), 10, y + 4, 150)->setFont(SkinFont(11, true));
+    caption(s, QStringLiteral("Rate:"), 10, y + 24, 110);
+    LabelSysVref = value(s, QStringLiteral("LabelSysVref"), QStringLiteral("N/A"), 124, y + 24, 150);
+    y += 48;
+    caption(s, QStringLiteral("Ext. Metadata:"), 10, y, 110);
+    value(s, QStringLiteral("Label136"), QStringLiteral("N/A"), 124, y, 150);
+    caption(s, QStringLiteral("Metadata In Use:"), 10, y + 20, 110);
+    value(s, QStringLiteral("Label139"), QStringLiteral("N/A"), 124, y + 20, 150);
+    y += 44;
+    caption(s, QStringLiteral("Active Inputs"), 10, y, 110);
+    for (int i = 0; i < 8; ++i) {
+        auto* l = new QLabel(QString::number(i + 1), s);
+        l->setObjectName(QStringLiteral("ActiveInput%1Label").arg(i + 1));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Box);
+        l->setGeometry(124 + i * 28, y, 22, 18);
+        SetLamp(l, false);
+        ActiveInputLabel[i] = l;
+    }
+    FrontLockCheckBox = check(s, QStringLiteral("FrontLockCheckBox"), 10, y + 26);
+    caption(s, QStringLiteral("Front panel lock"), 32, y + 26, 150);
+    connect(FrontLockCheckBox, &TdxfCheckBox::OnClick, this, [this] {
+        if (suppressWrites()) return;
+        writeCounted(QStringLiteral("WFL:%1").arg(FrontLockCheckBox->Checked() ? 1 : 0));
+    });
+    SDIStatusGroupBox->hide();
+
+    PlaceFactoryGroup(pg, QRect(392, 266, 376, 52));
+}
+
+void TLX130Frm::buildEncoderPage()
+{
+    EncoderPageControl = new QTabWidget(EncoderTabSheet);
+    EncoderPageControl->setObjectName(QStringLiteral("EncoderPageControl"));
+    EncoderPageControl->setGeometry(4, 6, 770, 470);
+    EncoderControlTabSheet = new QWidget;
+    EncoderControlTabSheet->setObjectName(QStringLiteral("EncoderControlTabSheet"));
+    EncoderMetadataControlTabSheet = new QWidget;
+    EncoderMetadataControlTabSheet->setObjectName(QStringLiteral("EncoderMetadataControlTabSheet"));
+    EncoderMetadataStatusTabSheet = new QWidget;
+    EncoderMetadataStatusTabSheet->setObjectName(QStringLiteral("EncoderMetadataStatusTabSheet"));
+    EncoderPageControl->addTab(EncoderControlTabSheet, QStringLiteral("Control"));
+    EncoderPageControl->addTab(EncoderMetadataControlTabSheet, QStringLiteral("Metadata Control"));
+    EncoderPageControl->addTab(EncoderMetadataStatusTabSheet, QStringLiteral("Metadata Status"));
+    for (QWidget* p : {EncoderControlTabSheet, EncoderMetadataControlTabSheet, EncoderMetadataStatusTabSheet}) PaintAsBody(p);
+    LxFamily::StylePageTabs(EncoderPageControl, font());
+    m_writeParts << EncoderControlTabSheet;
+
+    QWidget* c = EncoderControlTabSheet;
+    auto* meta = group(c, QStringLiteral("Metadata Control"), QStringLiteral("MetaControlGroupBox"), QRect(6, 6, 360, 80));
+    caption(meta, QStringLiteral("Metadata Source:"), 10, 22, 130);
+    QStringList sources{QStringLiteral("External"), QStringLiteral("Internal"), QStringLiteral("VANC")};
+    for (int ch = 1; ch <= 15; ch += 2) sources << QStringLiteral("VANC CH%1/%2").arg(ch).arg(ch + 1);
+    QComboBox* src = combo(meta, QStringLiteral("MetaSrcComboBox"), sources, 144, 20, 200);
+    caption(meta, QStringLiteral("Metadata Reversion:"), 10, 48, 130);
+    QComboBox* rev = combo(meta, QStringLiteral("MetaRevComboBox"),
+                           {QStringLiteral("Last Used"), QStringLiteral("Internal"), QStringLiteral("Stop Encoding")}, 144, 46, 200);
+    auto* sys = group(c, QStringLiteral("System Control"), QStringLiteral("SystemControlGroupBox"), QRect(6, 92, 520, 130));
+    caption(sys, QStringLiteral("Encoding Mode:"), 10, 22, 150);
+    QComboBox* mode = combo(sys, QStringLiteral("EncModeComboBox"),
+                            {QStringLiteral("Dolby-E Encoding"), QStringLiteral("Pass-through"),
+                             QStringLiteral("Dolby-E Encoding Test Mode -18dBFS"), QStringLiteral("Pass-through Test Mode -18dBFS"),
+                             QStringLiteral("Dolby-E Encoding Test Mode -20dBFS"), QStringLiteral("Pass-through Test Mode -20dBFS"),
+                             QStringLiteral("Dolby-E Encoding Test Mode Silence"), QStringLiteral("Pass-through Test Mode Silence")},
+                            164, 20, 300, 0);
+    caption(sys, QStringLiteral("Pass-through Latency:"), 10, 48, 150);
+    QComboBox* lat = combo(sys, QStringLiteral("PassLatComboBox"), {QStringLiteral("Normal"), QStringLiteral("Minimum")}, 164, 46, 120, 1);
+    caption(sys, QStringLiteral("Sample Rate Conversion:"), 10, 74, 150);
+    QComboBox* srcConv = combo(sys, QStringLiteral("SRCComboBox"), {QStringLiteral("Enabled"), QStringLiteral("Disabled")}, 164, 72, 120, 2);
+    caption(sys, QStringLiteral("Output Clock Source:"), 10, 100, 150);
+    QComboBox* clk = combo(sys, QStringLiteral("EncOpClkSrcComboBox"),
+                           {QStringLiteral("Video Ref"), QStringLiteral("Internal Clock"), QStringLiteral("Input CH12")}, 164, 98, 120);
+    for (QComboBox* l : {mode, lat, srcConv})
+        connect(l, &QComboBox::activated, this, [this, l](int item) {
+            if (item >= 0) writeCounted(QStringLiteral("WSC:%1,%2").arg(hex(l->property("Tag").toInt()), hex(item)));
+        });
+    const struct {
+        QComboBox* list;
+        const char* word;
+    } single[] = {{clk, "WCS"}, {src, "WMS"}, {rev, "WRM"}};
+    for (const auto& s : single) {
+        const QString word = QLatin1String(s.word);
+        connect(s.list, &QComboBox::activated, this, [this, word](int item) {
+            if (item >= 0) writeCounted(QStringLiteral("%1:%2").arg(word, hex(item)));
+        });
+    }
+
+    buildMetadataControl(EncoderMetadataControlTabSheet);
+    buildMetadataStatus(EncoderMetadataStatusTabSheet);
+}
+
+void TLX130Frm::buildMetadataControl(QWidget* page)
+{
+    ProMetadataGroupBox = group(page, QStringLiteral("Professional Metadata"), QStringLiteral("ProMetadataGroupBox"), QRect(6, 6, 752, 56));
+    caption(ProMetadataGroupBox, QStringLiteral("Program Config:"), 10, 24, 100);
+    program_configComboBox = combo(ProMetadataGroupBox, QStringLiteral("program_configComboBox"), ComMeta.progcfg.Names(), 112, 22, 140, 0);
+    caption(ProMetadataGroupBox, QStringLiteral("Frame Rate:"), 268, 24, 80);
+    QComboBox* rate = combo(ProMetadataGroupBox, QStringLiteral("frame_rate_codeComboBox"),
+                            {QStringLiteral("23.98 fps"), QStringLiteral("24 fps"), QStringLiteral("25/50 fps"),
+                             QStringLiteral("29.97/59.94 fps"), QStringLiteral("30/60 fps")},
+                            350, 22, 130, 1);
+    caption(ProMetadataGroupBox, QStringLiteral("Bit Depth:"), 500, 24, 80);
+    QComboBox* depth = combo(ProMetadataGroupBox, QStringLiteral("bit_depthComboBox"), ComMeta.bitdepth.Names(), 580, 22, 100, 2);
+    for (QComboBox* l : {program_configComboBox, depth})
+        connect(l, &QComboBox::activated, this, [this, l](int item) {
+            if (item < 0) return;
+            const int tag = l->property("Tag").toInt();
+            writeCounted(QStringLiteral("WCM:%1,%2").arg(hex(tag), hex(item)));
+            if (tag == 0) BuildProgramTabs();
+        });
+    connect(rate, &QComboBox::activated, this, [this](int item) {
+        if (item >= 0) writeCounted(QStringLiteral("WCM:1,%1").arg(hex(item + 1)));
+    });
+    m_writeParts << ProMetadataGroupBox;
+
+    auto* consumer = group(page, QStringLiteral("Consumer Metadata"), QStringLiteral("ConsumerMetadataGroupBox"), QRect(6, 66, 752, 372));
+    MetaTabControl = new QTabBar(consumer);
+    MetaTabControl->setObjectName(QStringLiteral("MetaTabControl"));
+    MetaTabControl->setGeometry(8, 18, 736, 24);
+    MetaTabControl->setExpanding(false);
+    connect(MetaTabControl, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_buildingTabs || index < 0) return;
+        m_editProgram = index;
+        m_reloadProgramText = true;
+    });
+    ConMetadataPanel = new QWidget(consumer);
+    ConMetadataPanel->setObjectName(QStringLiteral("ConMetadataPanel"));
+    ConMetadataPanel->setGeometry(4, 44, 744, 324);
+    m_writeParts << ConMetadataPanel;
+    QWidget* p = ConMetadataPanel;
+
+    const TDolbyDolbyEConsumerMetaList& m = ConsumerMeta;
+    const struct {
+        const char* caption;
+        const char* name;
+        int tag;
+        const TDolbyMeta* table;
+        const char* captionName;
+    } lists[] = {{"Dialogue Normalization:", "dialnormComboBox", 0, &m.dialnorm, nullptr},
+                 {"Channel Mode:", "acmodComboBox", 1, &m.acmod, nullptr},
+                 {"Bitstream Mode:", "bsmodComboBox", 3, &m.bsmod, nullptr},
+                 {"Line Mode Profile:", "dynrng1ComboBox", 4, &m.dynrng1, nullptr},
+                 {"RF Mode Profile:", "compr1ComboBox", 5, &m.compr1, nullptr},
+                 {"Center Downmix Level:", "cmixlevComboBox", 6, &m.cmixlev, "Label72"},
+                 {"Surround Downmix Level:", "surmixlevComboBox", 7, &m.surmixlev, "Label73"},
+                 {"Dolby Surround Mode:", "dsurmodComboBox", 8, &m.dsurmod, "Label74"}};
+    int y = 8;
+    auto wire = [this](QComboBox* l) {
+        connect(l, &QComboBox::activated, this, [this, l](int item) {
+            if (item >= 0)
+                writeCounted(QStringLiteral("WAM:%1,%2,%3").arg(hex(m_editProgram), hex(l->property("Tag").toInt()), hex(item)));
+        });
+    };
+    for (const auto& l : lists) {
+        QLabel* c = caption(p, QLatin1String(l.caption), 6, y, 150);
+        if (l.captionName) c->setObjectName(QLatin1String(l.captionName));
+        wire(combo(p, QLatin1String(l.name), l.table->Names(), 158, y - 2, 190, l.tag));
+        y += 26;
+    }
+    const struct {
+        const char* caption;
+        const char* name;
+        int tag;
+    } checks[] = {{"LFE Channel:", "lfeonCheckBox", 2},          {"DC Filter:", "hpfonCheckBox", 19},
+                  {"Lowpass Filter:", "bwlpfonCheckBox", 20},    {"LFE Filter:", "lfelpfonCheckBox", 21},
+                  {"Surround Phase Shift:", "sur90onCheckBox", 22}, {"Surround 3dB Attenuation:", "surattonCheckBox", 23}};
+    int cy = y + 4;
+    int cx = 6;
+    for (const auto& k : checks) {
+        caption(p, QLatin1String(k.caption), cx, cy, 150);
+        TdxfCheckBox* b = check(p, QLatin1String(k.name), cx + 158, cy, k.tag);
+        connect(b, &TdxfCheckBox::OnClick, this, [this, b] {
+            if (suppressWrites()) return;
+            writeCounted(QStringLiteral("WAM:%1,%2,%3").arg(hex(m_editProgram), hex(b->property("Tag").toInt())).arg(b->Checked() ? 1 : 0));
+        });
+        cx = cx == 6 ? 190 : 6;
+        if (cx == 6) cy += 22;
+    }
+    caption(p, QStringLiteral("Program Text:"), 6, cy + 4, 100);
+    program_textEdit = new QLineEdit(p);
+    program_textEdit->setObjectName(QStringLiteral("program_textEdit"));
+    program_textEdit->setMaxLength(32);
+    program_textEdit->setGeometry(110, cy + 2, 238, 20);
+    connect(program_textEdit, &QLineEdit::returnPressed, this, [this] {
+        QueueWrite(QStringLiteral("WPT:%1,%2").arg(hex(m_editProgram), program_textEdit->text()), false);
+    });
+
+    const struct {
+        const char* name;
+        const char* caption;
+        int tag;
+        int y;
+    } boxes[] = {{"audprodieCheckBox", "Audio Production Information", 9, 8}, {"xbsieCheckBox", "Extended Bitstream Information", 12, 96}};
+    for (const auto& b : boxes) {
+        TdxfCheckBox* box = check(p, QLatin1String(b.name), 380, b.y, b.tag);
+        caption(p, QLatin1String(b.caption), 402, b.y, 240);
+        connect(box, &TdxfCheckBox::OnClick, this, [this, box] {
+            if (suppressWrites()) return;
+            writeCounted(QStringLiteral("WAM:%1,%2,%3").arg(hex(m_editProgram), hex(box->property("Tag").toInt())).arg(box->Checked() ? 1 : 0));
+        });
+    }
+    auto* api = group(p, QString(), QStringLiteral("audprodieGroupBox"), QRect(376, 28, 360, 62));
+    caption(api, QStringLiteral("Mixing Level:"), 10, 10, 120);
+    wire(combo(api, QStringLiteral("mixlevelComboBox"), m.mixlevel.Names(), 176, 8, 170, 10));
+    caption(api, QStringLiteral("Room Type:"), 10, 36, 120);
+    wire(combo(api, QStringLiteral("roomtypComboBox"), m.roomtyp.Names(), 176, 34, 170, 11));
+    auto* xbsi = group(p, QString(), QStringLiteral("xbsieGroupBox"), QRect(376, 116, 360, 168));
+    const struct {
+        const char* caption;
+        const char* name;
+        int tag;
+        const TDolbyMeta* table;
+        const char* captionName;
+    } xlists[] = {{"Preferred Downmix:", "dmixmodComboBox", 13, &m.dmixmod, "Label86"},
+                  {"Lt/Rt Center Downmix Level:", "ltrtcmixlevComboBox", 14, &m.ltrtcmixlev, "Label87"},
+                  {"Lt/Rt Surround Downmix Level:", "ltrtsurmixlevComboBox", 15, &m.ltrtsurmixlev, "Label88"},
+                  {"Lo/Ro Center Downmix Level:", "lorocmixlevComboBox", 16, &m.lorocmixlev, "Label91"},
+                  {"Lo/Ro Surround Downmix Level:", "lorosurmixlevComboBox", 17, &m.lorosurmixlev, "Label92"},
+                  {"Dolby Surround EX Mode:", "dsurexmodComboBox", 18, &m.dsurexmod, "Label97"}};
+    y = 8;
+    for (const auto& l : xlists) {
+        caption(xbsi, QLatin1String(l.caption), 10, y, 190)->setObjectName(QLatin1String(l.captionName));
+        wire(combo(xbsi, QLatin1String(l.name), l.table->Names(), 204, y - 2, 146, l.tag));
+        y += 26;
+    }
+}
+
+void TLX130Frm::buildMetadataStatus(QWidget* ms)
+{
+    auto* com = group(ms, QStringLiteral("Dolby E Common Metadata"), QStringLiteral("DolbyEComMetaGroupBox"), QRect(6, 6, 300, 134));
+    const struct {
+        const char* caption;
+        const char* name;
+    } comRows[] = {{"Program Config:", "lblprogcfg"}, {"Frame Rate:", "lblframerate"}, {"Bit Depth:", "lblbitdepth"},
+                   {"Program Description:", "lblDesc"}};
+    int y = 20;
+    for (const auto& r : comRows) {
+        caption(com, QLatin1String(r.caption), 10, y, 130);
+        value(com, QLatin1String(r.name), QStringLiteral("N/A"), 144, y, 150);
+        y += 22;
+    }
+    caption(com, QStringLiteral("Program Select:"), 10, y, 130);
+    OutputMDProgramSelComboBox = combo(com, QStringLiteral("OutputMDProgramSelComboBox"), numbered(QString(), 1, 8), 144, y - 2, 60);
+    connect(OutputMDProgramSelComboBox, &QComboBox::currentIndexChanged, this, [this](int i) { m_statusProgram = i; });
+
+    auto* ac3 = group(ms, QStringLiteral("AC-3 Metadata"), QStringLiteral("AC3MetaGroupPanel"), QRect(312, 6, 446, 400));
+    const struct {
+        const char* caption;
+        const char* name;
+        bool ownCaption;
+    } ac3Rows[] = {{"Dialogue Normalization:", "lbldnorm", false}, {"Channel Mode:", "lblcmod", false},
+                   {"LFE Channel:", "lbllfeon", false},            {"Bitstream Mode:", "lblbsmod", false},
+                   {"Line Mode Profile:", "lbldynrng1", false},     {"RF Mode Profile:", "lblcompr1", false},
+                   {"Center Downmix Level:", "lblcmix", true},      {"Surround Downmix Level:", "lblsmix", true},
+                   {"Dolby Surround Mode:", "lbldsurmod", false}};
+    y = 20;
+    for (const auto& r : ac3Rows) {
+        QLabel* l = caption(ac3, QLatin1String(r.caption), 10, y, 170);
+        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(ac3, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 250);
+        y += 20;
+    }
+    auto* xb = group(ac3, QStringLiteral("Extended Bitstream Information"), QStringLiteral("XBSIGroupBox"), QRect(6, y + 4, 434, 152));
+    const struct {
+        const char* caption;
+        const char* name;
+    } xRows[] = {{"Preferred Downmix:", "lbldmixmod"},
+                 {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
+                 {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
+                 {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
+                 {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
+                 {"Dolby Surround EX Mode:", "lbldsurexmod"}};
+    int xy = 20;
+    for (const auto& r : xRows) {
+        caption(xb, QLatin1String(r.caption), 10, xy, 190)->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(xb, QLatin1String(r.name), QStringLiteral("N/A"), 204, xy, 220);
+        xy += 21;
+    }
+    auto* apiStatus = group(ms, QStringLiteral("Audio Production Information"), QStringLiteral("APIGroupBox"), QRect(6, 146, 300, 70));
+    caption(apiStatus, QStringLiteral("Mixing Level:"), 10, 20, 120)->setObjectName(QStringLiteral("lblmixlevel_caption"));
+    value(apiStatus, QStringLiteral("lblmixlevel"), QStringLiteral("N/A"), 144, 20, 150);
+    caption(apiStatus, QStringLiteral("Room Type:"), 10, 42, 120)->setObjectName(QStringLiteral("lblroomtype_caption"));
+    value(apiStatus, QStringLiteral("lblroomtype"), QStringLiteral("N/A"), 144, 42, 150);
+    auto* dePanel = group(ms, QString(), QStringLiteral("MetaDEPanel"), QRect(6, 222, 300, 124));
+    const struct {
+        const char* caption;
+        const char* name;
+        bool ownCaption;
+    } deRows[] = {{"DC Filter:", "lblhpfon", false},
+                  {"Lowpass Filter:", "lblbwlpfon", false},
+                  {"LFE Filter:", "lbllfelpfon", true},
+                  {"Surround Phase Shift:", "lblsur90on", true},
+                  {"Surround 3dB Attenuation:", "lblsuratton", true}};
+    y = 8;
+    for (const auto& r : deRows) {
+        QLabel* l = caption(dePanel, QLatin1String(r.caption), 10, y, 170);
+        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(dePanel, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 110);
+        y += 22;
+    }
+    zcDolbyEPrintBtn = MakeButton(ms, "zcDolbyEPrintBtn", QStringLiteral("Print"), QRect(6, 356, 90, 22));
+    connect(zcDolbyEPrintBtn, &TzcFancyButton::clicked, this, &TLX130Frm::zcDolbyEPrintBtnClick);
+    MetaPrintForm = new QTextEdit(ms);
+    MetaPrintForm->setObjectName(QStringLiteral("MetaPrintForm"));
+    MetaPrintForm->hide();
+}
+
+void TLX130Frm::buildAudioPage()
+{
+    QWidget* pg = ExternalAudioTabSheet;
+    m_writeParts << pg;
+    auto* term = group(pg, QStringLiteral("External I/O Termination"), QStringLiteral("TerminationGroupBox"), QRect(8, 6, 300, 180));
+    const char* names[] = {"CH1/2:", "CH3/4:", "CH5/6:", "CH7/8:", "Dolby Out 1:", "Dolby Out 2:"};
+    for (int i = 0; i < 6; ++i) {
+        caption(term, QLatin1String(names[i]), 10, 22 + i * 25, 90);
+        QComboBox* l = combo(term, QStringLiteral("TermComboBox%1").arg(i + 1), {QStringLiteral("75 OHM"), QStringLiteral("110 OHM")},
+                             104, 20 + i * 25, 100, i);
+        connect(l, &QComboBox::activated, this, [this, i](int item) {
+            if (item >= 0) writeCounted(QStringLiteral("WDT:%1,%2").arg(hex(i), hex(item)));
+        });
+    }
+}
+
+void TLX130Frm::buildLevelPage()
+{
+    QWidget* pg = LevelControlTabSheet;
+    m_writeParts << pg;
+    auto* box = group(pg, QStringLiteral("External Input Levels"), QStringLiteral("InputLevelsGroupBox"), QRect(8, 6, 760, 238));
+    QList<TzSlideBar*> bars;
+    QList<QLabel*> texts;
+    for (int n = 1; n <= 10; ++n) {
+        const int x = 16 + (n - 1) * 66;
+        auto* l = new QLabel(n <= 8 ? QStringLiteral("CH%1").arg(n) : QLatin1String(n == 9 ? "Dolby Left" : "Dolby Right"), box);
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(x - 16, 18, 62, 16);
+        auto* s = new TzSlideBar(box);
+        s->setObjectName(QStringLiteral("ChanGain%1Bar").arg(n));
+        s->SetOrientation(TzSlideBar::orVertical);
+        s->SetColor(SkinArt::BodyColor());
+        s->SetMin(0);
+        s->SetMax(96);
+        s->setProperty("Tag", n - 1);
+        s->setGeometry(x + 4, 36, 22, 150);
+        auto* t = new QLabel(QStringLiteral("0.0"), box);
+        t->setObjectName(QStringLiteral("ChanGain%1Text").arg(n));
+        t->setAlignment(Qt::AlignCenter);
+        t->setGeometry(x - 4, 190, 38, 16);
+        if (n <= 8) {
+            bars << s;
+            texts << t;
+        } else {
+            // The form's two Dolby gains are never shown on this unit.
+            for (QWidget* w : {static_cast<QWidget*>(l), static_cast<QWidget*>(s), static_cast<QWidget*>(t)}) w->hide();
+        }
+    }
+    ExternalInputLevelLinkCheckBox = check(box, QStringLiteral("ExternalInputLevelLinkCheckBox"), 560, 100);
+    caption(box, QStringLiteral("Link"), 582, 100, 40);
+    m_gains = new GainBank(this, bars, texts, ExternalInputLevelLinkCheckBox);
+}
+
+// ---- polls and link hooks
+
+QStringList TLX130Frm::FirstLoadPolls() const { return FirstLoadList(m_editProgram, m_statusProgram); }
+
+QStringList TLX130Frm::PagePolls() const
+{
+    QWidget* page = PageControl->currentWidget();
+    if (page == SystemTabSheet) return {QStringLiteral("SRQ:0"), QStringLiteral("CMS:")};
+    if (page == EncoderTabSheet) {
+        QWidget* inner = EncoderPageControl->currentWidget();
+        if (inner == EncoderControlTabSheet) return {QStringLiteral("SRQ:2"), QStringLiteral("CMS:")};
+        if (inner == EncoderMetadataControlTabSheet) return {QStringLiteral("CMD:"), QStringLiteral("AMD:%1").arg(m_editProgram)};
+        QStringList polls{QStringLiteral("CMS:")};
+        if (m_statusProgram != -1) polls << QStringLiteral("AMS:%1").arg(m_statusProgram);
+        return polls;
+    }
+    if (page == ExternalAudioTabSheet) return {QStringLiteral("SRQ:3")};
+    if (page == LevelControlTabSheet) return {QStringLiteral("SRQ:4")};
+    if (page == RemotesTabSheet) return {QStringLiteral("SRQ:5")};
+    return {};
+}
+
+void TLX130Frm::EnableWriteControls(bool on)
+{
+    for (QWidget* w : m_writeParts) w->setEnabled(on);
+    SDIStatusGroupBox->setEnabled(on);
+    FrontLockCheckBox->setEnabled(on);
+    MenuItemChangeLogin->setVisible(on);
+}
+
+void TLX130Frm::LinkUp() { FactoryGroupBox->setVisible(factoryMode()); }
+void TLX130Frm::LinkDown() { SDIStatusGroupBox->hide(); }
+void TLX130Frm::FirmwareKnown() { SDIStatusGroupBox->show(); }
+void TLX130Frm::BootLoaderFound() { SDIStatusGroupBox->hide(); }
+
+void TLX130Frm::SetComboSilently(QComboBox* l, int index)
+{
+    if (!l || l->view()->isVisible() || PendingWrites() > 0) return;
+    l->setCurrentIndex(index >= 0 && index < l->count() ? index : -1);
+}
+
+Verdict TLX130Frm::refuse(const QString& line, const QString& why)
+{
+    // The query stays at the head and goes again at the time-out.
+    LogDebug(QStringLiteral("Reply not taken (%1): %2").arg(why, line), DeviceEngine::LogEvent);
+    return Verdict::Reject;
+}
+
+// ---- replies
+
+Verdict TLX130Frm::SrqReply(const QString& line)
+{
+    ReplyFields f(line);
+    if (f.TakePrefix() != QLatin1String("SRQ")) return Verdict::Reject;
+    const int page = f.TakeHexField(kComma) & 0xFF;
+    switch (page) {
+    case 0: {
+        const auto metadata = ReplyFields::Hex(f.TakeField(kComma));
+        if (!metadata) return refuse(line, QStringLiteral("metadata state"));
+        findChild<QLabel*>(QStringLiteral("Label136"))->setText((*metadata & 0xF) >= 2 ? QStringLiteral("Valid") : QStringLiteral("Not Present"));
+        findChild<QLabel*>(QStringLiteral("Label139"))->setText((*metadata & 0xF0) ? QStringLiteral("External") : QStringLiteral("Internal"));
+        const auto encoder = ReplyFields::Hex(f.TakeField(kComma));
+        if (!encoder) return refuse(line, QStringLiteral("encoder state"));
+        const int state = *encoder & 0xF;
+        EncodeStatusLabel->setText(state == 0 ? QStringLiteral("ACTIVE") : state == 1 ? QStringLiteral("STOPPED") : QStringLiteral("BYPASS"));
+        EncodeStatusLabel->setStyleSheet(state == 1 ? QStringLiteral("background: #FF0000; color: black;")
+                                                    : QStringLiteral("background: #00FF00; color: black;"));
+        EncodeStatusLabel->setProperty("state", state);
+        SetCheckSilently(FrontLockCheckBox, f.TakeHexField(kComma) != 0);
+        const int reference = f.TakeHexField(kComma);
+        const int rate = f.TakeHexField(kComma);
+        LabelSysVref->setText(reference != 0 ? QString::number(rate / 100.0, 'f', 2) : QStringLiteral("No lock"));
+        const int inputs = f.TakeHexField(kComma);
+        for (int k = 0; k < 8; ++k) SetLamp(ActiveInputLabel[k], (inputs >> k) & 1);
+        break;
+    }
+    case 2: {
+        if (PendingWrites() > 0) break;
+        const char* lists[] = {"EncModeComboBox", "PassLatComboBox", "SRCComboBox", "EncOpClkSrcComboBox", "MetaSrcComboBox", "MetaRevComboBox"};
+        for (const char* name : lists) SetComboSilently(list(QLatin1String(name)), f.TakeHexField(kComma));
+        break;
+    }
+    case 3: {
+        if (PendingWrites() > 0) break;
+        const auto bits = ReplyFields::Hex(f.TakeField(kComma));
+        if (!bits) return refuse(line, QStringLiteral("termination"));
+        for (int k = 1; k <= 6; ++k) SetComboSilently(list(QStringLiteral("TermComboBox%1").arg(k)), (*bits >> (k - 1)) & 1);
+        break;
+    }
+    case 4: {
+        if (PendingWrites() > 0 || m_gains->dragging()) break;
+        const auto values = PairedField(f.TakeField(kComma), 8);
+        if (!values) return refuse(line, QStringLiteral("gains"));
+        for (int j = 0; j < 8; ++j) m_gains->Show(j, (*values)[j]);
+        break;
+    }
+    case 5: {
+        const auto values = PairedField(f.TakeField(kComma), 8);
+        if (!values) return refuse(line, QStringLiteral("remote outputs"));
+        for (int i = 0; i < 8; ++i) {
+            const int r = (*values)[i];
+            SetComboSilently(Remotes.polarity[i], r & 1);
+            SetComboSilently(Remotes.action[i], (r >> 1) & 1);
+            SetComboSilently(Remotes.event[i], r >> 2);
+        }
+        if (firstLoad()) EndFirstLoad();
+        break;
+    }
+    default:
+        break;
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX130Frm::CmsReply(const QString& line)
+{
+    ReplyFields f(line);
+    if (f.TakePrefix() != QLatin1String("CMS")) return Verdict::Reject;
+    const QString progcfg = ComMeta.progcfg.NameOf(f.TakeHexField(kComma));
+    const QString rate = ComMeta.framerate.NameOf(f.TakeHexField(kComma));
+    const QString depth = ComMeta.bitdepth.NameOf(f.TakeHexField(kComma));
+    const struct {
+        const char* status;
+        const char* system;
+        const QString& text;
+    } rows[] = {{"lblprogcfg", "LabelSysPgmCfg", progcfg}, {"lblframerate", "LabelSysFrameRate", rate}, {"lblbitdepth", "LabelSysBitDepth", depth}};
+    for (const auto& r : rows) {
+        findChild<QLabel*>(QLatin1String(r.status))->setText(r.text);
+        findChild<QLabel*>(QLatin1String(r.system))->setText(r.text);
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX130Frm::AmsReply(const QString& line)
+{
+    Lx210Replies::AmsView view;
+    const auto outcome = Lx210Replies::ParseAMS(line, m_statusState, m_statusMeta, view);
+    if (outcome == Lx210Replies::Outcome::NotMine) return Verdict::Reject;
+    if (outcome == Lx210Replies::Outcome::Rejected) return refuse(line, QStringLiteral("program or xbsie"));
+    for (auto it = view.labels.begin(); it != view.labels.end(); ++it) {
+        if (auto* l = findChild<QLabel*>(it.key())) {
+            l->setText(it.value().text);
+            l->setEnabled(it.value().enabled);
+        }
+        if (auto* c = findChild<QLabel*>(it.key() + QStringLiteral("_caption"))) c->setEnabled(it.value().enabled);
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX130Frm::CmdReply(const QString& line)
+{
+    ReplyFields f(line);
+    if (f.TakePrefix() != QLatin1String("CMD")) return Verdict::Reject;
+    if (PendingWrites() > 0) return Verdict::Accept;
+    const int progcfg = f.TakeHexField(kComma);
+    const int rate = f.TakeHexField(kComma);
+    const int depth = f.TakeHexField(kComma);
+    bool changed = false;
+    if (progcfg != program_configComboBox->currentIndex() && !program_configComboBox->view()->isVisible()) {
+        SetComboSilently(program_configComboBox, progcfg);
+        changed = true;
+    }
+    SetComboSilently(list(QStringLiteral("frame_rate_codeComboBox")), rate - 1);
+    SetComboSilently(list(QStringLiteral("bit_depthComboBox")), depth);
+    if (changed) BuildProgramTabs();
+    return Verdict::Accept;
+}
+
+Verdict TLX130Frm::AmdReply(const QString& line)
+{
+    ReplyFields f(line);
+    if (f.TakePrefix() != QLatin1String("AMD")) return Verdict::Reject;
+    const int p = f.TakeHexField(kComma);
+    if (PendingWrites() > 0 || p != m_editProgram) return Verdict::Accept;
+    const QString text = f.TakeField(kComma);
+    std::array<int, 24> v{};   // fields 2..25 by "WAM:" tag
+    for (int& x : v) x = f.TakeHexField(kComma);
+    if (!program_textEdit->hasFocus() || m_reloadProgramText) {
+        program_textEdit->setText(text);
+        m_reloadProgramText = false;
+    }
+    auto setList = [this](const char* name, int value) { SetComboSilently(list(QLatin1String(name)), value); };
+    auto setCheck = [this](const char* name, int value) {
+        SetCheckSilently(findChild<TdxfCheckBox*>(QLatin1String(name)), value != 0);
+    };
+    auto enable = [this](const char* name, bool on) {
+        if (auto* w = findChild<QWidget*>(QLatin1String(name))) w->setEnabled(on);
+    };
+    setList("dialnormComboBox", v[0]);
+    const bool acmodChanged = v[1] != int(m_lastControlAcmod);
+    if (acmodChanged) m_lastControlAcmod = quint8(v[1] & 0xFF);
+    setList("acmodComboBox", v[1]);
+    setCheck("lfeonCheckBox", v[2]);
+    QComboBox* bsmod = list(QStringLiteral("bsmodComboBox"));
+    if (acmodChanged) {
+        ConsumerMeta.bsmod.ApplyAcmod(v[1]);
+        const int keep = bsmod->currentIndex();
+        bsmod->clear();
+        bsmod->addItems(ConsumerMeta.bsmod.Names());
+        bsmod->setCurrentIndex(keep);
+    }
+    setList("bsmodComboBox", v[3]);
+    setList("dynrng1ComboBox", v[4]);
+    setList("compr1ComboBox", v[5]);
+    setList("cmixlevComboBox", v[6]);
+    setList("surmixlevComboBox", v[7]);
+    setList("dsurmodComboBox", v[8]);
+    for (const char* n : {"cmixlevComboBox", "Label72", "surmixlevComboBox", "Label73"}) enable(n, p < 2);
+    for (const char* n : {"dsurmodComboBox", "Label74"}) enable(n, p < 4);
+    setCheck("audprodieCheckBox", v[9]);
+    findChild<QWidget*>(QStringLiteral("audprodieGroupBox"))->setVisible(v[9] != 0);
+    setList("mixlevelComboBox", v[10]);
+    setList("roomtypComboBox", v[11]);
+    setCheck("xbsieCheckBox", v[12]);
+    findChild<QWidget*>(QStringLiteral("xbsieGroupBox"))->setVisible(v[12] != 0);
+    const char* xlists[] = {"dmixmodComboBox", "ltrtcmixlevComboBox", "ltrtsurmixlevComboBox", "lorocmixlevComboBox",
+                            "lorosurmixlevComboBox", "dsurexmodComboBox"};
+    const char* xcaptions[] = {"Label86", "Label87", "Label88", "Label91", "Label92", "Label97"};
+    const int xlimit[] = {1, 2, 2, 2, 2, 1};
+    for (int i = 0; i < 6; ++i) {
+        setList(xlists[i], v[13 + i]);
+        enable(xlists[i], p < xlimit[i]);
+        enable(xcaptions[i], p < xlimit[i]);
+    }
+    setCheck("hpfonCheckBox", v[19]);
+    setCheck("bwlpfonCheckBox", v[20]);
+    const char* filters[] = {"lfelpfonCheckBox", "sur90onCheckBox", "surattonCheckBox"};
+    for (int i = 0; i < 3; ++i) {
+        enable(filters[i], p < 1);
+        setCheck(filters[i], v[21 + i]);
+    }
+    return Verdict::Accept;
+}
+
+// ---- program tabs and report
+
+void TLX130Frm::BuildProgramTabs()
+{
+    m_buildingTabs = true;
+    while (MetaTabControl->count() > 0) MetaTabControl->removeTab(0);
+    const QStringList tabs = AesParts::ProgramTabs(program_configComboBox->currentText());
+    for (const QString& t : tabs) MetaTabControl->addTab(t);
+    // A program that still exists stays selected; any other gives program 1.
+    if (m_editProgram >= tabs.size()) m_editProgram = 0;
+    MetaTabControl->setCurrentIndex(m_editProgram);
+    m_buildingTabs = false;
+}
+
+QStringList TLX130Frm::ReportLines() const
+{
+    static const QList<ReportRow> rows = {
+        {"Dolby E Common Metadata", nullptr},
+        {"Program Configuration:", "lblprogcfg"},
+        {"Frame Rate:", "lblframerate"},
+        {"Bit Depth:", "lblbitdepth"},
+        {"", nullptr},
+        {"Dialogue Normalization:", "lbldnorm"},
+        {"Channel Mode:", "lblcmod"},
+        {"LFE Channel:", "lbllfeon"},
+        {"Bitstream Mode:", "lblbsmod"},
+        {"Line Mode Profile:", "lbldynrng1"},
+        {"RF Mode Profile:", "lblcompr1"},
+        {"Center Downmix Level:", "lblcmix"},
+        {"Surround Downmix Level:", "lblsmix"},
+        {"Dolby Surround Mode:", "lbldsurmod"},
+        {"DC Filter:", "lblhpfon"},
+        {"Lowpass Filter:", "lblbwlpfon"},
+        {"LFE Filter:", "lbllfelpfon"},
+        {"Surround Phase Shift:", "lblsur90on"},
+        {"Surround 3dB Attenuation:", "lblsuratton"},
+        {"", nullptr},
+        {"Audio Production Information", nullptr},
+        {"Mixing Level:", "lblmixlevel"},
+        {"Room Type:", "lblroomtype"},
+        {"", nullptr},
+        {"Extended Bitstream Information", nullptr},
+        {"Preferred Downmix:", "lbldmixmod"},
+        {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
+        {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
+        {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
+        {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
+        {"Dolby Surround EX Mode:", "lbldsurexmod"},
+    };
+    return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), rows);
+}
+
+void TLX130Frm::zcDolbyEPrintBtnClick()
+{
+    const QStringList lines = ReportLines();
+    MetaPrintForm->setPlainText(lines.join(QLatin1Char('\n')));
+    ReportPrinter::Print(this, lines, QString());
+}

@@ -1,0 +1,435 @@
+// The LX-290 panel's reply parsers and the refreshes that show the panel's
+// copy of the unit's routing.
+#include "panels/network/lx290/lx290.h"
+
+#include "framework/controls/basic/tdxfcheckbox.h"
+#include "framework/controls/basic/tzslidebar.h"
+#include "link/replyfields.h"
+#include "panels/network/networkwords.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+// A row for heads with this word.
+DispatchRow rowFor(const char* word, DispatchRow::Parser parse)
+{
+    return DispatchRow::beginsWith({QLatin1String(word) + QLatin1Char(':')}, std::move(parse));
+}
+} // namespace
+
+Verdict TLX290EFrm::OwnWordOrAck(const QString& line, const char* word)
+{
+    const QString w = NetworkWords::replyWord(line);
+    return w == QLatin1String(word) || w == QLatin1String("ACK") ? Verdict::Accept : Verdict::Reject;
+}
+
+void TLX290EFrm::addRows()
+{
+    connect(engine(), &DeviceEngine::identityReply, this, [this](const QString& unitId) {
+        const QString id = unitId.section(QLatin1Char(','), 0, 0);
+        lblProduct->setText(id);
+        m_model = Lx290::FindModel(id);
+    });
+    auto own = [this](const char* word) {
+        return rowFor(word, [word](const QString& l, const QString&) { return OwnWordOrAck(l, word); });
+    };
+    DeviceEngine* e = engine();
+    e->addPanelRow(rowFor("BOP", [this](const QString& l, const QString& h) { return BopReply(l, h); }));
+    e->addPanelRow(rowFor("CTM", [this](const QString& l, const QString&) { return CtmReply(l); }));
+    for (const char* word : {"DMB", "DMC", "DMR"}) e->addPanelRow(own(word));
+    e->addPanelRow(rowFor("DRQ", [this](const QString& l, const QString&) { return DrqReply(l); }));
+    for (const char* word : {"EMC", "EMG", "EMR"}) e->addPanelRow(own(word));
+    e->addPanelRow(rowFor("ERQ", [this](const QString& l, const QString&) { return ErqReply(l); }));
+    e->addPanelRow(rowFor("FPL", [this](const QString& l, const QString&) { return FplReply(l); }));
+    e->addPanelRow(rowFor("IPG", [this](const QString& l, const QString&) { return GainReply(l, false); }));
+    e->addPanelRow(rowFor("OPG", [this](const QString& l, const QString&) { return GainReply(l, true); }));
+    e->addPanelRow(rowFor("SDB", [this](const QString& l, const QString&) { return SdbReply(l); }));
+    e->addPanelRow(rowFor("SRQ", [this](const QString& l, const QString&) { return SrqReply(l); }));
+    e->addPanelRow(rowFor("COM", [this](const QString& l, const QString&) { return ComReply(l); }));
+    e->addPanelRow(rowFor("GAC", [this](const QString& l, const QString&) { return GacReply(l); }));
+    e->addPanelRow(rowFor("WVD", [this](const QString& l, const QString&) { return WvdReply(l); }));
+    // Restoring the defaults is answered in any way the unit likes.
+    e->addPanelRow(rowFor("CLR", [](const QString&, const QString&) { return Verdict::Accept; }));
+    e->addPanelRow(rowFor("FPB", [this](const QString& l, const QString&) { return FpbReply(l); }));
+    e->addPanelRow(rowFor("OPT", [this](const QString& l, const QString&) { return OptReply(l); }));
+}
+
+void TLX290EFrm::setComboSilently(QComboBox* combo, int index)
+{
+    if (!combo || combo->view()->isVisible() || PendingWrites() != 0) return;
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+void TLX290EFrm::setRadioSilently(TLX290RadioGroup* group, int index)
+{
+    m_suppressRadio = true;
+    group->SetItemIndex(index);
+    m_suppressRadio = false;
+}
+
+void TLX290EFrm::endFirstLoad()
+{
+    UpdateFileButton->show();
+    EndFirstLoad();
+}
+
+// ---- status
+
+Verdict TLX290EFrm::SrqReply(const QString& line)
+{
+    ReplyFields f(line);
+    if (f.TakePrefix() != QLatin1String("SRQ")) return Verdict::Reject;
+    const QChar comma(QLatin1Char(','));
+    const int video = f.TakeHexField(comma);
+    const int rate = f.TakeHexField(comma);
+    const int standard = f.TakeHexField(comma);
+    const int groups = f.TakeHexField(comma);
+    const int deleted[2] = {f.TakeHexField(comma), f.TakeHexField(comma)};
+    const int mode = f.TakeHexField(comma);
+
+    const int row = Lx290::StandardRowOf(standard);
+    if (row != m_standardRow) {
+        m_standardRow = row;
+        if (video != 0) m_standardChanged = true;
+    }
+    if (video == 1) {
+        VideoRateLabel->setText(Lx290::RateText(rate));
+        VideoStdLabel->setText(Lx290::StandardText(standard, rate));
+        for (int g = 0; g < 4; ++g)
+            LabelAudioGrp[g]->setText(groups & (1 << g) ? QStringLiteral("Present") : QStringLiteral("Missing"));
+    } else {
+        VideoRateLabel->setText(QStringLiteral("No Input"));
+        VideoStdLabel->clear();
+        for (QLabel* l : LabelAudioGrp) l->clear();
+    }
+    bool changed = false;
+    for (int o = 0; o < 2; ++o)
+        for (int g = 0; g < 4; ++g) {
+            const bool flag = deleted[o] & (1 << g);
+            if (m_groupDelete[o * 4 + g] == flag) continue;
+            m_groupDelete[o * 4 + g] = flag;
+            changed = true;
+        }
+    if (CheckBoxMode->Checked() != (mode != 0)) changed = true;
+    if (changed) {
+        CheckBoxMode->SetChecked(mode == 1);
+        ApplyChannelMode();
+        TabControlEmbedChange();
+    }
+    // The base board has no banks, so no routing reply ends its first load.
+    if (firstLoad() && m_model && EmbedBanks() == 0 && DeembedBanks() == 0) endFirstLoad();
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::DrqReply(const QString& line)
+{
+    ReplyFields f(line);
+    if (f.TakePrefix() != QLatin1String("DRQ")) return Verdict::Reject;
+    const QChar comma(QLatin1Char(','));
+    const int mode = f.TakeHexField(comma);
+    const bool take = firstLoad() || PendingWrites() == 0;
+    bool changed = false;
+    auto store = [&](int& slot, int v) {
+        if (slot == v) return;
+        if (take) {
+            slot = v;
+            changed = true;
+        }
+    };
+    for (int b = 0; b < DeembedBanks(); ++b) {
+        Bank& bank = m_deembed[b];
+        store(bank.enable, Lx290::DecodeRoute(f.TakeHexField(comma)).enabled);
+        if (mode == 0) {
+            store(bank.ch[0].source, Lx290::DecodeRoute(f.TakeHexField(comma)).byte);
+            continue;
+        }
+        for (Channel& c : bank.ch) {
+            const Lx290::Route r = Lx290::DecodeRoute(f.TakeHexField(comma));
+            store(c.enable, r.enabled);
+            store(c.source, r.group);
+            store(c.channel, r.channel);
+        }
+    }
+    if (changed || firstLoad()) RefreshDeembedPage();
+    if (firstLoad() && EmbedBanks() == 0) endFirstLoad();
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::ErqReply(const QString& line)
+{
+    ReplyFields f(line);
+    if (f.TakePrefix() != QLatin1String("ERQ")) return Verdict::Reject;
+    const QChar comma(QLatin1Char(','));
+    const int mode = f.TakeHexField(comma);
+    const bool take = firstLoad() || PendingWrites() == 0;
+    bool changed = false;
+    auto store = [&](int& slot, int v) {
+        if (slot == v) return;
+        if (take) {
+            slot = v;
+            changed = true;
+        }
+    };
+    // Both outputs and all four groups, whatever the model's banks.
+    for (auto& output : m_embed)
+        for (Bank& group : output) {
+            store(group.enable, Lx290::DecodeRoute(f.TakeHexField(comma)).enabled);
+            if (mode == 0) {
+                store(group.ch[0].source, Lx290::DecodeRoute(f.TakeHexField(comma)).byte);
+                continue;
+            }
+            for (Channel& c : group.ch) {
+                const Lx290::Route r = Lx290::DecodeRoute(f.TakeHexField(comma));
+                store(c.enable, r.enabled);
+                store(c.source, r.group);
+                store(c.channel, r.channel);
+            }
+        }
+    if (changed || firstLoad()) TabControlEmbedChange();
+    if (firstLoad()) endFirstLoad();
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::OptReply(const QString& line)
+{
+    ReplyFields f(line);
+    const QString word = f.TakePrefix();
+    if (word == QLatin1String("ACK")) return Verdict::Accept;
+    if (word != QLatin1String("OPT")) return Verdict::Reject;
+    const int selector = f.TakeHexField(QLatin1Char(','));
+    const int value = f.TakeHexField(QLatin1Char(','));
+    if (PendingWrites() != 0) return Verdict::Accept;
+    if (selector == 0) {
+        const int pair = int(m_insertOption[0]) + 2 * int(m_insertOption[1]);
+        if (value != pair) {
+            m_insertOption[0] = value & 1;
+            m_insertOption[1] = value & 2;
+            TabControlEmbedChange();
+        }
+    } else if (selector == 1) {
+        (value != 0 ? RadioButtonDeembedPostDly : RadioButtonDeembedPreDly)->setChecked(true);
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::CtmReply(const QString& line)
+{
+    ReplyFields f(line);
+    const QString word = f.TakePrefix();
+    if (word == QLatin1String("ACK")) return Verdict::Accept;
+    if (word != QLatin1String("CTM")) return Verdict::Reject;
+    const bool on = f.TakeHexField(QLatin1Char(',')) == 1;
+    if (CheckBoxMode->Checked() != on && PendingWrites() == 0) {
+        CheckBoxMode->SetChecked(on);
+        ApplyChannelMode();
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::FplReply(const QString& line)
+{
+    ReplyFields f(line);
+    const QString word = f.TakePrefix();
+    if (word == QLatin1String("ACK")) return Verdict::Accept;
+    if (word != QLatin1String("FPL")) return Verdict::Reject;
+    const int lock = f.TakeHexField(QLatin1Char(','));
+    const int persistent = f.TakeHexField(QLatin1Char(','));
+    if (PendingWrites() != 0) return Verdict::Accept;
+    FrontPanelLockCheck->SetChecked(lock != 0);
+    if (!FrontPanelLockPersistCheck->isHidden()) {
+        FrontPanelLockPersistCheck->setEnabled(FrontPanelLockCheck->Checked());
+        FrontPanelLockPersistCheck->SetChecked(persistent != 0);
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::FpbReply(const QString& line)
+{
+    ReplyFields f(line);
+    const QString word = f.TakePrefix();
+    if (word == QLatin1String("ACK")) return Verdict::Accept;
+    if (word != QLatin1String("FPB")) return Verdict::Reject;
+    const int v = f.TakeHexField(QLatin1Char(','));
+    if (v >= 0) zSlideBarFPB->SetValue(v);
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::GacReply(const QString& line)
+{
+    ReplyFields f(line);
+    if (f.TakePrefix() != QLatin1String("GAC")) return Verdict::Reject;
+    const QString first = f.TakeField(QLatin1Char(','));
+    const QString second = f.TakeField(QLatin1Char(','));
+    LabelAdminConn->setText(second.isEmpty() ? first : first + QStringLiteral(" and ") + second);
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::WvdReply(const QString& line)
+{
+    ReplyFields f(line);
+    const QString word = f.TakePrefix();
+    if (word == QLatin1String("ACK")) return Verdict::Accept;
+    if (word != QLatin1String("WVD")) return Verdict::Reject;
+    const int mode = f.TakeHexField(QLatin1Char(','));
+    const int value = f.TakeHexField(QLatin1Char(','));
+    const bool pending = PendingWrites() != 0;
+    if (!pending || m_standardChanged) {
+        // A new standard clears the choice first, so the range is worked out
+        // again even when the mode stays.
+        if (m_standardChanged) setRadioSilently(VideoDelayTypeGroup, -1);
+        if (VideoDelayTypeGroup->ItemIndex() != mode && (mode == 0 || mode == 1)) {
+            setRadioSilently(VideoDelayTypeGroup, mode);
+            m_suppressRadio = true;
+            VideoDelayTypeGroupClick();
+            m_suppressRadio = false;
+        }
+        showDelay(zSlideBarDelay->Value());
+    }
+    if ((!m_gainDragging && !pending) || m_standardChanged) {
+        if (value >= 0) zSlideBarDelay->SetValue(value);
+        showDelay(value);
+    }
+    m_standardChanged = false;
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::GainReply(const QString& line, bool outputs)
+{
+    ReplyFields f(line);
+    const QString word = f.TakePrefix();
+    if (word == QLatin1String("ACK")) return Verdict::Accept;
+    if (word != QLatin1String(outputs ? "OPG" : "IPG")) return Verdict::Reject;
+    const int bank = f.TakeIntField(QLatin1Char(','));
+    int gains[4];
+    for (int& g : gains) g = f.TakeIntField(QLatin1Char(','));
+    if (PendingWrites() != 0 || m_gainDragging || bank < 0 || bank > 3) return Verdict::Accept;
+    for (int c = 0; c < 4; ++c)
+        if (gains[c] >= 0 && gains[c] <= 96) SetChannelGain((outputs ? 16 : 0) + bank * 4 + c, gains[c], true, false);
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::SdbReply(const QString& line)
+{
+    ReplyFields f(line);
+    const QString word = f.TakePrefix();
+    if (word == QLatin1String("ACK")) return Verdict::Accept;
+    if (word != QLatin1String("SDB")) return Verdict::Reject;
+    const int output = f.TakeHexField(QLatin1Char(','));
+    const int on = f.TakeHexField(QLatin1Char(','));
+    if (output != 0 && output != 1) {
+        // Only two outputs exist: a reply naming another is no answer.
+        LogDebug(QStringLiteral("SDB reply for output %1 ignored").arg(output), DeviceEngine::LogEvent);
+        return Verdict::Reject;
+    }
+    if (m_sd24[output] != (on != 0) && PendingWrites() == 0) {
+        m_sd24[output] = on != 0;
+        TabControlEmbedChange();
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::BopReply(const QString& line, const QString& head)
+{
+    ReplyFields f(line);
+    const QString word = f.TakePrefix();
+    if (word == QLatin1String("ACK")) return Verdict::Accept;
+    if (word == QLatin1String("ERR")) {
+        // A bank whose terminations the unit cannot report has none to set.
+        if (firstLoad()) {
+            ReplyFields h(head);
+            h.TakePrefix();
+            const int bank = h.TakeHexField(QLatin1Char(','));
+            for (int n = 0; n < 4 && bank >= 0 && bank < 4; ++n) RadioGroupTerm[4 * bank + n]->setEnabled(false);
+        }
+        return Verdict::Accept;
+    }
+    if (word != QLatin1String("BOP")) return Verdict::Reject;
+    const int bank = f.TakeHexField(QLatin1Char(','));
+    const int item = f.TakeHexField(QLatin1Char(','));
+    const int value = f.TakeHexField(QLatin1Char(','));
+    if (bank < 0 || bank > 3) return Verdict::Accept;
+    if (item >= 2 && item <= 5) {
+        if (firstLoad())
+            for (int n = 0; n < 4; ++n) RadioGroupTerm[4 * bank + n]->setEnabled(true);
+        setRadioSilently(RadioGroupTerm[4 * bank + item - 2], value);
+    } else if ((item == 0 || item == 1) && PendingWrites() == 0) {
+        SRCDisableCheck[2 * bank + item]->SetChecked(value != 0);
+    }
+    return Verdict::Accept;
+}
+
+Verdict TLX290EFrm::ComReply(const QString& line)
+{
+    const QString w = NetworkWords::replyWord(line);
+    return w == QLatin1String("COM") || w == QLatin1String("ACK") ? Verdict::Accept : Verdict::Reject;
+}
+
+// ---- refreshes
+
+void TLX290EFrm::RefreshDeembedPage()
+{
+    const bool channels = CheckBoxMode->Checked();
+    for (int b = 0; b < DeembedBanks(); ++b) {
+        const Bank& bank = m_deembed[b];
+        if (channels) {
+            for (int c = 0; c < 4; ++c) {
+                setComboSilently(ComboBoxDeembedChan[b * 4 + c], bank.ch[c].source * 4 + bank.ch[c].channel);
+                CheckBoxDeembedChan[b * 4 + c]->SetChecked(bank.ch[c].enable);
+            }
+        } else {
+            setComboSilently(ComboBoxDeembedBank[b], bank.ch[0].source);
+        }
+        DeembedBankEnableCheck[b]->SetChecked(bank.enable);
+    }
+}
+
+void TLX290EFrm::TabControlEmbedChange()
+{
+    const int t = embedTab();
+    for (int g = 0; g < 4; ++g) CheckBoxDelGroup[g]->SetChecked(m_groupDelete[t * 4 + g]);
+    CheckBoxSD24Bit->SetChecked(m_sd24[t]);
+    if (!GroupBoxEmbedOpt->isHidden()) CheckBoxEmbedOpt->SetChecked(m_insertOption[t]);
+    const bool channels = CheckBoxMode->Checked();
+    for (int g = 0; g < 4; ++g) {
+        const Bank& group = m_embed[t][g];
+        if (channels) {
+            for (int c = 0; c < 4; ++c) {
+                setComboSilently(ComboBoxEmbedChan[g * 4 + c], group.ch[c].source * 4 + group.ch[c].channel);
+                CheckBoxGroupChan[g * 4 + c]->SetChecked(group.ch[c].enable);
+            }
+        } else {
+            setComboSilently(ComboBoxEmbedGroup[g], group.ch[0].source);
+        }
+        EmbedGroupEnableCheck[g]->SetChecked(group.enable);
+    }
+    showOutputStatus();
+}
+
+void TLX290EFrm::showOutputStatus()
+{
+    for (int o = 0; o < 2; ++o)
+        for (int g = 0; g < 4; ++g) {
+            QLabel* l = LabelOutGroup[o * 4 + g];
+            if (m_embed[o][g].enable) {
+                l->setText(QStringLiteral("Embed"));
+                l->setStyleSheet(QStringLiteral("color: #3CE03C;"));
+            } else if (m_groupDelete[o * 4 + g]) {
+                l->setText(QStringLiteral("Delete"));
+                l->setStyleSheet(QStringLiteral("color: #FF5050;"));
+            } else {
+                l->setText(QStringLiteral("Pass"));
+                l->setStyleSheet(QString());
+            }
+        }
+}
+
+void TLX290EFrm::ApplyChannelMode()
+{
+    const bool on = CheckBoxMode->Checked();
+    for (QWidget* p : PanelDeembedBank) p->setVisible(on);
+    for (QWidget* p : PanelEmbedGroup) p->setVisible(on);
+}

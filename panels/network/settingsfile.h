@@ -1,0 +1,127 @@
+#pragma once
+// A panel's settings file, driven by a table: each item ties one INI key to
+// one setting control and to the status reply (the item's group) that brings
+// the control up to the unit's state.
+//
+// Neither direction trusts what the controls show. A save queues the panel's
+// status requests again and writes each group as its reply arrives; a load
+// queues them too and, as each reply has been shown, compares the group's
+// file values with the controls and replays every difference through the
+// control's own change handler, so that it goes out as the very write a
+// user's change would make. After the last group the load counts down its
+// own queue entries (a linked gain or a rebuilt list may queue several lines
+// for one item) as the unit answers them, and the load box, up modally the
+// whole time, then reads "Completed." and offers OK. Cancel in the box ends
+// the load at once. A save and a load never run at the same time.
+//
+// The panel owns the controls, the dialogs and the handlers; it tells this
+// core when a group's reply was shown (GroupReplied) and gives the hooks.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DeviceEngine;
+class IniDocument;
+class QLineEdit;
+class QWidget;
+class TMessageFrm;
+class TdxfCheckBox;
+
+// One saved control. The value written depends on the control's kind:
+// QComboBox the item index (-1 for none), TdxfCheckBox 1 or 0, QLineEdit its
+// text, QSpinBox (an up-down with its edit) its text, TzSlideBar its value.
+struct ConfigItem {
+    int group = 0;
+    QString section;
+    QString key;
+    QWidget* control = nullptr;   // not owned
+};
+
+class SettingsFile : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // Queues one of the status requests (the panel's QueueCommand).
+        std::function<void(const QString& line)> queueRequest;
+        // Sets a check box without a write.
+        std::function<void(TdxfCheckBox* box, bool checked)> setCheckSilently;
+        // Runs the control's change handler, after the file's value was set
+        // in it (for an edit: its commit; for a slider: the gain spread).
+        std::function<void(QWidget* control)> replay;
+        // An edit's enter handler, before its text is set (optional).
+        std::function<void(QLineEdit* edit)> editEntered;
+        // A group was applied: the writes it queued must not hold back the
+        // replies of the groups still to come (optional).
+        std::function<void()> groupApplied;
+        // A save or load started or ended: the menu items follow busy().
+        std::function<void()> busyChanged;
+    };
+
+    // requests: the status requests a save or load queues, in order.
+    // lastGroup: the group whose reply ends the collecting.
+    SettingsFile(DeviceEngine* engine, QList<ConfigItem> items, QStringList requests, int lastGroup, Hooks hooks,
+                 QObject* parent = nullptr);
+    ~SettingsFile() override;
+
+    const QList<ConfigItem>& items() const { return m_items; }
+    QStringList sections() const;
+
+    bool SavingConfig() const { return m_saving; }
+    bool LoadingConfig() const { return m_loading; }
+    bool ApplyingConfig() const { return m_applying; }
+    // Items whose file value differed from the control during the load.
+    int ConfigChanges() const { return m_changes; }
+    // The load's own queue entries the unit has not answered yet.
+    int ownEntriesLeft() const;
+    bool busy() const { return m_saving || m_loading || m_applying; }
+    // Collecting replies (a save or a load before its last group).
+    bool collecting() const { return m_saving || m_loading; }
+    QString fileName() const { return m_file; }
+
+    // Starts a save into fileName: queues the requests. False (nothing
+    // done) while a save or load runs.
+    bool BeginSave(const QString& fileName);
+    // Starts a load from fileName, queues the requests and runs box
+    // modally with the box's progress bar until the user closes it. False
+    // (nothing done) while a save or load runs. Cancel ends the load.
+    bool RunLoad(const QString& fileName, TMessageFrm* box);
+    // Ends a load as Cancel does: drops the queued entries behind an
+    // outstanding head, clears the flags and the count.
+    void CancelLoad();
+
+    // The reply of a group has been shown in the controls: saves or loads it
+    // while a save or load collects; the last group ends the collecting.
+    void GroupReplied(int group);
+    // Writes / applies one group (used by GroupReplied).
+    void SaveConfigGroup(const QString& fileName, int group);
+    void LoadConfigGroup(const QString& fileName, int group);
+
+signals:
+    void saveFinished();
+    void loadCompleted();
+
+private:
+    void headAccepted(const QString& head);
+    void finishCollecting();
+    void complete();
+    bool applyItem(const IniDocument& ini, const ConfigItem& item);
+    void setBusy(bool saving, bool loading, bool applying);
+
+    DeviceEngine* m_engine;
+    QList<ConfigItem> m_items;
+    QStringList m_requests;
+    int m_lastGroup;
+    Hooks m_hooks;
+    QPointer<TMessageFrm> m_box;
+    QString m_file;
+    bool m_saving = false;
+    bool m_loading = false;
+    bool m_applying = false;
+    int m_changes = 0;
+    QStringList m_own;      // the load's queued entries still unanswered
+    int m_ownTotal = 0;
+};
