@@ -24,6 +24,18 @@ void SerialLinkControl::apply(const SerialSettings& s) { m_transport->apply(s); 
 
 void SerialLinkControl::setSoftwareFlowControl(bool on) { m_transport->port()->SetSwFlowControl(on); }
 
+void SerialLinkControl::drainOutput() { m_transport->port()->Drain(); }
+
+void SerialLinkControl::pauseReading(bool paused)
+{
+    if (paused)
+        m_transport->port()->PausePolling();
+    else
+        m_transport->port()->ContinuePolling();
+}
+
+void SerialLinkControl::purge() { m_transport->port()->FlushBuffers(true, true); }
+
 bool SerialLinkControl::loadSaved()
 {
     SerialSettings line = settings();

@@ -66,6 +66,13 @@ public:
     // XON/XOFF on the running port, for a unit that wants it only at times
     // (during a firmware stream); rules().xonXoff is what the port starts with.
     void setSoftwareFlowControl(bool on);
+    // For transfers that talk to a unit's loader outside the line protocol:
+    // wait until everything written has left the port (a rate change right
+    // after a command must not cut it off), stop and resume reading the
+    // port, and drop what waits in either direction.
+    void drainOutput();
+    void pauseReading(bool paused);
+    void purge();
 
     // The saved settings (registry "com"): load puts those present on the
     // port and returns false when none are saved; save writes all five.

@@ -5,7 +5,7 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "link/serialtransport.h"
 #include "panels/tessel/tessel.h"
-#include "platform/serial/commport.h"
+#include "link/linkcontrol.h"
 #include "platform/store/registry.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
@@ -104,7 +104,7 @@ TesselUploads::TesselUploads(TTesselFrm* panel)
 
     DeviceEngine* e = panel->engine();
     m_engine = e;
-    m_port = panel->serialLink()->serial();
+    m_port = panel->serialLink();
     EngineClock* clock = e->clock();
     m_readTimer = clock->createTimer(200, true, [this] { fpgaReadTimeout(); });
     m_reopenTimer = clock->createTimer(kReopenPauseMs, true, [this] { tryOpenFast(); });
@@ -129,7 +129,7 @@ TesselUploads::~TesselUploads()
     // The panel is being torn down around this object: only what it holds
     // itself, and what is still there, is touched.
     if (m_engine && m_fpgaRunning) m_engine->setByteTap({});
-    if (m_port && m_dolbyPaused) m_port->port()->ContinuePolling();
+    if (m_port && m_dolbyPaused) m_port->pauseReading(false);
     m_readTimer.reset();
     m_reopenTimer.reset();
     m_dolbyTimer.reset();
@@ -143,7 +143,7 @@ void TesselUploads::abort()
     m_dolbyTimer->stop();
     m_verdictTimer->stop();
     if (m_fpgaRunning && m_engine) m_engine->setByteTap({});
-    if (m_dolbyPaused && m_port) m_port->port()->ContinuePolling();
+    if (m_dolbyPaused && m_port) m_port->pauseReading(false);
     m_fpgaRunning = false;
     m_dolbyActive = false;
     m_dolbyPaused = false;
@@ -688,10 +688,10 @@ void TesselUploads::SendDolbyFile()
                        static_cast<QWidget*>(m_panel->UpdateDolbyButton)})
         w->setEnabled(false);
     // Nothing is read while the bytes go out; what waited either way is dropped.
-    TCommPortDriver* port = m_panel->serialLink()->serial()->port();
-    port->PausePolling();
+    SerialLinkControl* port = m_panel->serialLink();
+    port->pauseReading(true);
     m_dolbyPaused = true;
-    port->FlushBuffers(true, true);
+    port->purge();
     m_dolbyPos = 0;
     m_dolbyTimer->setInterval(500);
     m_dolbyTimer->start();
@@ -722,7 +722,7 @@ void TesselUploads::dolbyStep()
 void TesselUploads::dolbyBytesDone()
 {
     if (m_dolbyPaused) {
-        m_panel->serialLink()->serial()->port()->ContinuePolling();
+        m_panel->serialLink()->pauseReading(false);
         m_dolbyPaused = false;
     }
     lblUpdateDolby->setText(m_dolbyFailed ? QStringLiteral("Upload Failed") : QStringLiteral("Programming..."));
@@ -745,7 +745,7 @@ void TesselUploads::EndDolbyUpload(bool ok)
     m_dolbyTimer->stop();
     m_verdictTimer->stop();
     if (m_dolbyPaused) {
-        m_panel->serialLink()->serial()->port()->ContinuePolling();
+        m_panel->serialLink()->pauseReading(false);
         m_dolbyPaused = false;
     }
     m_dolbyActive = false;

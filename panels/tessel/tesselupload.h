@@ -22,6 +22,7 @@
 
 class DeviceEngine;
 class FirmwareLineUpload;
+class SerialLinkControl;
 class SerialTransport;
 class QLabel;
 class TTesselFrm;
@@ -134,7 +135,7 @@ private:
 
     TTesselFrm* m_panel;
     QPointer<DeviceEngine> m_engine;
-    QPointer<SerialTransport> m_port;
+    QPointer<SerialLinkControl> m_port;
     std::unique_ptr<FirmwareLineUpload> m_loader;   // the checks of a *.dwn text
 
     int RateTicks = 0;

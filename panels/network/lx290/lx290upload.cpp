@@ -11,7 +11,6 @@
 #include "link/replyfields.h"
 #include "link/serialtransport.h"
 #include "panels/network/networkwords.h"
-#include "platform/serial/commport.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
 
@@ -82,7 +81,7 @@ bool TLX290EFrm::switchSpeed(int bitsPerSecond)
     }
     SerialLinkControl* serial = serialLink();
     // The command leaves at the old speed before the port changes.
-    serial->serial()->port()->Drain();
+    serial->drainOutput();
     SerialSettings s = serial->settings();
     s.baud = bitsPerSecond == 115200 ? br115200 : br19200;
     serial->apply(s);
