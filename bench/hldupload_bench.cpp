@@ -13,6 +13,7 @@
 #include "platform/serial/commport.h"
 #include "sim/models/hld.h"
 #include "sim/ptyport.h"
+#include "uploadbench.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -39,11 +40,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
 
     PtyPort pty;
-    if (!pty.isLinked()) {
-        out << "no pseudo-terminal: " << pty.errorString() << Qt::endl;
-        return 1;
-    }
-    pty.registerAsCom(62);
+    if (!bench::OpenPty(pty, 62, out)) return 1;
     HldUnit unit;
     unit.attach(&pty);
 
@@ -90,16 +87,10 @@ int main(int argc, char** argv)
         unitEnd = clock.elapsed();
         if (streamEnd >= 0) app.quit();
     });
-    QTimer::singleShot(30000 + count * 200 + pauseMs, &app, [&] {
-        out << "gave up waiting" << Qt::endl;
-        app.exit(2);
-    });
+    bench::GiveUpAfter(30000 + count * 200 + pauseMs, app, out);
 
     clock.start();
-    if (!engine.Connect()) {
-        out << "cannot open " << link.linkText() << ": " << link.lastError() << Qt::endl;
-        return 1;
-    }
+    if (!bench::Connect(engine, link, out)) return 1;
     engine.QueueCommand(upload.announceCommand());
     const int rc = app.exec();
     if (holder.joinable()) holder.join();

@@ -13,6 +13,7 @@
 #include "platform/serial/commport.h"
 #include "sim/models/hvk31.h"
 #include "sim/ptyport.h"
+#include "uploadbench.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,27 +50,21 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption linesOpt("lines", "Firmware lines (default 3000).", "n", "3000");
-    const QCommandLineOption usbOpt("usb", "Pace as behind a USB-to-serial adaptor (100 ms per line).");
-    const QCommandLineOption baudOpt("baud", "Baud code 1..15 (default 9 = 19200).", "code", "9");
-    parser.addOptions({linesOpt, usbOpt, baudOpt});
+    const bench::LineOptions opt;
+    parser.addOptions({opt.lines, opt.usb, opt.baud});
     parser.process(app);
-    const int count = qMax(1, parser.value(linesOpt).toInt());
-    const bool usb = parser.isSet(usbOpt);
+    const int count = qMax(1, parser.value(opt.lines).toInt());
+    const bool usb = parser.isSet(opt.usb);
     QTextStream out(stdout);
 
     PtyPort pty;
-    if (!pty.isLinked()) {
-        out << "no pseudo-terminal: " << pty.errorString() << Qt::endl;
-        return 1;
-    }
-    pty.registerAsCom(62);
+    if (!bench::OpenPty(pty, 62, out)) return 1;
     Hvk31Unit unit;
     unit.attach(&pty);
 
     SerialTransport link;
     link.port()->SetPort(62);
-    link.port()->SetBaudRate(TBaudRate(qBound(1, parser.value(baudOpt).toInt(), 15)));
+    link.port()->SetBaudRate(TBaudRate(qBound(1, parser.value(opt.baud).toInt(), 15)));
     DeviceEngine engine(THVK31Frm::Policy(), &link);
     FirmwareLineUpload upload(THVK31Frm::Upload(), &engine);
     engine.setPanelRows({upload.dispatchRow()});
@@ -79,48 +74,24 @@ int main(int argc, char** argv)
     for (const QByteArray& l : upload.lines()) bytes += l.size() + 2;
 
     QElapsedTimer clock;
-    qint64 streamStart = -1, streamEnd = -1, unitEnd = -1;
-    bool streamOk = false;
-    QObject::connect(&engine, &DeviceEngine::identificationComplete, [&] {
-        if (streamStart < 0) engine.QueueCommand(upload.announceCommand());
-    });
-    QObject::connect(&upload, &FirmwareLineUpload::streamStarted, [&] { streamStart = clock.elapsed(); });
-    QObject::connect(&upload, &FirmwareLineUpload::streamFinished, [&](bool ok) {
-        streamEnd = clock.elapsed();
-        streamOk = ok;
-    });
+    bench::StreamTimes times;
+    bench::TimeStream(engine, upload, clock, times);
     // The unit reports nothing at the end: its line count is watched.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (unitEnd < 0 && unit.firmwareLines.size() >= count) unitEnd = clock.elapsed();
-        if (unitEnd >= 0 && streamEnd >= 0) app.quit();
+        if (times.unitEnd < 0 && unit.firmwareLines.size() >= count) times.unitEnd = clock.elapsed();
+        if (times.unitEnd >= 0 && times.end >= 0) app.quit();
     });
     watch.start(1);
-    QTimer::singleShot(qMax(60000, count * (usb ? 200 : 20)), &app, [&] {
-        out << "gave up waiting" << Qt::endl;
-        app.exit(2);
-    });
+    bench::GiveUpAfter(qMax(60000, count * (usb ? 200 : 20)), app, out);
 
     clock.start();
-    if (!engine.Connect()) {
-        out << "cannot open " << link.linkText() << ": " << link.lastError() << Qt::endl;
-        return 1;
-    }
+    if (!bench::Connect(engine, link, out)) return 1;
     const int rc = app.exec();
-    if (rc != 0 || !streamOk) return rc ? rc : 3;
+    if (rc != 0 || !times.ok) return rc ? rc : 3;
 
-    const double pauses = count * upload.linePause() / 1000.0;
-    const double wire = bytes * link.secondsPerByte();
-    const double limit = pauses + wire;
-    const double measured = (qMax(streamEnd, unitEnd) - streamStart) / 1000.0;
     out << "lines            " << count << " (" << bytes << " bytes), HVK-31, pause after each line "
         << upload.linePause() << " ms" << Qt::endl;
-    out << "port             " << link.linkText() << ", " << link.secondsPerByte() * 1e6 << " us per byte" << Qt::endl;
-    out << "unit received    " << unit.firmwareLines.size() << " lines" << Qt::endl;
-    out << "limit            " << QString::number(limit, 'f', 3) << " s (pauses " << QString::number(pauses, 'f', 3)
-        << " s + wire " << QString::number(wire, 'f', 3) << " s)" << Qt::endl;
-    out << "measured         " << QString::number(measured, 'f', 3) << " s ("
-        << QString::number(count / qMax(measured, 1e-6), 'f', 0) << " lines/s)" << Qt::endl;
-    out << "measured/limit   " << QString::number(measured / limit, 'f', 3) << Qt::endl;
+    bench::PrintAgainstFloor(out, link, upload, count, bytes, unit.firmwareLines.size(), bench::MeasuredSeconds(times));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "panels/k2mixer/k2mixer.h"
 #include "sim/models/k2.h"
 #include "sim/ptyport.h"
+#include "uploadbench.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,11 +67,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
 
     PtyPort pty;
-    if (!pty.isLinked()) {
-        out << "no pseudo-terminal: " << pty.errorString() << Qt::endl;
-        return 1;
-    }
-    pty.registerAsCom(63);
+    if (!bench::OpenPty(pty, 63, out)) return 1;
     K2Unit unit;
     unit.attach(&pty);
     TK2Frm panel(nullptr, false);

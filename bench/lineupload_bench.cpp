@@ -20,6 +20,7 @@
 #include "sim/models/tesselvq.h"
 #include "sim/ptyport.h"
 #include "sim/tcpunitport.h"
+#include "uploadbench.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -123,11 +124,9 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption modelOpt("model", "lx190 (default), lx170, lx180 or tesselvq.", "model", "lx190");
     const QCommandLineOption tcpOpt("tcp", "Over loopback TCP instead of a pseudo-terminal (LX-180 only).");
-    const QCommandLineOption linesOpt("lines", "Firmware lines (default 3000).", "n", "3000");
-    const QCommandLineOption usbOpt("usb", "Pace as behind a USB-to-serial adaptor (100 ms per line).");
-    const QCommandLineOption baudOpt("baud", "Baud code 1..15 (default 9 = 19200).", "code", "9");
+    const bench::LineOptions opt;
     const QCommandLineOption logOpt("log", "Print the engine's log to stderr.");
-    parser.addOptions({modelOpt, tcpOpt, linesOpt, usbOpt, baudOpt, logOpt});
+    parser.addOptions({modelOpt, tcpOpt, opt.lines, opt.usb, opt.baud, logOpt});
     parser.process(app);
     const QString modelName = parser.value(modelOpt);
     const Model model = modelName == QLatin1String("lx170")   ? Model::Lx170
@@ -135,16 +134,12 @@ int main(int argc, char** argv)
                         : modelName == QLatin1String("tesselvq") ? Model::TesselVq
                                                               : Model::Lx190;
     const bool tcp = model == Model::Lx180 && parser.isSet(tcpOpt);
-    const int count = qMax(1, parser.value(linesOpt).toInt());
-    const bool usb = parser.isSet(usbOpt);
+    const int count = qMax(1, parser.value(opt.lines).toInt());
+    const bool usb = parser.isSet(opt.usb);
     QTextStream out(stdout);
 
     PtyPort pty;
-    if (!pty.isLinked()) {
-        out << "no pseudo-terminal: " << pty.errorString() << Qt::endl;
-        return 1;
-    }
-    pty.registerAsCom(61);
+    if (!bench::OpenPty(pty, 61, out)) return 1;
     TcpUnitPort lan;
     const QString lanAddress = QStringLiteral("10.99.0.180");   // leads to the loopback port only
     if (tcp) lan.registerAsLan(lanAddress);
@@ -160,7 +155,7 @@ int main(int argc, char** argv)
 
     SerialTransport serialLink;
     serialLink.port()->SetPort(61);
-    serialLink.port()->SetBaudRate(TBaudRate(qBound(1, parser.value(baudOpt).toInt(), 15)));
+    serialLink.port()->SetBaudRate(TBaudRate(qBound(1, parser.value(opt.baud).toInt(), 15)));
     TcpTransport tcpLink;
     tcpLink.setPortText(QStringLiteral("LAN1:") + lanAddress);
     EngineTransport& link = tcp ? static_cast<EngineTransport&>(tcpLink) : serialLink;
@@ -177,48 +172,24 @@ int main(int argc, char** argv)
         QObject::connect(&engine, &DeviceEngine::logLine, [](const QString& text, int) { qInfo("%s", qPrintable(text)); });
 
     QElapsedTimer clock;
-    qint64 streamStart = -1, streamEnd = -1, unitEnd = -1;
-    bool streamOk = false;
-    QObject::connect(&engine, &DeviceEngine::identificationComplete, [&] {
-        if (streamStart < 0) engine.QueueCommand(upload.announceCommand());
-    });
-    QObject::connect(&upload, &FirmwareLineUpload::streamStarted, [&] { streamStart = clock.elapsed(); });
-    QObject::connect(&upload, &FirmwareLineUpload::streamFinished, [&](bool ok) {
-        streamEnd = clock.elapsed();
-        streamOk = ok;
-        if (unitEnd >= 0) app.quit();
+    bench::StreamTimes times;
+    bench::TimeStream(engine, upload, clock, times, [&] {
+        if (times.unitEnd >= 0) app.quit();
     });
     QObject::connect(&unit, &SerialUnit::downloadFinished, [&] {
-        unitEnd = clock.elapsed();
-        if (streamEnd >= 0) app.quit();
+        times.unitEnd = clock.elapsed();
+        if (times.end >= 0) app.quit();
     });
-    QTimer::singleShot(qMax(60000, count * (usb ? 200 : 20)), &app, [&] {
-        out << "gave up waiting" << Qt::endl;
-        app.exit(2);
-    });
+    bench::GiveUpAfter(qMax(60000, count * (usb ? 200 : 20)), app, out);
 
     clock.start();
-    if (!engine.Connect()) {
-        out << "cannot open " << link.linkText() << ": " << link.lastError() << Qt::endl;
-        return 1;
-    }
+    if (!bench::Connect(engine, link, out)) return 1;
     const int rc = app.exec();
-    if (rc != 0 || !streamOk) return rc ? rc : 3;
+    if (rc != 0 || !times.ok) return rc ? rc : 3;
 
-    const qint64 bytes = fileBytes;
-    const double pauses = count * upload.linePause() / 1000.0;
-    const double wire = bytes * link.secondsPerByte();
-    const double limit = pauses + wire;
-    const double measured = (qMax(streamEnd, unitEnd) - streamStart) / 1000.0;
-    out << "lines            " << count << " (" << bytes << " bytes), " << modelName.toUpper()
+    out << "lines            " << count << " (" << fileBytes << " bytes), " << modelName.toUpper()
         << ", pause after each line " << upload.linePause() << " ms" << Qt::endl;
-    out << "port             " << link.linkText() << ", " << link.secondsPerByte() * 1e6 << " us per byte" << Qt::endl;
-    out << "unit received    " << unit.firmwareLineCount() << " lines" << Qt::endl;
-    out << "limit            " << QString::number(limit, 'f', 3) << " s (pauses " << QString::number(pauses, 'f', 3)
-        << " s + wire " << QString::number(wire, 'f', 3) << " s)" << Qt::endl;
-    out << "measured         " << QString::number(measured, 'f', 3) << " s (stream "
-        << QString::number((streamEnd - streamStart) / 1000.0, 'f', 3) << " s, "
-        << QString::number(count / qMax(measured, 1e-6), 'f', 0) << " lines/s)" << Qt::endl;
-    out << "measured/limit   " << QString::number(measured / limit, 'f', 3) << Qt::endl;
+    bench::PrintAgainstFloor(out, link, upload, count, fileBytes, unit.firmwareLineCount(), bench::MeasuredSeconds(times),
+                             QStringLiteral("stream %1 s, ").arg((times.end - times.start) / 1000.0, 0, 'f', 3));
     return 0;
 }

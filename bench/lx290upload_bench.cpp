@@ -10,6 +10,7 @@
 #include "panels/network/lx290/lx290.h"
 #include "sim/models/lx290.h"
 #include "sim/ptyport.h"
+#include "uploadbench.h"
 
 #include "framework/controls/skin/skinbutton.h"
 
@@ -36,11 +37,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
 
     PtyPort pty;
-    if (!pty.isLinked()) {
-        out << "no pseudo-terminal: " << pty.errorString() << Qt::endl;
-        return 1;
-    }
-    pty.registerAsCom(63);
+    if (!bench::OpenPty(pty, 63, out)) return 1;
     Lx290Unit unit;
     unit.version = parser.value(verOpt).toLatin1();
     unit.attach(&pty);
@@ -88,10 +85,7 @@ int main(int argc, char** argv)
         }
     });
     watch.start(1);
-    QTimer::singleShot(qMax(60000, count * 5), &app, [&] {
-        out << "gave up waiting" << Qt::endl;
-        app.exit(2);
-    });
+    bench::GiveUpAfter(qMax(60000, count * 5), app, out);
     const int rc = app.exec();
     if (rc != 0) return rc;
 

@@ -14,6 +14,7 @@
 #include "panels/tessel/tesselupload.h"
 #include "sim/models/tessel.h"
 #include "sim/ptyport.h"
+#include "uploadbench.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,11 +87,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     PtyPort pty;
-    if (!pty.isLinked()) {
-        out << "no pseudo-terminal: " << pty.errorString() << Qt::endl;
-        return 1;
-    }
-    pty.registerAsCom(63);
+    if (!bench::OpenPty(pty, 63, out)) return 1;
     SimModelOptions options;
     options.ver = folder ? QStringLiteral("3.14") : QStringLiteral("3.20");
     options.extra = {QStringLiteral("model=430"), QStringLiteral("card=2"), QStringLiteral("ebv=4.2.0")};
@@ -163,10 +160,7 @@ int main(int argc, char** argv)
         emit button->clicked();
     });
     ready.start(20);
-    QTimer::singleShot(600000, &app, [&] {
-        out << "gave up waiting" << Qt::endl;
-        app.exit(2);
-    });
+    bench::GiveUpAfter(600000, app, out);
     const int rc = app.exec();
     if (rc != 0 || !ok || start < 0) {
         out << "upload did not complete (rc " << rc << ")" << Qt::endl;

@@ -1,6 +1,7 @@
 #include "panels/hld/hlddefine.h"
 
 #include "framework/controls/xibutton/xibutton.h"
+#include "panels/hld/hldwidgets.h"
 #include "panels/hld/protocollibrary.h"
 
 #include <QApplication>
@@ -37,23 +38,8 @@ constexpr FlagText kFlags[14] = {
 };
 constexpr int kInvertData = 0, kToggle = 1, kPaired = 2, kUseRepeat = 8, kOdd = 10, kEven = 11;
 
-TXiButton* pageButton(QWidget* parent, const char* name, const QString& caption, const QRect& place)
-{
-    auto* b = new TXiButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->SetCaption(caption);
-    b->setGeometry(place);
-    b->SetColorScheme(TXiButton::csNeoSilver);
-    return b;
-}
-
-QLabel* pageLabel(QWidget* parent, const char* name, const QString& text, const QRect& place)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
-    return l;
-}
+using hld_ui::makeLabel;
+using hld_ui::makeXiButton;
 
 QLineEdit* timingField(QWidget* parent, const QString& name, const QRect& place, int digits)
 {
@@ -167,15 +153,15 @@ void HldProtocolPage::build(QWidget* page)
     PE_EditName->setGeometry(16, 12, 260, 24);
     PE_EditName->setMaxLength(31);
     PE_EditName->setPalette(QApplication::palette(PE_EditName));
-    pageLabel(page, "PE_FlagLabel", QStringLiteral("Flags:"), {290, 12, 44, 24});
+    makeLabel(page, "PE_FlagLabel", QStringLiteral("Flags:"), {290, 12, 44, 24});
     PE_FlagValue = new QLineEdit(page);
     PE_FlagValue->setObjectName(QStringLiteral("PE_FlagValue"));
     PE_FlagValue->setGeometry(336, 12, 70, 24);
     PE_FlagValue->setReadOnly(true);
     PE_FlagValue->setPalette(QApplication::palette(PE_FlagValue));
-    PE_EditFlagBtn = pageButton(page, "PE_EditFlagBtn", QStringLiteral("Edit Flags"), {414, 11, 90, 26});
-    PE_SaveAsBtn = pageButton(page, "PE_SaveAsBtn", QStringLiteral("SaveAs"), {512, 11, 76, 26});
-    PE_SaveBtn = pageButton(page, "PE_SaveBtn", QStringLiteral("Save"), {512, 11, 76, 26});
+    PE_EditFlagBtn = makeXiButton(page, "PE_EditFlagBtn", QStringLiteral("Edit Flags"), {414, 11, 90, 26});
+    PE_SaveAsBtn = makeXiButton(page, "PE_SaveAsBtn", QStringLiteral("SaveAs"), {512, 11, 76, 26});
+    PE_SaveBtn = makeXiButton(page, "PE_SaveBtn", QStringLiteral("Save"), {512, 11, 76, 26});
     connect(PE_EditFlagBtn, &TXiButton::clicked, this, &HldProtocolPage::PE_EditFlagBtnClick);
     connect(PE_SaveAsBtn, &TXiButton::clicked, this, &HldProtocolPage::PE_SaveAsBtnClick);
     connect(PE_SaveBtn, &TXiButton::clicked, this, &HldProtocolPage::PE_SaveBtnClick);
@@ -198,7 +184,7 @@ void HldProtocolPage::build(QWidget* page)
         QList<QLineEdit*> made;
         // Captions of the right-hand column end where its fields begin.
         const int labelX = x0 > 300 ? 350 : 12;
-        pageLabel(p, labelName, QLatin1String(caption), {labelX, y, x0 - labelX - 6, 22});
+        makeLabel(p, labelName, QLatin1String(caption), {labelX, y, x0 - labelX - 6, 22});
         for (int i = 0; i < names.size(); ++i) {
             QLineEdit* e = timingField(p, names.at(i), {x0 + i * (w + 2), y, w, 22}, digits);
             add(bit, e, digits);
@@ -257,22 +243,22 @@ void HldProtocolPage::build(QWidget* page)
         connect(box, &QCheckBox::clicked, this, [this, bit] { EF_CBClick(bit); });
         FlagBox[size_t(bit)] = box;
     }
-    EF_SaveBtn = pageButton(PE_EditFlagBox, "EF_SaveBtn", QStringLiteral("Save"), {20, 252, 90, 28});
-    EF_CancelBtn = pageButton(PE_EditFlagBox, "EF_CancelBtn", QStringLiteral("Cancel"), {120, 252, 90, 28});
+    EF_SaveBtn = makeXiButton(PE_EditFlagBox, "EF_SaveBtn", QStringLiteral("Save"), {20, 252, 90, 28});
+    EF_CancelBtn = makeXiButton(PE_EditFlagBox, "EF_CancelBtn", QStringLiteral("Cancel"), {120, 252, 90, 28});
     connect(EF_SaveBtn, &TXiButton::clicked, this, &HldProtocolPage::EF_SaveBtnClick);
     connect(EF_CancelBtn, &TXiButton::clicked, this, &HldProtocolPage::EF_CancelBtnClick);
 
     PE_LearnPanel = new QGroupBox(QStringLiteral("Learn Protocol"), page);
     PE_LearnPanel->setObjectName(QStringLiteral("PE_LearnPanel"));
     PE_LearnPanel->setGeometry(8, 354, 664, 100);
-    PE_lblLearn = pageLabel(PE_LearnPanel, "PE_lblLearn", QString(), {12, 24, 300, 22});
+    PE_lblLearn = makeLabel(PE_LearnPanel, "PE_lblLearn", QString(), {12, 24, 300, 22});
     PE_LearnBar = new QProgressBar(PE_LearnPanel);
     PE_LearnBar->setObjectName(QStringLiteral("PE_LearnBar"));
     PE_LearnBar->setGeometry(12, 56, 440, 22);
     PE_LearnBar->setRange(0, 100);
     PE_LearnBar->setTextVisible(false);
-    PE_AcceptBtn = pageButton(PE_LearnPanel, "PE_AcceptBtn", QStringLiteral("Accept"), {470, 52, 86, 28});
-    PE_CancelBtn = pageButton(PE_LearnPanel, "PE_CancelBtn", QStringLiteral("Cancel"), {564, 52, 86, 28});
+    PE_AcceptBtn = makeXiButton(PE_LearnPanel, "PE_AcceptBtn", QStringLiteral("Accept"), {470, 52, 86, 28});
+    PE_CancelBtn = makeXiButton(PE_LearnPanel, "PE_CancelBtn", QStringLiteral("Cancel"), {564, 52, 86, 28});
 }
 
 void HldProtocolPage::bindValues()

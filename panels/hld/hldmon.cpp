@@ -8,6 +8,7 @@
 #include "link/datafolder.h"
 #include "panels/hld/hlddefine.h"
 #include "panels/hld/hldlearn.h"
+#include "panels/hld/hldwidgets.h"
 #include "panels/hld/protocollibrary.h"
 #include "platform/windows/msgdlg.h"
 #include "panels/serial2/common/lxfamily.h"
@@ -28,6 +29,10 @@
 #include <QTableWidget>
 
 namespace {
+using hld_ui::makeGroup;
+using hld_ui::makeLabel;
+using hld_ui::makeXiButton;
+
 constexpr char kPanelVersion[] = "1.0";
 const QString kDisconnected = QStringLiteral("DISCONNECTED");
 const QStringList kSourceNames = {"TV1", "TV2", "TV3", "TV4", "STB", "PC", "AUX"};
@@ -58,37 +63,6 @@ QString withoutControlCharacters(QString text)
     // marks or a second command.
     text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
     return text;
-}
-
-TXiButton* makeXiButton(QWidget* parent, const char* name, const QString& caption, const QRect& place)
-{
-    auto* b = new TXiButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->SetCaption(caption);
-    b->setGeometry(place);
-    b->SetColorScheme(TXiButton::csNeoSilver);
-    return b;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place, bool bold = false)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title, const QRect& place)
-{
-    auto* g = new QGroupBox(title, parent);
-    g->setObjectName(QLatin1String(name));
-    g->setGeometry(place);
-    return g;
 }
 
 QString slotRowText(int n, const CodeSetSlot& s)
@@ -1106,6 +1080,13 @@ void THLDFrm::ShowDeviceError(int number)
     ErrorMsg->show();
 }
 
+bool THLDFrm::ProgrammingRefused()
+{
+    if (m_programmingAllowed) return false;
+    ShowDeviceError(5);
+    return true;
+}
+
 void THLDFrm::ShowReplyError(const QString& text)
 {
     const int n = ReplyErrorNumber(text);
@@ -1236,10 +1217,7 @@ void THLDFrm::CS_CodeSetBoxChange()
 
 void THLDFrm::CS_ClearBtnClick()
 {
-    if (!m_programmingAllowed) {
-        ShowDeviceError(5);
-        return;
-    }
+    if (ProgrammingRefused()) return;
     const int n = CS_CodeSetBox->currentIndex();
     CodeSetSlot& s = m_slots[size_t(n)];
     s.setDescription(QStringLiteral("Unassigned"));
@@ -1253,10 +1231,7 @@ void THLDFrm::CS_ClearBtnClick()
 
 void THLDFrm::SetSerialNumberBtnClick()
 {
-    if (!m_programmingAllowed) {
-        ShowDeviceError(5);
-        return;
-    }
+    if (ProgrammingRefused()) return;
     const QString number = EditSerialNumber->text().trimmed().rightJustified(7, QLatin1Char('0'));
     QueueCommand(QStringLiteral("WSN:=") + number);
     SerialNumberGroupBox->hide();
@@ -1408,10 +1383,7 @@ void THLDFrm::CS_CancelBtnClick()
 
 void THLDFrm::CS_SaveBtnClick()
 {
-    if (!m_programmingAllowed) {
-        ShowDeviceError(5);
-        return;
-    }
+    if (ProgrammingRefused()) return;
     // A field still being typed in counts as left.
     CS_DescriptionExit();
     CS_DevIDExit();

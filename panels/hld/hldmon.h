@@ -190,6 +190,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // False while the unit lets itself be programmed; otherwise shows the
+    // unit's error 5 and says so.
+    bool ProgrammingRefused();
     void buildForm();
     void buildInfoPage();
     void buildOptionsGroup();
@@ -219,6 +222,9 @@ private:
     bool ParseOPT(const QString& line, bool query);
     void SlotsComplete();
     void ShowSlotRow(int slot);
+    // A slot read from a file: its row shown (and, when highlighted, the
+    // Clear and Edit buttons following it), then sent to the unit.
+    void LoadedSlotToUnit(int n, bool highlighted);
     void ShowSlotMappings();
     void ShowMonitorSelect();
     void ShowControlSelect();

@@ -7,6 +7,7 @@
 #include "panels/hld/hlddefine.h"
 #include "panels/hld/hldfiles.h"
 #include "panels/hld/hldlearn.h"
+#include "panels/hld/hldwidgets.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
 
@@ -21,35 +22,37 @@
 #include <QTabWidget>
 
 namespace {
-TXiButton* learnButton(QWidget* parent, const char* name, const QString& caption, const QRect& place)
-{
-    auto* b = new TXiButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->SetCaption(caption);
-    b->setGeometry(place);
-    b->SetColorScheme(TXiButton::csNeoSilver);
-    return b;
-}
+using hld_ui::makeXiButton;
 
 // The folder the file dialogs start in and the Save button writes to: the
 // user's own data folder.
 QString dataFolder() { return QFileInfo(DataFilePath(QStringLiteral("Protocol.ini"))).absolutePath(); }
+
+// Runs a file dialog of the Select Codesets page in the data folder.
+bool chooseDataFile(TFileDialog& dialog, QWidget* parent, const QString& title, const QString& ext, const QString& filter)
+{
+    dialog.Title = title;
+    dialog.DefaultExt = ext;
+    dialog.Filter = filter;
+    dialog.InitialDir = dataFolder();
+    return dialog.Execute(parent);
+}
 } // namespace
 
 void THLDFrm::buildLearnBox()
 {
-    CS_LoadBtn = learnButton(CS_DefBox, "CS_LoadBtn", QStringLiteral("Load"), {318, 25, 60, 26});
-    LoadCfgBtn = learnButton(CS_DefBox, "LoadCfgBtn", QStringLiteral("Load All"), {516, 25, 68, 26});
-    SaveCfgBtn = learnButton(CS_DefBox, "SaveCfgBtn", QStringLiteral("Save All"), {590, 25, 66, 26});
+    CS_LoadBtn = makeXiButton(CS_DefBox, "CS_LoadBtn", QStringLiteral("Load"), {318, 25, 60, 26});
+    LoadCfgBtn = makeXiButton(CS_DefBox, "LoadCfgBtn", QStringLiteral("Load All"), {516, 25, 68, 26});
+    SaveCfgBtn = makeXiButton(CS_DefBox, "SaveCfgBtn", QStringLiteral("Save All"), {590, 25, 66, 26});
     connect(CS_LoadBtn, &TXiButton::clicked, this, &THLDFrm::CS_LoadBtnClick);
     connect(LoadCfgBtn, &TXiButton::clicked, this, &THLDFrm::LoadCfgBtnClick);
     connect(SaveCfgBtn, &TXiButton::clicked, this, &THLDFrm::SaveCfgBtnClick);
 
-    CS_LearnCodeBtn = learnButton(CS_CSBox, "CS_LearnCodeBtn", QStringLiteral("Learn"), {356, 25, 66, 26});
-    CS_TestCodeBtn = learnButton(CS_CSBox, "CS_TestCodeBtn", QStringLiteral("Test"), {428, 25, 60, 26});
-    CS_StepCodeBtn = learnButton(CS_CSBox, "CS_StepCodeBtn", QStringLiteral("Step"), {494, 25, 60, 26});
+    CS_LearnCodeBtn = makeXiButton(CS_CSBox, "CS_LearnCodeBtn", QStringLiteral("Learn"), {356, 25, 66, 26});
+    CS_TestCodeBtn = makeXiButton(CS_CSBox, "CS_TestCodeBtn", QStringLiteral("Test"), {428, 25, 60, 26});
+    CS_StepCodeBtn = makeXiButton(CS_CSBox, "CS_StepCodeBtn", QStringLiteral("Step"), {494, 25, 60, 26});
     CS_LearnProtocolBtn =
-        learnButton(CS_CSBox, "CS_LearnProtocolBtn", QStringLiteral("Learn Protocol"), {520, 63, 134, 26});
+        makeXiButton(CS_CSBox, "CS_LearnProtocolBtn", QStringLiteral("Learn Protocol"), {520, 63, 134, 26});
     connect(CS_LearnCodeBtn, &TXiButton::clicked, this, &THLDFrm::CS_LearnCodeBtnClick);
     connect(CS_TestCodeBtn, &TXiButton::clicked, this, &THLDFrm::CS_TestCodeBtnClick);
     connect(CS_StepCodeBtn, &TXiButton::clicked, this, &THLDFrm::CS_StepCodeBtnClick);
@@ -83,9 +86,9 @@ void THLDFrm::buildLearnBox()
         e->setPalette(QApplication::palette(e));
         e->setFont(font());
     }
-    CS_LearnAcceptBtn = learnButton(CS_RCBox, "CS_LearnAcceptBtn", QStringLiteral("Accept"), {330, 56, 90, 28});
-    CS_LearnAddBtn = learnButton(CS_RCBox, "CS_LearnAddBtn", QStringLiteral("Add && Next"), {428, 56, 110, 28});
-    CS_LearnCancelBtn = learnButton(CS_RCBox, "CS_LearnCancelBtn", QStringLiteral("Cancel"), {546, 56, 86, 28});
+    CS_LearnAcceptBtn = makeXiButton(CS_RCBox, "CS_LearnAcceptBtn", QStringLiteral("Accept"), {330, 56, 90, 28});
+    CS_LearnAddBtn = makeXiButton(CS_RCBox, "CS_LearnAddBtn", QStringLiteral("Add && Next"), {428, 56, 110, 28});
+    CS_LearnCancelBtn = makeXiButton(CS_RCBox, "CS_LearnCancelBtn", QStringLiteral("Cancel"), {546, 56, 86, 28});
     connect(CS_LearnAcceptBtn, &TXiButton::clicked, this, &THLDFrm::CS_LearnAcceptBtnClick);
     connect(CS_LearnAddBtn, &TXiButton::clicked, this, &THLDFrm::CS_LearnAddBtnClick);
     connect(CS_LearnCancelBtn, &TXiButton::clicked, this, &THLDFrm::CS_LearnCancelBtnClick);
@@ -217,10 +220,7 @@ void THLDFrm::ShowCodeSelectForEditing()
 
 void THLDFrm::CS_LearnCodeBtnClick()
 {
-    if (!m_programmingAllowed) {
-        ShowDeviceError(5);
-        return;
-    }
+    if (ProgrammingRefused()) return;
     ShowCodeSelectForLearning();
     CS_LearnAcceptBtn->setEnabled(false);
     CS_LearnAddBtn->setEnabled(false);
@@ -284,10 +284,7 @@ void THLDFrm::CS_StepCodeBtnClick()
 
 void THLDFrm::CS_LearnProtocolBtnClick()
 {
-    if (!m_programmingAllowed) {
-        ShowDeviceError(5);
-        return;
-    }
+    if (ProgrammingRefused()) return;
     HldProtocolPage* pe = ProtocolPage;
     pe->PE_ProtocolSel->setCurrentIndex(0);
     pe->PE_EditName->setText(QStringLiteral("Learn Protocol"));
@@ -359,43 +356,40 @@ void THLDFrm::PE_CancelBtnClick()
 
 void THLDFrm::CS_LoadBtnClick()
 {
-    if (!m_programmingAllowed) {
-        ShowDeviceError(5);
-        return;
-    }
+    if (ProgrammingRefused()) return;
     TOpenDialog dialog;
-    dialog.Title = QStringLiteral("Load New CodeSet");
-    dialog.DefaultExt = QStringLiteral("irc");
-    dialog.Filter = QStringLiteral("Codeset Files|*.irc|All Files|*.*");
-    dialog.InitialDir = dataFolder();
-    if (!dialog.Execute(this)) return;
+    if (!chooseDataFile(dialog, this, QStringLiteral("Load New CodeSet"), QStringLiteral("irc"),
+                        QStringLiteral("Codeset Files|*.irc|All Files|*.*")))
+        return;
     const int n = std::max(0, CS_CodeSetBox->currentIndex());
     QString error;
     if (!ReadCodeSetFile(dialog.FileName, m_slots[size_t(n)], m_protocols, &error)) {
         MessageDlg(error, mtError, mbOK, this);
         return;
     }
-    ShowSlotRow(n);
-    CS_ClearBtn->setEnabled(m_slots[size_t(n)].defined());
-    CS_EditBtn->setEnabled(m_slots[size_t(n)].defined());
-    SendCodeSetHeader(n);
-    SendCodeSetCodes(n);
+    LoadedSlotToUnit(n, true);
     ClearCodeSetEditFlags();
     ShowSlotDetails();
 }
 
+void THLDFrm::LoadedSlotToUnit(int n, bool highlighted)
+{
+    ShowSlotRow(n);
+    if (highlighted) {
+        CS_ClearBtn->setEnabled(m_slots[size_t(n)].defined());
+        CS_EditBtn->setEnabled(m_slots[size_t(n)].defined());
+    }
+    SendCodeSetHeader(n);
+    SendCodeSetCodes(n);
+}
+
 void THLDFrm::LoadCfgBtnClick()
 {
-    if (!m_programmingAllowed) {
-        ShowDeviceError(5);
-        return;
-    }
+    if (ProgrammingRefused()) return;
     TOpenDialog dialog;
-    dialog.Title = QStringLiteral("Load Complete Setup");
-    dialog.DefaultExt = QStringLiteral("cfg");
-    dialog.Filter = QStringLiteral("Config Files|*.cfg|All Files|*.*");
-    dialog.InitialDir = dataFolder();
-    if (!dialog.Execute(this)) return;
+    if (!chooseDataFile(dialog, this, QStringLiteral("Load Complete Setup"), QStringLiteral("cfg"),
+                        QStringLiteral("Config Files|*.cfg|All Files|*.*")))
+        return;
     SetupGlobals g;
     QString error;
     if (!ReadSetupFile(dialog.FileName, m_slots, g, m_unit.OneTvModel, m_protocols, &error)) {
@@ -422,15 +416,7 @@ void THLDFrm::LoadCfgBtnClick()
     MuteButton->SetColorScheme(m_unit.Muted ? TXiButton::csNeoRose : TXiButton::csNeoSilver);
     SendMonitorSelect();
     const int highlighted = CS_CodeSetBox->currentIndex();
-    for (int n = 0; n < 10; ++n) {
-        ShowSlotRow(n);
-        if (n == highlighted) {
-            CS_ClearBtn->setEnabled(m_slots[size_t(n)].defined());
-            CS_EditBtn->setEnabled(m_slots[size_t(n)].defined());
-        }
-        SendCodeSetHeader(n);
-        SendCodeSetCodes(n);
-    }
+    for (int n = 0; n < 10; ++n) LoadedSlotToUnit(n, n == highlighted);
     ClearCodeSetEditFlags();
     ShowSlotDetails();
 }
@@ -438,11 +424,9 @@ void THLDFrm::LoadCfgBtnClick()
 void THLDFrm::SaveCfgBtnClick()
 {
     TSaveDialog dialog;
-    dialog.Title = QStringLiteral("Save Complete Setup");
-    dialog.DefaultExt = QStringLiteral("cfg");
-    dialog.Filter = QStringLiteral("Config Files|*.cfg|All Files|*.*");
-    dialog.InitialDir = dataFolder();
-    if (!dialog.Execute(this)) return;
+    if (!chooseDataFile(dialog, this, QStringLiteral("Save Complete Setup"), QStringLiteral("cfg"),
+                        QStringLiteral("Config Files|*.cfg|All Files|*.*")))
+        return;
     if (!WriteSetupFile(dialog.FileName, m_slots, m_unit))
         MessageDlg(QStringLiteral("The setup could not be written to %1").arg(dialog.FileName), mtError, mbOK, this);
 }

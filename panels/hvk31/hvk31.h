@@ -194,6 +194,9 @@ private:
     void releaseDirectHold();
     bool catchDirectAnswer(const QString& line);
     bool sendDirect(const QString& line);
+    // One line of Upload Changes, logged; false when it is not in its wire
+    // form (refused) or could not be sent: the upload stops there.
+    bool uploadLine(const QString& line, bool wireForm);
 
     EngineClock* m_clock;
     std::unique_ptr<EngineTimer> m_displayTimer, m_dialTimer, m_scrollTimer, m_phoneBookTimer;

@@ -111,37 +111,31 @@ void THVK31Frm::Refresh1Click()
     ShowParameters();
 }
 
+bool THVK31Frm::uploadLine(const QString& line, bool wireForm)
+{
+    if (!wireForm) {
+        engine()->LogDebug(QStringLiteral("Tx Refused: ") + shownControls(line), DeviceEngine::LogSent);
+        return false;
+    }
+    engine()->LogDebug(QStringLiteral("Tx: ") + line, DeviceEngine::LogSent);
+    if (sendDirect(line)) return true;
+    engine()->LogDebug(QStringLiteral("Tx Fail"), DeviceEngine::LogSent);
+    return false;
+}
+
 void THVK31Frm::UploadChanges1Click()
 {
     for (int n = kFirstParam; n <= kLastParam; ++n) {
         ParamRecord& p = m_params[n];
         if (!p.changed() && !(n == 1 && m_forceParam1)) continue;
         m_forceParam1 = false;
-        const QString line = WriteParamLine(n, p.EditedValue);
         // Only four hex digits go out as a value.
-        if (!IsWireValue(p.EditedValue)) {
-            engine()->LogDebug(QStringLiteral("Tx Refused: ") + shownControls(line), DeviceEngine::LogSent);
-            break;
-        }
-        engine()->LogDebug(QStringLiteral("Tx: ") + line, DeviceEngine::LogSent);
-        if (!sendDirect(line)) {
-            engine()->LogDebug(QStringLiteral("Tx Fail"), DeviceEngine::LogSent);
-            break;
-        }
+        if (!uploadLine(WriteParamLine(n, p.EditedValue), IsWireValue(p.EditedValue))) break;
         p.DeviceValue = p.EditedValue;
     }
     for (int n = 1; n <= kUserSets; ++n) {
         if (m_editedSetNames[n] == m_deviceSetNames[n]) continue;
-        const QString line = WriteSetNameLine(n, m_editedSetNames[n]);
-        if (!IsWireSetName(m_editedSetNames[n])) {
-            engine()->LogDebug(QStringLiteral("Tx Refused: ") + shownControls(line), DeviceEngine::LogSent);
-            break;
-        }
-        engine()->LogDebug(QStringLiteral("Tx: ") + line, DeviceEngine::LogSent);
-        if (!sendDirect(line)) {
-            engine()->LogDebug(QStringLiteral("Tx Fail"), DeviceEngine::LogSent);
-            break;
-        }
+        if (!uploadLine(WriteSetNameLine(n, m_editedSetNames[n]), IsWireSetName(m_editedSetNames[n]))) break;
         m_deviceSetNames[n] = m_editedSetNames[n];
     }
     QueueSerialNumberChange();

@@ -8,6 +8,7 @@
 #include "panels/lx210/channellabels.h"
 #include "panels/network/settingsfile.h"
 #include "framework/messagedialog/messagefrm.h"
+#include "panels/network/netform.h"
 #include "panels/network/networkwords.h"
 #include "panels/serial2/common/lxfamily.h"
 
@@ -22,61 +23,9 @@
 
 namespace {
 const QString kPcmQuery = QStringLiteral("PMR:3,2,26,23,6,B,C,D,1C,1D");
-
-QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 120)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 18);
-    return l;
-}
-
-QLabel* value(QWidget* parent, const QString& name, const QString& text, int x, int y, int w = 120)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(x, y, w, 18);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(pal);
-    return l;
-}
-
-QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, int x, int y, int w, int tag = -1)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    c->setGeometry(x, y, w, 20);
-    if (tag >= 0) c->setProperty("Tag", tag);
-    return c;
-}
-
-TdxfCheckBox* check(QWidget* parent, const QString& name, int x, int y, int tag = -1)
-{
-    auto* b = new TdxfCheckBox(parent);
-    b->setObjectName(name);
-    b->SetColor(SkinArt::BodyColor());
-    b->move(x, y + 1);
-    if (tag >= 0) b->setProperty("Tag", tag);
-    return b;
-}
-
-QGroupBox* group(QWidget* parent, const QString& title, const QString& name, const QRect& place)
-{
-    auto* g = new QGroupBox(title, parent);
-    g->setObjectName(name);
-    g->setGeometry(place);
-    return g;
-}
-
-QStringList numbered(const QString& prefix, int from, int to)
-{
-    QStringList out;
-    for (int i = from; i <= to; ++i) out << prefix + QString::number(i);
-    return out;
-}
 } // namespace
+
+using namespace NetForm;
 
 TNetworkPanel::NetSetup TLX210Frm::Lx210Setup(EngineClock* clock)
 {
@@ -111,32 +60,18 @@ TLX210Frm::TLX210Frm(QWidget* owner, bool factory, EngineClock* clock)
     setFixedSize(800, 600);
     PlaceTitleParts(520, 560, 672, 748);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setGeometry(8, 40, 784, 510);
     SystemTabSheet = new QWidget;
     EmbedTabSheet = new QWidget;
     DecoderTabSheet = new QWidget;
     ExternalAudioTabSheet = new QWidget;
     LevelControlTabSheet = new QWidget;
     RemotesTabSheet = new QWidget;
-    const struct {
-        QWidget* page;
-        const char* name;
-        const char* title;
-    } pages[] = {{SystemTabSheet, "SystemTabSheet", "System"},
-                 {EmbedTabSheet, "EmbedTabSheet", "Embed Control"},
-                 {DecoderTabSheet, "DecoderTabSheet", "Decoder"},
-                 {ExternalAudioTabSheet, "ExternalAudioTabSheet", "External Audio Outputs"},
-                 {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
-                 {RemotesTabSheet, "RemotesTabSheet", "Remotes"}};
-    for (const auto& p : pages) {
-        p.page->setObjectName(QLatin1String(p.name));
-        PaintAsBody(p.page);
-        PageControl->addTab(p.page, QLatin1String(p.title));
-    }
-    LxFamily::StylePageTabs(PageControl, font());
-    GuardPageChanges(PageControl);
+    PageControl = BuildPageControl(this, {{SystemTabSheet, "SystemTabSheet", "System"},
+                                          {EmbedTabSheet, "EmbedTabSheet", "Embed Control"},
+                                          {DecoderTabSheet, "DecoderTabSheet", "Decoder"},
+                                          {ExternalAudioTabSheet, "ExternalAudioTabSheet", "External Audio Outputs"},
+                                          {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                                          {RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
 
     buildSystemPage();
     buildEmbedPage();
@@ -145,23 +80,7 @@ TLX210Frm::TLX210Frm(QWidget* owner, bool factory, EngineClock* clock)
     buildLevelPage();
     buildRemotesPage();
 
-    // Bottom bar.
-    const struct {
-        const char* caption;
-        QLabel* value;
-        int x, w;
-    } bar[] = {{"Product", lblProduct, 10, 70},  {"TCP/IP", LabelIPAddr, 132, 110}, {"Serial No.", lblSerial, 300, 70},
-               {"Firmware", lblFirmware, 430, 150}, {"Status", lblStatusDesc, 630, 110}};
-    for (const auto& b : bar) {
-        QLabel* c = caption(this, QLatin1String(b.caption), b.x, 560, 60);
-        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        c->setGeometry(b.x - 6, 560, b.caption[0] == 'S' && b.caption[1] == 'e' ? 64 : 54, 18);
-        b.value->setParent(this);
-        b.value->setGeometry(b.x + (b.caption[0] == 'S' && b.caption[1] == 'e' ? 62 : 52), 560, b.w, 18);
-        b.value->show();
-    }
-    findChild<QLabel*>(QStringLiteral("LabelIPAddr"))->setObjectName(QStringLiteral("LabelIPAddr"));
-    CurrentStateLabel->setGeometry(10, 580, 600, 16);
+    PlaceStandardBottomBar(this);
 
     RemOpForceLabel->setVisible(factory);
     for (TdxfCheckBox* b : RemOpForceCheckBox) b->setVisible(factory);
@@ -201,12 +120,7 @@ TLX210Frm::~TLX210Frm() = default;
 void TLX210Frm::buildSystemPage()
 {
     QWidget* pg = SystemTabSheet;
-    auto* info = group(pg, QStringLiteral("Device Information"), QStringLiteral("DeviceInfoGroupBox"), QRect(8, 6, 370, 150));
-    ConnectBtn->setParent(info);
-    ConnectBtn->setGeometry(10, 22, 110, 22);
-    PlaceUploadParts(info, 130, 22, 230);
-    PlaceNetworkGroup(pg, QRect(8, 164, 370, 196));
-    LxFamily::StylePageTabs(NetworkPageControl, font());
+    PlaceDeviceGroups(pg, QStringLiteral("DeviceInfoGroupBox"));
 
     SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 184));
     caption(SDIStatusGroupBox, QStringLiteral("Video Input"), 10, 20)->setFont(SkinFont(11, true));
@@ -281,20 +195,13 @@ void TLX210Frm::buildDecoderPage()
     QWidget* pg = DecoderTabSheet;
     caption(pg, QStringLiteral("Bitstream Format:"), 8, 6, 110);
     BitstreamLabel2 = value(pg, QStringLiteral("BitstreamLabel2"), QStringLiteral("N/A"), 120, 6, 300);
-    DecoderPageControl = new QTabWidget(pg);
-    DecoderPageControl->setObjectName(QStringLiteral("DecoderPageControl"));
-    DecoderPageControl->setGeometry(4, 28, 770, 446);
     DecoderControlTabSheet = new QWidget;
-    DecoderControlTabSheet->setObjectName(QStringLiteral("DecoderControlTabSheet"));
     DecoderPCMMetadataTabSheet = new QWidget;
-    DecoderPCMMetadataTabSheet->setObjectName(QStringLiteral("DecoderPCMMetadataTabSheet"));
     DecoderMetadataStatusTabSheet = new QWidget;
-    DecoderMetadataStatusTabSheet->setObjectName(QStringLiteral("DecoderMetadataStatusTabSheet"));
-    DecoderPageControl->addTab(DecoderControlTabSheet, QStringLiteral("Control"));
-    DecoderPageControl->addTab(DecoderPCMMetadataTabSheet, QStringLiteral("PCM Metadata"));
-    DecoderPageControl->addTab(DecoderMetadataStatusTabSheet, QStringLiteral("Metadata Status"));
-    for (QWidget* p : {DecoderControlTabSheet, DecoderPCMMetadataTabSheet, DecoderMetadataStatusTabSheet}) PaintAsBody(p);
-    LxFamily::StylePageTabs(DecoderPageControl, font());
+    DecoderPageControl = BuildInnerPages(pg, QStringLiteral("DecoderPageControl"), QRect(4, 28, 770, 446), font(),
+        {{DecoderControlTabSheet, "DecoderControlTabSheet", "Control"},
+         {DecoderPCMMetadataTabSheet, "DecoderPCMMetadataTabSheet", "PCM Metadata"},
+         {DecoderMetadataStatusTabSheet, "DecoderMetadataStatusTabSheet", "Metadata Status"}});
     m_writeParts << DecoderControlTabSheet << DecoderPCMMetadataTabSheet;
 
     // Control.
@@ -434,77 +341,9 @@ void TLX210Frm::buildDecoderPage()
 
     // Metadata Status: display only.
     QWidget* ms = DecoderMetadataStatusTabSheet;
-    auto* com = group(ms, QStringLiteral("Dolby E Common Metadata"), QStringLiteral("DolbyEComMetaGroupBox"), QRect(6, 6, 300, 134));
-    const struct {
-        const char* caption;
-        const char* name;
-    } comRows[] = {{"Program Config:", "lblprogcfg"}, {"Frame Rate:", "lblframerate"}, {"Bit Depth:", "lblbitdepth"},
-                   {"Program Description:", "lblDesc"}};
-    y = 20;
-    for (const auto& r : comRows) {
-        caption(com, QLatin1String(r.caption), 10, y, 130);
-        value(com, QLatin1String(r.name), QStringLiteral("N/A"), 144, y, 150);
-        y += 22;
-    }
-    caption(com, QStringLiteral("Program Select:"), 10, y, 130);
-    MetaPgmSelComboBox = combo(com, QStringLiteral("MetaPgmSelComboBox"), numbered(QString(), 1, 8), 144, y - 2, 60);
-    auto* ac3 = group(ms, QStringLiteral("AC-3 Metadata"), QStringLiteral("AC3MetaGroupPanel"), QRect(312, 6, 446, 400));
-    const struct {
-        const char* caption;
-        const char* name;
-        bool ownCaption;
-    } ac3Rows[] = {{"Datarate:", "lblfscod", true},          {"Dialogue Normalization:", "lbldnorm", false},
-                   {"Channel Mode:", "lblcmod", false},      {"LFE Channel:", "lbllfeon", false},
-                   {"Center Downmix Level:", "lblcmix", true}, {"Surround Downmix Level:", "lblsmix", true},
-                   {"Bitstream Mode:", "lblbsmod", false},   {"Dolby Surround Mode:", "lbldsurmod", false},
-                   {"RF Mode Profile:", "lblcompr1", false}, {"Line Mode Profile:", "lbldynrng1", false}};
-    y = 20;
-    for (const auto& r : ac3Rows) {
-        QLabel* l = caption(ac3, QLatin1String(r.caption), 10, y, 170);
-        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(ac3, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 180);
-        y += 20;
-    }
-    auto* xb = group(ac3, QStringLiteral("Extended Bitstream Information"), QStringLiteral("XBSIGroupBox"), QRect(6, y + 4, 434, 152));
-    const struct {
-        const char* caption;
-        const char* name;
-    } xRows[] = {{"Preferred Downmix:", "lbldmixmod"},
-                 {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
-                 {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
-                 {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
-                 {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
-                 {"Dolby Surround EX Mode:", "lbldsurexmod"}};
-    int xy = 20;
-    for (const auto& r : xRows) {
-        caption(xb, QLatin1String(r.caption), 10, xy, 190)->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(xb, QLatin1String(r.name), QStringLiteral("N/A"), 204, xy, 160);
-        xy += 21;
-    }
-    auto* apiStatus = group(ms, QStringLiteral("Audio Production Information"), QStringLiteral("APIGroupBox"), QRect(6, 146, 300, 70));
-    caption(apiStatus, QStringLiteral("Mixing Level:"), 10, 20, 120)->setObjectName(QStringLiteral("lblmixlevel_caption"));
-    value(apiStatus, QStringLiteral("lblmixlevel"), QStringLiteral("N/A"), 144, 20, 140);
-    caption(apiStatus, QStringLiteral("Room Type:"), 10, 42, 120)->setObjectName(QStringLiteral("lblroomtype_caption"));
-    value(apiStatus, QStringLiteral("lblroomtype"), QStringLiteral("N/A"), 144, 42, 140);
-    auto* dePanel = group(ms, QString(), QStringLiteral("MetaDEPanel"), QRect(6, 222, 300, 124));
-    const struct {
-        const char* caption;
-        const char* name;
-        bool ownCaption;
-    } deRows[] = {{"DC Filter:", "lblhpfon", false},
-                  {"Lowpass Filter:", "lblbwlpfon", false},
-                  {"LFE Filter:", "lbllfelpfon", true},
-                  {"Surround Phase Shift:", "lblsur90on", true},
-                  {"Surround 3dB Attenuation:", "lblsuratton", true}};
+    MetaPgmSelComboBox = BuildMetaStatusPage(ms, {QStringLiteral("MetaPgmSelComboBox"), kDecoderAc3StatusRows, 180, 160, 140});
     PrintBtn = MakeButton(ms, "PrintBtn", QStringLiteral("Print"), QRect(6, 352, 110, 22));
     connect(static_cast<TzcFancyButton*>(PrintBtn), &TzcFancyButton::clicked, this, &TLX210Frm::PrintBtnClick);
-    y = 8;
-    for (const auto& r : deRows) {
-        QLabel* l = caption(dePanel, QLatin1String(r.caption), 10, y, 170);
-        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(dePanel, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 110);
-        y += 22;
-    }
 }
 
 void TLX210Frm::buildExternalPage()

@@ -57,7 +57,6 @@ public:
     void EmbedTabControlChange();
     // Selects index in list (none for -1 or beyond the items) unless the
     // list is dropped down or a write is pending; nothing is sent.
-    void SetComboSilently(QComboBox* list, int index);
 
     // Gains: index 0..25; the linked group follows when its link box is ticked.
     void SetChannelGain(int index, int value, bool send);

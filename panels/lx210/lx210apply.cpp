@@ -41,12 +41,6 @@ void TLX210Frm::logRejected(const QString& line)
     LogDebug(QStringLiteral("Reply not understood: ") + line, DeviceEngine::LogEvent);
 }
 
-void TLX210Frm::SetComboSilently(QComboBox* list, int index)
-{
-    if (!list || list->view()->isVisible() || PendingWrites() != 0) return;
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-}
-
 QString TLX210Frm::GainText(int value)
 {
     return QString::number(float(value * 0.5f - 24.f), 'f', 1);

@@ -10,13 +10,16 @@
 #include "link/replyfields.h"
 #include "panels/network/commandbuilder.h"
 #include "panels/network/networkwords.h"
+#include "panels/serial2/common/lxfamily.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -334,6 +337,19 @@ void TNetworkPanel::PlaceFactoryGroup(QWidget* parent, const QRect& place)
     FactoryGroupBox->setVisible(shown);
 }
 
+QGroupBox* TNetworkPanel::PlaceDeviceGroups(QWidget* page, const QString& infoName)
+{
+    auto* info = new QGroupBox(QStringLiteral("Device Information"), page);
+    info->setObjectName(infoName);
+    info->setGeometry(8, 6, 370, 150);
+    ConnectBtn->setParent(info);
+    ConnectBtn->setGeometry(10, 22, 110, 22);
+    PlaceUploadParts(info, 130, 22, 230);
+    PlaceNetworkGroup(page, QRect(8, 164, 370, 196));
+    LxFamily::StylePageTabs(NetworkPageControl, font());
+    return info;
+}
+
 void TNetworkPanel::PlaceUploadParts(QWidget* parent, int x, int y, int width)
 {
     UpdateFileButton->setParent(parent);
@@ -538,6 +554,18 @@ void TNetworkPanel::SetCheckSilently(TdxfCheckBox* box, bool checked)
     m_suppressWrites = false;
 }
 
+void TNetworkPanel::SetComboSilently(QComboBox* list, int index)
+{
+    if (!list || list->view()->isVisible() || PendingWrites() > 0) return;
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+Verdict TNetworkPanel::refuse(const QString& line, const QString& why)
+{
+    LogDebug(QStringLiteral("Reply not taken (%1): %2").arg(why, line), DeviceEngine::LogEvent);
+    return Verdict::Reject;
+}
+
 void TNetworkPanel::SetWriteAccess(bool on)
 {
     m_writeAccess = on;
@@ -711,8 +739,10 @@ void TNetworkPanel::MenuItemFactoryResetClick()
                              QStringLiteral("This will reset all values back to their default settings.\r"
                                             "Are you sure you want to continue?"),
                              52)
-        == 1)
+        == 1) {
         engine()->QueueCommand(QStringLiteral("PFR:"));
+        FactoryResetQueued();
+    }
 }
 
 // ---- network settings
@@ -753,7 +783,10 @@ Verdict TNetworkPanel::NetReply(const QString& line)
 {
     ReplyFields f(line);
     const QString word = f.TakePrefix();
-    if (word == QLatin1String("ACK")) return Verdict::Accept;
+    if (word == QLatin1String("ACK")) {
+        NetSaveAcknowledged();
+        return Verdict::Accept;
+    }
     if (word != QLatin1String("NET")) return Verdict::Reject;
     const int selector = f.TakeHexField(QLatin1Char(','));
     const QString rows[3] = {f.TakeField(QLatin1Char(',')), f.TakeField(QLatin1Char(',')), f.TakeField(QLatin1Char(','))};

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QGroupBox;
 class QTabWidget;
 class TdxfCheckBox;
@@ -112,6 +113,9 @@ public:
     void GuardPageChanges(QTabWidget* pages);
     // Sets a check box from a reply: no write goes out.
     void SetCheckSilently(TdxfCheckBox* box, bool checked);
+    // Sets a list from a reply, not while it is dropped down or counted
+    // writes wait; an index outside the list leaves it without a choice.
+    void SetComboSilently(QComboBox* list, int index);
     bool suppressWrites() const { return m_suppressWrites; }
 
     // Parts, named as their objectNames.
@@ -171,6 +175,8 @@ protected:
     virtual void FirmwareKnown() {}
     // The unit's boot loader answered.
     virtual void BootLoaderFound() {}
+    // The user confirmed a factory reset and "PFR:" was queued.
+    virtual void FactoryResetQueued() {}
     // The fields of the unit's last "VER:" reply, as sent (the version or
     // "BOOT", then the rest).
     const QStringList& versionFields() const { return m_versionFields; }
@@ -187,6 +193,12 @@ protected:
     // The unit acknowledged a DHCP change ("ACK" to "NOP:0,n"): true goes on
     // as usual ("NET:1" queued, settled); false leaves the head unsettled.
     virtual bool NetworkChangeAcknowledged() { return true; }
+    // The unit acknowledged a "NET:" head (a saved static address); the
+    // head is settled whatever this does.
+    virtual void NetSaveAcknowledged() {}
+    // Logs a reply line the panel did not take, and why; the head stays
+    // queued.
+    Verdict refuse(const QString& line, const QString& why);
     // The reply row of "DWN" heads; the shell's network upload by default.
     virtual Verdict DwnReply(const QString& line);
     // Asked before a static address is saved; false saves nothing.
@@ -205,6 +217,10 @@ protected:
     void PlaceFactoryGroup(QWidget* parent, const QRect& place);
     // The upload display (UpdateFileButton, file labels, gauge) in a group.
     void PlaceUploadParts(QWidget* parent, int x, int y, int width);
+    // The Dolby units' System page groups: "Device Information" (named
+    // infoName) at (8, 6, 370, 150) with the Connect button and the upload
+    // display, the network settings under it at (8, 164, 370, 196).
+    QGroupBox* PlaceDeviceGroups(QWidget* page, const QString& infoName);
     void ResetDeviceInfo() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -6,6 +6,24 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+namespace {
+
+// The accept and cancel buttons as "OK" and "Cancel", for tests to find.
+void nameButtons(QFileDialog& dialog)
+{
+    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+        for (QAbstractButton* b : box->buttons()) {
+            const auto role = box->buttonRole(b);
+            if (role == QDialogButtonBox::AcceptRole)
+                b->setObjectName(QStringLiteral("OK"));
+            else if (role == QDialogButtonBox::RejectRole)
+                b->setObjectName(QStringLiteral("Cancel"));
+        }
+    }
+}
+
+} // namespace
+
 QStringList TFileDialog::QtNameFilters(const QString& filter)
 {
     QStringList result;
@@ -65,15 +83,7 @@ bool TFileDialog::Execute(QWidget* parent)
         dialog.selectFile(proposed.fileName());
     }
 
-    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
-        for (QAbstractButton* b : box->buttons()) {
-            const auto role = box->buttonRole(b);
-            if (role == QDialogButtonBox::AcceptRole)
-                b->setObjectName(QStringLiteral("OK"));
-            else if (role == QDialogButtonBox::RejectRole)
-                b->setObjectName(QStringLiteral("Cancel"));
-        }
-    }
+    nameButtons(dialog);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -99,15 +109,7 @@ bool TFolderDialog::Execute(QWidget* parent)
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setWindowTitle(Title);
     dialog.setDirectory(!Folder.isEmpty() && QFileInfo(Folder).isDir() ? Folder : QDir::currentPath());
-    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
-        for (QAbstractButton* b : box->buttons()) {
-            const auto role = box->buttonRole(b);
-            if (role == QDialogButtonBox::AcceptRole)
-                b->setObjectName(QStringLiteral("OK"));
-            else if (role == QDialogButtonBox::RejectRole)
-                b->setObjectName(QStringLiteral("Cancel"));
-        }
-    }
+    nameButtons(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();

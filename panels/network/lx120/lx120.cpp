@@ -20,6 +20,7 @@
 #include <cmath>
 
 using namespace AesParts;
+using namespace NetForm;
 
 namespace {
 const QChar kComma = QLatin1Char(',');
@@ -61,30 +62,16 @@ TLX120Frm::TLX120Frm(QWidget* owner, bool factory, EngineClock* clock)
     setFixedSize(800, 600);
     PlaceTitleParts(520, 560, 672, 748);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setGeometry(8, 40, 784, 510);
     SystemTabSheet = new QWidget;
     DecoderTabSheet = new QWidget;
     ExternalAudioTabSheet = new QWidget;
     LevelControlTabSheet = new QWidget;
     RemotesTabSheet = new QWidget;
-    const struct {
-        QWidget* page;
-        const char* name;
-        const char* title;
-    } pages[] = {{SystemTabSheet, "SystemTabSheet", "System"},
-                 {DecoderTabSheet, "DecoderTabSheet", "Decoder"},
-                 {ExternalAudioTabSheet, "ExternalAudioTabSheet", "Audio I/O"},
-                 {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
-                 {RemotesTabSheet, "RemotesTabSheet", "Remotes"}};
-    for (const auto& p : pages) {
-        p.page->setObjectName(QLatin1String(p.name));
-        PaintAsBody(p.page);
-        PageControl->addTab(p.page, QLatin1String(p.title));
-    }
-    LxFamily::StylePageTabs(PageControl, font());
-    GuardPageChanges(PageControl);
+    PageControl = BuildPageControl(this, {{SystemTabSheet, "SystemTabSheet", "System"},
+                                          {DecoderTabSheet, "DecoderTabSheet", "Decoder"},
+                                          {ExternalAudioTabSheet, "ExternalAudioTabSheet", "Audio I/O"},
+                                          {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                                          {RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
 
     buildSystemPage();
     buildDecoderPage();
@@ -95,21 +82,7 @@ TLX120Frm::TLX120Frm(QWidget* owner, bool factory, EngineClock* clock)
                             QStringLiteral("Decoding Dolby D"), QStringLiteral("Decoding PCM")});
     m_writeParts << RemotesTabSheet;
 
-    const struct {
-        const char* caption;
-        QLabel* value;
-        int x, w;
-    } bar[] = {{"Product", lblProduct, 10, 70},  {"TCP/IP", LabelIPAddr, 132, 110}, {"Serial No.", lblSerial, 300, 70},
-               {"Firmware", lblFirmware, 430, 150}, {"Status", lblStatusDesc, 630, 110}};
-    for (const auto& b : bar) {
-        const bool wide = QLatin1String(b.caption) == QLatin1String("Serial No.");
-        QLabel* c = caption(this, QLatin1String(b.caption), b.x - 6, 560, wide ? 64 : 54);
-        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        b.value->setParent(this);
-        b.value->setGeometry(b.x + (wide ? 62 : 52), 560, b.w, 18);
-        b.value->show();
-    }
-    CurrentStateLabel->setGeometry(10, 580, 600, 16);
+    PlaceStandardBottomBar(this);
 
     Remotes.forceLabel->setVisible(factory);
     for (TdxfCheckBox* b : Remotes.force) b->setVisible(factory);
@@ -144,12 +117,7 @@ QComboBox* TLX120Frm::list(const QString& name) const { return findChild<QComboB
 void TLX120Frm::buildSystemPage()
 {
     QWidget* pg = SystemTabSheet;
-    auto* info = group(pg, QStringLiteral("Device Information"), QStringLiteral("GroupBox5"), QRect(8, 6, 370, 150));
-    ConnectBtn->setParent(info);
-    ConnectBtn->setGeometry(10, 22, 110, 22);
-    PlaceUploadParts(info, 130, 22, 230);
-    PlaceNetworkGroup(pg, QRect(8, 164, 370, 196));
-    LxFamily::StylePageTabs(NetworkPageControl, font());
+    PlaceDeviceGroups(pg, QStringLiteral("GroupBox5"));
 
     SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 200));
     QGroupBox* s = SDIStatusGroupBox;
@@ -187,20 +155,13 @@ void TLX120Frm::buildDecoderPage()
     QWidget* pg = DecoderTabSheet;
     caption(pg, QStringLiteral("Bitstream Format:"), 8, 6, 110);
     BitstreamLabel2 = value(pg, QStringLiteral("BitstreamLabel2"), QStringLiteral("N/A"), 120, 6, 300);
-    DecoderPageControl = new QTabWidget(pg);
-    DecoderPageControl->setObjectName(QStringLiteral("DecoderPageControl"));
-    DecoderPageControl->setGeometry(4, 28, 770, 446);
     DecoderControlTabSheet = new QWidget;
-    DecoderControlTabSheet->setObjectName(QStringLiteral("DecoderControlTabSheet"));
     DecoderPCMMetadataTabSheet = new QWidget;
-    DecoderPCMMetadataTabSheet->setObjectName(QStringLiteral("DecoderPCMMetadataTabSheet"));
     DecoderMetadataStatusTabSheet = new QWidget;
-    DecoderMetadataStatusTabSheet->setObjectName(QStringLiteral("DecoderMetadataStatusTabSheet"));
-    DecoderPageControl->addTab(DecoderControlTabSheet, QStringLiteral("Control"));
-    DecoderPageControl->addTab(DecoderPCMMetadataTabSheet, QStringLiteral("PCM Metadata"));
-    DecoderPageControl->addTab(DecoderMetadataStatusTabSheet, QStringLiteral("Metadata Status"));
-    for (QWidget* p : {DecoderControlTabSheet, DecoderPCMMetadataTabSheet, DecoderMetadataStatusTabSheet}) PaintAsBody(p);
-    LxFamily::StylePageTabs(DecoderPageControl, font());
+    DecoderPageControl = BuildInnerPages(pg, QStringLiteral("DecoderPageControl"), QRect(4, 28, 770, 446), font(),
+        {{DecoderControlTabSheet, "DecoderControlTabSheet", "Control"},
+         {DecoderPCMMetadataTabSheet, "DecoderPCMMetadataTabSheet", "PCM Metadata"},
+         {DecoderMetadataStatusTabSheet, "DecoderMetadataStatusTabSheet", "Metadata Status"}});
     m_writeParts << DecoderControlTabSheet << DecoderPCMMetadataTabSheet;
 
     QWidget* c = DecoderControlTabSheet;
@@ -356,75 +317,7 @@ void TLX120Frm::buildPcmPage(QWidget* pm)
 
 void TLX120Frm::buildStatusPage(QWidget* ms)
 {
-    auto* com = group(ms, QStringLiteral("Dolby E Common Metadata"), QStringLiteral("DolbyEComMetaGroupBox"), QRect(6, 6, 300, 134));
-    const struct {
-        const char* caption;
-        const char* name;
-    } comRows[] = {{"Program Config:", "lblprogcfg"}, {"Frame Rate:", "lblframerate"}, {"Bit Depth:", "lblbitdepth"},
-                   {"Program Description:", "lblDesc"}};
-    int y = 20;
-    for (const auto& r : comRows) {
-        caption(com, QLatin1String(r.caption), 10, y, 130);
-        value(com, QLatin1String(r.name), QStringLiteral("N/A"), 144, y, 150);
-        y += 22;
-    }
-    caption(com, QStringLiteral("Program Select:"), 10, y, 130);
-    MetaPgmSelComboBox = combo(com, QStringLiteral("MetaPgmSelComboBox"), numbered(QString(), 1, 8), 144, y - 2, 60);
-    auto* ac3 = group(ms, QStringLiteral("AC-3 Metadata"), QStringLiteral("AC3MetaGroupPanel"), QRect(312, 6, 446, 400));
-    const struct {
-        const char* caption;
-        const char* name;
-        bool ownCaption;
-    } ac3Rows[] = {{"Datarate:", "lblfscod", true},            {"Dialogue Normalization:", "lbldnorm", false},
-                   {"Channel Mode:", "lblcmod", false},        {"LFE Channel:", "lbllfeon", false},
-                   {"Center Downmix Level:", "lblcmix", true}, {"Surround Downmix Level:", "lblsmix", true},
-                   {"Bitstream Mode:", "lblbsmod", false},     {"Dolby Surround Mode:", "lbldsurmod", false},
-                   {"RF Mode Profile:", "lblcompr1", false},   {"Line Mode Profile:", "lbldynrng1", false}};
-    y = 20;
-    for (const auto& r : ac3Rows) {
-        QLabel* l = caption(ac3, QLatin1String(r.caption), 10, y, 170);
-        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(ac3, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 250);
-        y += 20;
-    }
-    auto* xb = group(ac3, QStringLiteral("Extended Bitstream Information"), QStringLiteral("XBSIGroupBox"), QRect(6, y + 4, 434, 152));
-    const struct {
-        const char* caption;
-        const char* name;
-    } xRows[] = {{"Preferred Downmix:", "lbldmixmod"},
-                 {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
-                 {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
-                 {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
-                 {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
-                 {"Dolby Surround EX Mode:", "lbldsurexmod"}};
-    int xy = 20;
-    for (const auto& r : xRows) {
-        caption(xb, QLatin1String(r.caption), 10, xy, 190)->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(xb, QLatin1String(r.name), QStringLiteral("N/A"), 204, xy, 220);
-        xy += 21;
-    }
-    auto* apiStatus = group(ms, QStringLiteral("Audio Production Information"), QStringLiteral("APIGroupBox"), QRect(6, 146, 300, 70));
-    caption(apiStatus, QStringLiteral("Mixing Level:"), 10, 20, 120)->setObjectName(QStringLiteral("lblmixlevel_caption"));
-    value(apiStatus, QStringLiteral("lblmixlevel"), QStringLiteral("N/A"), 144, 20, 150);
-    caption(apiStatus, QStringLiteral("Room Type:"), 10, 42, 120)->setObjectName(QStringLiteral("lblroomtype_caption"));
-    value(apiStatus, QStringLiteral("lblroomtype"), QStringLiteral("N/A"), 144, 42, 150);
-    auto* dePanel = group(ms, QString(), QStringLiteral("MetaDEPanel"), QRect(6, 222, 300, 124));
-    const struct {
-        const char* caption;
-        const char* name;
-        bool ownCaption;
-    } deRows[] = {{"DC Filter:", "lblhpfon", false},
-                  {"Lowpass Filter:", "lblbwlpfon", false},
-                  {"LFE Filter:", "lbllfelpfon", true},
-                  {"Surround Phase Shift:", "lblsur90on", true},
-                  {"Surround 3dB Attenuation:", "lblsuratton", true}};
-    y = 8;
-    for (const auto& r : deRows) {
-        QLabel* l = caption(dePanel, QLatin1String(r.caption), 10, y, 170);
-        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(dePanel, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 110);
-        y += 22;
-    }
+    MetaPgmSelComboBox = BuildMetaStatusPage(ms, {QStringLiteral("MetaPgmSelComboBox"), kDecoderAc3StatusRows});
     PrintBtn = MakeButton(ms, "PrintBtn", QStringLiteral("Print"), QRect(6, 356, 90, 22));
     connect(PrintBtn, &TzcFancyButton::clicked, this, &TLX120Frm::PrintBtnClick);
     MetaPrintForm = new QTextEdit(ms);
@@ -468,25 +361,10 @@ void TLX120Frm::buildLevelPage()
     QList<TzSlideBar*> bars;
     QList<QLabel*> texts;
     for (int n = 1; n <= 10; ++n) {
-        const int x = 16 + (n - 1) * 66;
-        auto* l = new QLabel(n == 9 ? QStringLiteral("AUX Left") : n == 10 ? QStringLiteral("AUX Right") : QString(), box);
-        l->setObjectName(QStringLiteral("Decoder%1LvlLabel").arg(n));
-        l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(x - 16, 18, 62, 16);
-        auto* s = new TzSlideBar(box);
-        s->setObjectName(QStringLiteral("ChanGain%1Bar").arg(n));
-        s->SetOrientation(TzSlideBar::orVertical);
-        s->SetColor(SkinArt::BodyColor());
-        s->SetMin(0);
-        s->SetMax(96);
-        s->setProperty("Tag", n - 1);
-        s->setGeometry(x + 4, 36, 22, 150);
-        auto* t = new QLabel(QStringLiteral("0.0"), box);
-        t->setObjectName(QStringLiteral("ChanGain%1Text").arg(n));
-        t->setAlignment(Qt::AlignCenter);
-        t->setGeometry(x - 4, 190, 38, 16);
-        bars << s;
-        texts << t;
+        const GainColumn c = AddGainColumn(box, n, n == 9 ? QStringLiteral("AUX Left") : n == 10 ? QStringLiteral("AUX Right") : QString());
+        c.caption->setObjectName(QStringLiteral("Decoder%1LvlLabel").arg(n));
+        bars << c.bar;
+        texts << c.text;
     }
     DecoderLevelLinkCheckBox = check(box, QStringLiteral("DecoderLevelLinkCheckBox"), 690, 100);
     caption(box, QStringLiteral("Link"), 712, 100, 40);
@@ -565,18 +443,6 @@ void TLX120Frm::BootLoaderFound()
 {
     SDIStatusGroupBox->hide();
     MenuItemChangeLogin->setVisible(false);
-}
-
-void TLX120Frm::SetComboSilently(QComboBox* l, int index)
-{
-    if (!l || l->view()->isVisible() || PendingWrites() > 0) return;
-    l->setCurrentIndex(index >= 0 && index < l->count() ? index : -1);
-}
-
-Verdict TLX120Frm::refuse(const QString& line, const QString& why)
-{
-    LogDebug(QStringLiteral("Reply not taken (%1): %2").arg(why, line), DeviceEngine::LogEvent);
-    return Verdict::Reject;
 }
 
 // ---- bitstream
@@ -804,59 +670,14 @@ Verdict TLX120Frm::PmrReply(const QString& line)
 
 QStringList TLX120Frm::ReportLines() const
 {
-    static const QList<ReportRow> dolbyDigital = {
-        {"Dolby Digital AC-3 Metadata", nullptr},
-        {"Datarate:", "lblfscod"},
-        {"Dialogue Normalization:", "lbldnorm"},
-        {"Channel Mode:", "lblcmod"},
-        {"LFE Channel:", "lbllfeon"},
-        {"Bitstream Mode:", "lblbsmod"},
-        {"Line Mode Profile:", "lbldynrng1"},
-        {"RF Mode Profile:", "lblcompr1"},
-        {"Center Downmix Level:", "lblcmix"},
-        {"Surround Downmix Level:", "lblsmix"},
-        {"Dolby Surround Mode:", "lbldsurmod"},
-    };
-    static const QList<ReportRow> dolbyE = {
-        {"Dolby E Common Metadata", nullptr},
-        {"Program Configuration:", "lblprogcfg"},
-        {"Frame Rate:", "lblframerate"},
-        {"Bit Depth:", "lblbitdepth"},
-        {"", nullptr},
-        {"", "AC3MetaGroupPanel"},
-        {"Dialogue Normalization:", "lbldnorm"},
-        {"Channel Mode:", "lblcmod"},
-        {"LFE Channel:", "lbllfeon"},
-        {"Bitstream Mode:", "lblbsmod"},
-        {"Line Mode Profile:", "lbldynrng1"},
-        {"RF Mode Profile:", "lblcompr1"},
-        {"Center Downmix Level:", "lblcmix"},
-        {"Surround Downmix Level:", "lblsmix"},
-        {"Dolby Surround Mode:", "lbldsurmod"},
-        {"DC Filter:", "lblhpfon"},
-        {"Lowpass Filter:", "lblbwlpfon"},
-        {"LFE Filter:", "lbllfelpfon"},
-        {"Surround Phase Shift:", "lblsur90on"},
-        {"Surround 3dB Attenuation:", "lblsuratton"},
-    };
-    static const QList<ReportRow> tail = {
-        {"", nullptr},
-        {"Audio Production Information", nullptr},
-        {"Mixing Level:", "lblmixlevel"},
-        {"Room Type:", "lblroomtype"},
-        {"", nullptr},
-        {"Extended Bitstream Information", nullptr},
-        {"Preferred Downmix:", "lbldmixmod"},
-        {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
-        {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
-        {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
-        {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
-        {"Dolby Surround EX Mode:", "lbldsurexmod"},
-    };
+    static const QList<ReportRow> dolbyDigital =
+        QList<ReportRow>{{"Dolby Digital AC-3 Metadata", nullptr}, {"Datarate:", "lblfscod"}} + kReportAc3Rows;
+    static const QList<ReportRow> dolbyE =
+        kReportCommonRows + QList<ReportRow>{{"", "AC3MetaGroupPanel"}} + kReportAc3Rows + kReportFilterRows;
     const auto type = quint32(m_state.bitstreamType);
     QList<ReportRow> rows;
-    if (type < 4) rows = dolbyDigital + tail;
-    else if (type <= 6) rows = dolbyE + tail;
+    if (type < 4) rows = dolbyDigital + kReportTailRows;
+    else if (type <= 6) rows = dolbyE + kReportTailRows;
     return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), rows);
 }
 

@@ -81,13 +81,11 @@ private:
     void buildStatusPage(QWidget* page);
     void buildAudioPage();
     void buildLevelPage();
-    void SetComboSilently(QComboBox* list, int index);
     QComboBox* list(const QString& name) const;
     void applyLabels(const Lx210Replies::MetaLabels& labels);
     void ShowBitstreamPages();
     void RebuildSourceLists();
     void drcEntered(QLineEdit* edit);
-    Verdict refuse(const QString& line, const QString& why);
     Verdict SrqReply(const QString& line);
     Verdict CmsReply(const QString& line);
     Verdict DmsReply(const QString& line);

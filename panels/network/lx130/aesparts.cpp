@@ -21,58 +21,25 @@ namespace {
 const QColor kLime(0x00, 0xFF, 0x00);
 }
 
-QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w)
+GainColumn AddGainColumn(QWidget* box, int n, const QString& caption)
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 18);
-    return l;
-}
-
-QLabel* value(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(x, y, w, 18);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(pal);
-    return l;
-}
-
-QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, int x, int y, int w, int tag)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    c->setGeometry(x, y, w, 20);
-    if (tag >= 0) c->setProperty("Tag", tag);
-    return c;
-}
-
-TdxfCheckBox* check(QWidget* parent, const QString& name, int x, int y, int tag)
-{
-    auto* b = new TdxfCheckBox(parent);
-    b->setObjectName(name);
-    b->SetColor(SkinArt::BodyColor());
-    b->move(x, y + 1);
-    if (tag >= 0) b->setProperty("Tag", tag);
-    return b;
-}
-
-QGroupBox* group(QWidget* parent, const QString& title, const QString& name, const QRect& place)
-{
-    auto* g = new QGroupBox(title, parent);
-    g->setObjectName(name);
-    g->setGeometry(place);
-    return g;
-}
-
-QStringList numbered(const QString& prefix, int from, int to)
-{
-    QStringList out;
-    for (int i = from; i <= to; ++i) out << prefix + QString::number(i);
-    return out;
+    const int x = 16 + (n - 1) * 66;
+    auto* l = new QLabel(caption, box);
+    l->setAlignment(Qt::AlignCenter);
+    l->setGeometry(x - 16, 18, 62, 16);
+    auto* s = new TzSlideBar(box);
+    s->setObjectName(QStringLiteral("ChanGain%1Bar").arg(n));
+    s->SetOrientation(TzSlideBar::orVertical);
+    s->SetColor(SkinArt::BodyColor());
+    s->SetMin(0);
+    s->SetMax(96);
+    s->setProperty("Tag", n - 1);
+    s->setGeometry(x + 4, 36, 22, 150);
+    auto* t = new QLabel(QStringLiteral("0.0"), box);
+    t->setObjectName(QStringLiteral("ChanGain%1Text").arg(n));
+    t->setAlignment(Qt::AlignCenter);
+    t->setGeometry(x - 4, 190, 38, 16);
+    return {l, s, t};
 }
 
 QString GainText(int value)
@@ -134,6 +101,46 @@ void SetLamp(QLabel* lamp, bool lit)
 }
 
 bool LampLit(const QLabel* lamp) { return lamp->property("lit").toBool(); }
+
+const QList<ReportRow> kReportCommonRows = {
+    {"Dolby E Common Metadata", nullptr},
+    {"Program Configuration:", "lblprogcfg"},
+    {"Frame Rate:", "lblframerate"},
+    {"Bit Depth:", "lblbitdepth"},
+    {"", nullptr},
+};
+const QList<ReportRow> kReportAc3Rows = {
+    {"Dialogue Normalization:", "lbldnorm"},
+    {"Channel Mode:", "lblcmod"},
+    {"LFE Channel:", "lbllfeon"},
+    {"Bitstream Mode:", "lblbsmod"},
+    {"Line Mode Profile:", "lbldynrng1"},
+    {"RF Mode Profile:", "lblcompr1"},
+    {"Center Downmix Level:", "lblcmix"},
+    {"Surround Downmix Level:", "lblsmix"},
+    {"Dolby Surround Mode:", "lbldsurmod"},
+};
+const QList<ReportRow> kReportFilterRows = {
+    {"DC Filter:", "lblhpfon"},
+    {"Lowpass Filter:", "lblbwlpfon"},
+    {"LFE Filter:", "lbllfelpfon"},
+    {"Surround Phase Shift:", "lblsur90on"},
+    {"Surround 3dB Attenuation:", "lblsuratton"},
+};
+const QList<ReportRow> kReportTailRows = {
+    {"", nullptr},
+    {"Audio Production Information", nullptr},
+    {"Mixing Level:", "lblmixlevel"},
+    {"Room Type:", "lblroomtype"},
+    {"", nullptr},
+    {"Extended Bitstream Information", nullptr},
+    {"Preferred Downmix:", "lbldmixmod"},
+    {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
+    {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
+    {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
+    {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
+    {"Dolby Surround EX Mode:", "lbldsurexmod"},
+};
 
 QStringList ReportLines(const QWidget* root, const QString& product, const QString& serial, const QList<ReportRow>& rows)
 {
@@ -224,7 +231,7 @@ void GainBank::SetChannelGain(int index, int value, bool send)
     for (int i = from; i <= to; ++i) {
         Show(i, value);
         if (send)
-            m_panel->QueueWrite(QStringLiteral("WCG:%1,%2").arg(QString::number(i, 16).toUpper(),
+            m_panel->QueueWrite(QStringLiteral("WCG:%1,%2").arg(QString::number(m_first + i, 16).toUpper(),
                                                               QString::number(value, 16).toUpper()),
                                 true);
     }

@@ -3,6 +3,8 @@
 // alike: plain form parts, the gain bank (sliders, dB texts, one link box),
 // the remote-output page, the strict paired-hex field of their status pages,
 // the program tabs named by a program configuration and the metadata report.
+#include "panels/network/netform.h"
+
 #include <QObject>
 #include <QList>
 #include <QRect>
@@ -21,14 +23,13 @@ class TzSlideBar;
 
 namespace AesParts {
 
-QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 120);
-// A reply-fed label: plain text, white on the body colour.
-QLabel* value(QWidget* parent, const QString& name, const QString& text, int x, int y, int w = 120);
-QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, int x, int y, int w, int tag = -1);
-TdxfCheckBox* check(QWidget* parent, const QString& name, int x, int y, int tag = -1);
-QGroupBox* group(QWidget* parent, const QString& title, const QString& name, const QRect& place);
-// "1" .. "n" with a prefix.
-QStringList numbered(const QString& prefix, int from, int to);
+// The plain form parts are the network panels' own.
+using NetForm::caption;
+using NetForm::check;
+using NetForm::combo;
+using NetForm::group;
+using NetForm::numbered;
+using NetForm::value;
 
 // Slider value 0..96 as dB (v x 0.5 - 24), "0.0".
 QString GainText(int value);
@@ -51,6 +52,24 @@ struct ReportRow {
     const char* label;     // object name of the value label; null: caption is a title
 };
 QStringList ReportLines(const QWidget* root, const QString& product, const QString& serial, const QList<ReportRow>& rows);
+// The report's sections as the status page's labels name them: the Dolby E
+// common metadata (with the empty line after it), the AC-3 metadata, the
+// Dolby E filters, and the tail (audio production and extended bitstream
+// information) that ends every report.
+extern const QList<ReportRow> kReportCommonRows;
+extern const QList<ReportRow> kReportAc3Rows;
+extern const QList<ReportRow> kReportFilterRows;
+extern const QList<ReportRow> kReportTailRows;
+
+// One column (n = 1..10) of a gain page in box: the channel's caption, the
+// vertical slider "ChanGain<n>Bar" (0..96, tag n - 1) and its dB text
+// "ChanGain<n>Text", 66 pixels apart.
+struct GainColumn {
+    QLabel* caption;
+    TzSlideBar* bar;
+    QLabel* text;
+};
+GainColumn AddGainColumn(QWidget* box, int n, const QString& caption);
 
 // The gains of one panel: sliders and dB texts of gain index 0..n-1 and one
 // link box that spreads a change to all of them. Dragging or holding an
@@ -66,6 +85,9 @@ public:
     void SetChannelGain(int index, int value, bool send);
     // A status reply's value: slider and text, nothing sent.
     void Show(int index, int value);
+    // The unit's gain index of the bank's first slider (a bank that is one
+    // block of a larger set); 0 at first.
+    void SetFirstIndex(int first) { m_first = first; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +98,7 @@ private:
     QList<QLabel*> m_texts;
     TdxfCheckBox* m_link;
     bool m_dragging = false;
+    int m_first = 0;
 };
 
 // The "Remote Outputs" page: for outputs 1..8 polarity, action and event

@@ -19,6 +19,7 @@
 #include <climits>
 
 using namespace AesParts;
+using namespace NetForm;
 
 namespace {
 const QChar kComma = QLatin1Char(',');
@@ -69,30 +70,16 @@ TLX130Frm::TLX130Frm(QWidget* owner, bool factory, EngineClock* clock)
     setFixedSize(800, 600);
     PlaceTitleParts(520, 560, 672, 748);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setGeometry(8, 40, 784, 510);
     SystemTabSheet = new QWidget;
     EncoderTabSheet = new QWidget;
     ExternalAudioTabSheet = new QWidget;
     LevelControlTabSheet = new QWidget;
     RemotesTabSheet = new QWidget;
-    const struct {
-        QWidget* page;
-        const char* name;
-        const char* title;
-    } pages[] = {{SystemTabSheet, "SystemTabSheet", "System"},
-                 {EncoderTabSheet, "EncoderTabSheet", "Encoder"},
-                 {ExternalAudioTabSheet, "ExternalAudioTabSheet", "Audio I/O"},
-                 {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
-                 {RemotesTabSheet, "RemotesTabSheet", "Remotes"}};
-    for (const auto& p : pages) {
-        p.page->setObjectName(QLatin1String(p.name));
-        PaintAsBody(p.page);
-        PageControl->addTab(p.page, QLatin1String(p.title));
-    }
-    LxFamily::StylePageTabs(PageControl, font());
-    GuardPageChanges(PageControl);
+    PageControl = BuildPageControl(this, {{SystemTabSheet, "SystemTabSheet", "System"},
+                                          {EncoderTabSheet, "EncoderTabSheet", "Encoder"},
+                                          {ExternalAudioTabSheet, "ExternalAudioTabSheet", "Audio I/O"},
+                                          {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                                          {RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
 
     buildSystemPage();
     buildEncoderPage();
@@ -103,22 +90,7 @@ TLX130Frm::TLX130Frm(QWidget* owner, bool factory, EngineClock* clock)
                             QStringLiteral("Encoding Stopped")});
     m_writeParts << RemotesTabSheet;
 
-    // Bottom bar.
-    const struct {
-        const char* caption;
-        QLabel* value;
-        int x, w;
-    } bar[] = {{"Product", lblProduct, 10, 70},  {"TCP/IP", LabelIPAddr, 132, 110}, {"Serial No.", lblSerial, 300, 70},
-               {"Firmware", lblFirmware, 430, 150}, {"Status", lblStatusDesc, 630, 110}};
-    for (const auto& b : bar) {
-        const bool wide = QLatin1String(b.caption) == QLatin1String("Serial No.");
-        QLabel* c = caption(this, QLatin1String(b.caption), b.x - 6, 560, wide ? 64 : 54);
-        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        b.value->setParent(this);
-        b.value->setGeometry(b.x + (wide ? 62 : 52), 560, b.w, 18);
-        b.value->show();
-    }
-    CurrentStateLabel->setGeometry(10, 580, 600, 16);
+    PlaceStandardBottomBar(this);
 
     Remotes.forceLabel->setVisible(factory);
     for (TdxfCheckBox* b : Remotes.force) b->setVisible(factory);
@@ -155,12 +127,7 @@ QComboBox* TLX130Frm::list(const QString& name) const { return findChild<QComboB
 void TLX130Frm::buildSystemPage()
 {
     QWidget* pg = SystemTabSheet;
-    auto* info = group(pg, QStringLiteral("Device Information"), QStringLiteral("DeviceInfoGroupBox"), QRect(8, 6, 370, 150));
-    ConnectBtn->setParent(info);
-    ConnectBtn->setGeometry(10, 22, 110, 22);
-    PlaceUploadParts(info, 130, 22, 230);
-    PlaceNetworkGroup(pg, QRect(8, 164, 370, 196));
-    LxFamily::StylePageTabs(NetworkPageControl, font());
+    PlaceDeviceGroups(pg, QStringLiteral("DeviceInfoGroupBox"));
 
     SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 252));
     QGroupBox* s = SDIStatusGroupBox;
@@ -209,20 +176,13 @@ void TLX130Frm::buildSystemPage()
 
 void TLX130Frm::buildEncoderPage()
 {
-    EncoderPageControl = new QTabWidget(EncoderTabSheet);
-    EncoderPageControl->setObjectName(QStringLiteral("EncoderPageControl"));
-    EncoderPageControl->setGeometry(4, 6, 770, 470);
     EncoderControlTabSheet = new QWidget;
-    EncoderControlTabSheet->setObjectName(QStringLiteral("EncoderControlTabSheet"));
     EncoderMetadataControlTabSheet = new QWidget;
-    EncoderMetadataControlTabSheet->setObjectName(QStringLiteral("EncoderMetadataControlTabSheet"));
     EncoderMetadataStatusTabSheet = new QWidget;
-    EncoderMetadataStatusTabSheet->setObjectName(QStringLiteral("EncoderMetadataStatusTabSheet"));
-    EncoderPageControl->addTab(EncoderControlTabSheet, QStringLiteral("Control"));
-    EncoderPageControl->addTab(EncoderMetadataControlTabSheet, QStringLiteral("Metadata Control"));
-    EncoderPageControl->addTab(EncoderMetadataStatusTabSheet, QStringLiteral("Metadata Status"));
-    for (QWidget* p : {EncoderControlTabSheet, EncoderMetadataControlTabSheet, EncoderMetadataStatusTabSheet}) PaintAsBody(p);
-    LxFamily::StylePageTabs(EncoderPageControl, font());
+    EncoderPageControl = BuildInnerPages(EncoderTabSheet, QStringLiteral("EncoderPageControl"), QRect(4, 6, 770, 470), font(),
+        {{EncoderControlTabSheet, "EncoderControlTabSheet", "Control"},
+         {EncoderMetadataControlTabSheet, "EncoderMetadataControlTabSheet", "Metadata Control"},
+         {EncoderMetadataStatusTabSheet, "EncoderMetadataStatusTabSheet", "Metadata Status"}});
     m_writeParts << EncoderControlTabSheet;
 
     QWidget* c = EncoderControlTabSheet;
@@ -406,77 +366,9 @@ void TLX130Frm::buildMetadataControl(QWidget* page)
 
 void TLX130Frm::buildMetadataStatus(QWidget* ms)
 {
-    auto* com = group(ms, QStringLiteral("Dolby E Common Metadata"), QStringLiteral("DolbyEComMetaGroupBox"), QRect(6, 6, 300, 134));
-    const struct {
-        const char* caption;
-        const char* name;
-    } comRows[] = {{"Program Config:", "lblprogcfg"}, {"Frame Rate:", "lblframerate"}, {"Bit Depth:", "lblbitdepth"},
-                   {"Program Description:", "lblDesc"}};
-    int y = 20;
-    for (const auto& r : comRows) {
-        caption(com, QLatin1String(r.caption), 10, y, 130);
-        value(com, QLatin1String(r.name), QStringLiteral("N/A"), 144, y, 150);
-        y += 22;
-    }
-    caption(com, QStringLiteral("Program Select:"), 10, y, 130);
-    OutputMDProgramSelComboBox = combo(com, QStringLiteral("OutputMDProgramSelComboBox"), numbered(QString(), 1, 8), 144, y - 2, 60);
+    OutputMDProgramSelComboBox =
+        BuildMetaStatusPage(ms, {QStringLiteral("OutputMDProgramSelComboBox"), kEncoderAc3StatusRows});
     connect(OutputMDProgramSelComboBox, &QComboBox::currentIndexChanged, this, [this](int i) { m_statusProgram = i; });
-
-    auto* ac3 = group(ms, QStringLiteral("AC-3 Metadata"), QStringLiteral("AC3MetaGroupPanel"), QRect(312, 6, 446, 400));
-    const struct {
-        const char* caption;
-        const char* name;
-        bool ownCaption;
-    } ac3Rows[] = {{"Dialogue Normalization:", "lbldnorm", false}, {"Channel Mode:", "lblcmod", false},
-                   {"LFE Channel:", "lbllfeon", false},            {"Bitstream Mode:", "lblbsmod", false},
-                   {"Line Mode Profile:", "lbldynrng1", false},     {"RF Mode Profile:", "lblcompr1", false},
-                   {"Center Downmix Level:", "lblcmix", true},      {"Surround Downmix Level:", "lblsmix", true},
-                   {"Dolby Surround Mode:", "lbldsurmod", false}};
-    y = 20;
-    for (const auto& r : ac3Rows) {
-        QLabel* l = caption(ac3, QLatin1String(r.caption), 10, y, 170);
-        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(ac3, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 250);
-        y += 20;
-    }
-    auto* xb = group(ac3, QStringLiteral("Extended Bitstream Information"), QStringLiteral("XBSIGroupBox"), QRect(6, y + 4, 434, 152));
-    const struct {
-        const char* caption;
-        const char* name;
-    } xRows[] = {{"Preferred Downmix:", "lbldmixmod"},
-                 {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
-                 {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
-                 {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
-                 {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
-                 {"Dolby Surround EX Mode:", "lbldsurexmod"}};
-    int xy = 20;
-    for (const auto& r : xRows) {
-        caption(xb, QLatin1String(r.caption), 10, xy, 190)->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(xb, QLatin1String(r.name), QStringLiteral("N/A"), 204, xy, 220);
-        xy += 21;
-    }
-    auto* apiStatus = group(ms, QStringLiteral("Audio Production Information"), QStringLiteral("APIGroupBox"), QRect(6, 146, 300, 70));
-    caption(apiStatus, QStringLiteral("Mixing Level:"), 10, 20, 120)->setObjectName(QStringLiteral("lblmixlevel_caption"));
-    value(apiStatus, QStringLiteral("lblmixlevel"), QStringLiteral("N/A"), 144, 20, 150);
-    caption(apiStatus, QStringLiteral("Room Type:"), 10, 42, 120)->setObjectName(QStringLiteral("lblroomtype_caption"));
-    value(apiStatus, QStringLiteral("lblroomtype"), QStringLiteral("N/A"), 144, 42, 150);
-    auto* dePanel = group(ms, QString(), QStringLiteral("MetaDEPanel"), QRect(6, 222, 300, 124));
-    const struct {
-        const char* caption;
-        const char* name;
-        bool ownCaption;
-    } deRows[] = {{"DC Filter:", "lblhpfon", false},
-                  {"Lowpass Filter:", "lblbwlpfon", false},
-                  {"LFE Filter:", "lbllfelpfon", true},
-                  {"Surround Phase Shift:", "lblsur90on", true},
-                  {"Surround 3dB Attenuation:", "lblsuratton", true}};
-    y = 8;
-    for (const auto& r : deRows) {
-        QLabel* l = caption(dePanel, QLatin1String(r.caption), 10, y, 170);
-        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(dePanel, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 110);
-        y += 22;
-    }
     zcDolbyEPrintBtn = MakeButton(ms, "zcDolbyEPrintBtn", QStringLiteral("Print"), QRect(6, 356, 90, 22));
     connect(zcDolbyEPrintBtn, &TzcFancyButton::clicked, this, &TLX130Frm::zcDolbyEPrintBtnClick);
     MetaPrintForm = new QTextEdit(ms);
@@ -508,28 +400,14 @@ void TLX130Frm::buildLevelPage()
     QList<TzSlideBar*> bars;
     QList<QLabel*> texts;
     for (int n = 1; n <= 10; ++n) {
-        const int x = 16 + (n - 1) * 66;
-        auto* l = new QLabel(n <= 8 ? QStringLiteral("CH%1").arg(n) : QLatin1String(n == 9 ? "Dolby Left" : "Dolby Right"), box);
-        l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(x - 16, 18, 62, 16);
-        auto* s = new TzSlideBar(box);
-        s->setObjectName(QStringLiteral("ChanGain%1Bar").arg(n));
-        s->SetOrientation(TzSlideBar::orVertical);
-        s->SetColor(SkinArt::BodyColor());
-        s->SetMin(0);
-        s->SetMax(96);
-        s->setProperty("Tag", n - 1);
-        s->setGeometry(x + 4, 36, 22, 150);
-        auto* t = new QLabel(QStringLiteral("0.0"), box);
-        t->setObjectName(QStringLiteral("ChanGain%1Text").arg(n));
-        t->setAlignment(Qt::AlignCenter);
-        t->setGeometry(x - 4, 190, 38, 16);
+        const GainColumn c =
+            AddGainColumn(box, n, n <= 8 ? QStringLiteral("CH%1").arg(n) : QLatin1String(n == 9 ? "Dolby Left" : "Dolby Right"));
         if (n <= 8) {
-            bars << s;
-            texts << t;
+            bars << c.bar;
+            texts << c.text;
         } else {
             // The form's two Dolby gains are never shown on this unit.
-            for (QWidget* w : {static_cast<QWidget*>(l), static_cast<QWidget*>(s), static_cast<QWidget*>(t)}) w->hide();
+            for (QWidget* w : {static_cast<QWidget*>(c.caption), static_cast<QWidget*>(c.bar), static_cast<QWidget*>(c.text)}) w->hide();
         }
     }
     ExternalInputLevelLinkCheckBox = check(box, QStringLiteral("ExternalInputLevelLinkCheckBox"), 560, 100);
@@ -571,19 +449,6 @@ void TLX130Frm::LinkUp() { FactoryGroupBox->setVisible(factoryMode()); }
 void TLX130Frm::LinkDown() { SDIStatusGroupBox->hide(); }
 void TLX130Frm::FirmwareKnown() { SDIStatusGroupBox->show(); }
 void TLX130Frm::BootLoaderFound() { SDIStatusGroupBox->hide(); }
-
-void TLX130Frm::SetComboSilently(QComboBox* l, int index)
-{
-    if (!l || l->view()->isVisible() || PendingWrites() > 0) return;
-    l->setCurrentIndex(index >= 0 && index < l->count() ? index : -1);
-}
-
-Verdict TLX130Frm::refuse(const QString& line, const QString& why)
-{
-    // The query stays at the head and goes again at the time-out.
-    LogDebug(QStringLiteral("Reply not taken (%1): %2").arg(why, line), DeviceEngine::LogEvent);
-    return Verdict::Reject;
-}
 
 // ---- replies
 
@@ -787,39 +652,7 @@ void TLX130Frm::BuildProgramTabs()
 
 QStringList TLX130Frm::ReportLines() const
 {
-    static const QList<ReportRow> rows = {
-        {"Dolby E Common Metadata", nullptr},
-        {"Program Configuration:", "lblprogcfg"},
-        {"Frame Rate:", "lblframerate"},
-        {"Bit Depth:", "lblbitdepth"},
-        {"", nullptr},
-        {"Dialogue Normalization:", "lbldnorm"},
-        {"Channel Mode:", "lblcmod"},
-        {"LFE Channel:", "lbllfeon"},
-        {"Bitstream Mode:", "lblbsmod"},
-        {"Line Mode Profile:", "lbldynrng1"},
-        {"RF Mode Profile:", "lblcompr1"},
-        {"Center Downmix Level:", "lblcmix"},
-        {"Surround Downmix Level:", "lblsmix"},
-        {"Dolby Surround Mode:", "lbldsurmod"},
-        {"DC Filter:", "lblhpfon"},
-        {"Lowpass Filter:", "lblbwlpfon"},
-        {"LFE Filter:", "lbllfelpfon"},
-        {"Surround Phase Shift:", "lblsur90on"},
-        {"Surround 3dB Attenuation:", "lblsuratton"},
-        {"", nullptr},
-        {"Audio Production Information", nullptr},
-        {"Mixing Level:", "lblmixlevel"},
-        {"Room Type:", "lblroomtype"},
-        {"", nullptr},
-        {"Extended Bitstream Information", nullptr},
-        {"Preferred Downmix:", "lbldmixmod"},
-        {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
-        {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
-        {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
-        {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
-        {"Dolby Surround EX Mode:", "lbldsurexmod"},
-    };
+    static const QList<ReportRow> rows = kReportCommonRows + kReportAc3Rows + kReportFilterRows + kReportTailRows;
     return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), rows);
 }
 

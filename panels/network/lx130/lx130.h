@@ -89,10 +89,8 @@ private:
     void buildMetadataStatus(QWidget* page);
     void buildAudioPage();
     void buildLevelPage();
-    void SetComboSilently(QComboBox* list, int index);
     QComboBox* list(const QString& name) const;
     void writeCounted(const QString& line) { QueueWrite(line, true); }
-    Verdict refuse(const QString& line, const QString& why);
     Verdict SrqReply(const QString& line);
     Verdict CmsReply(const QString& line);
     Verdict AmsReply(const QString& line);

@@ -236,6 +236,9 @@ TLX290EFrm::TLX290EFrm(QWidget* owner, bool factory, EngineClock* clock)
     wireUpload();
     for (QGroupBox* g : {GroupBoxStatus, GroupBoxSettings}) g->hide();
     SetWriteAccess(false);
+    // The serial settings last saved for this unit family, where there are
+    // any; a value that is missing keeps the port's default.
+    serialLink()->loadSaved();
     ShowCommState(2);
 }
 
@@ -722,6 +725,12 @@ bool TLX290EFrm::NetworkChangeAcknowledged()
     WrongDevice = true;
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     return false;
+}
+
+void TLX290EFrm::NetSaveAcknowledged()
+{
+    // A static address is in use at once: read back what the unit now has.
+    if (!DHCPCheckBox->Checked()) engine()->QueueCommand(QStringLiteral("NET:1"));
 }
 
 bool TLX290EFrm::ConfirmStaticSave()

@@ -191,6 +191,7 @@ protected:
     bool AskLoginAgainOn(const QString& replyWord) const override;
     bool NetworkChangeAcknowledged() override;
     bool ConfirmStaticSave() override;
+    void NetSaveAcknowledged() override;
     Verdict DwnReply(const QString& line) override;
 
 private:

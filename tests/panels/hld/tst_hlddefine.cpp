@@ -16,16 +16,14 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include "common/filebytes.h"
 #include "common/vokqtest.h"
 
 namespace tst_hlddefine {
 
 namespace {
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+
+using vok_test::fileBytes;
 
 void type(QLineEdit* e, const QString& text)
 {

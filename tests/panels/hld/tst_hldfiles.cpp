@@ -8,22 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include "common/filebytes.h"
 #include "common/vokqtest.h"
 
 namespace tst_hldfiles {
 
 namespace {
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using vok_test::fileBytes;
+using vok_test::writeBytes;
 
 QString golden(const char* name) { return QStringLiteral(HLD_TEST_DIR "/golden/") + QLatin1String(name); }
 

@@ -23,17 +23,6 @@ QString modulationReply()
     return text + QStringLiteral("0190 0384 ");
 }
 
-IrFrame nec(int d1, int d2, int c1)
-{
-    IrFrame f;
-    f.protocol = 1;
-    f.device = quint32(d1);
-    f.device2 = quint32(d2);
-    f.code = quint32(c1);
-    f.code2 = quint32(c1 ^ 0xFF);
-    return f;
-}
-
 IrInvertMasks masksOf(const IrProtocol& p) { return {p.DeviceData[1], p.CharData[1]}; }
 } // namespace
 
@@ -104,51 +93,28 @@ private slots:
     {
         QTest::addColumn<IrFrame>("frame");
         QTest::addColumn<QString>("learned");
-        QTest::newRow("1 NEC") << nec(0x04, 0xFB, 0x17) << "key 23 device 4";
-        QTest::newRow("7 NEC extended") << nec(0x04, 0x12, 0x17) << "key 23 device 4612";
-        IrFrame p10 = nec(0x34, 0x12, 0xA5);
+        QTest::newRow("1 NEC") << NecIrFrame(0x04, 0xFB, 0x17) << "key 23 device 4";
+        QTest::newRow("7 NEC extended") << NecIrFrame(0x04, 0x12, 0x17) << "key 23 device 4612";
+        IrFrame p10 = NecIrFrame(0x34, 0x12, 0xA5);
         p10.protocol = 10;
         QTest::newRow("10 short header") << p10 << "key 165 device 4660";
-        IrFrame p2;
-        p2.protocol = 2;
-        p2.device = 5;
-        p2.device2 = 20;
-        p2.code = 0x15;
-        p2.code2 = 0x15 ^ 0x3F;
+        IrFrame p2 = MakeIrFrame(2, 5, 0x15, 20, 0x15 ^ 0x3F);
         QTest::newRow("2 space coded 24") << p2 << "key 21 device 20";
-        IrFrame p8;
-        p8.protocol = 8;
-        p8.device = 0x2143;
+        IrFrame p8 = MakeIrFrame(8, 0x2143, 0x3D);
         p8.manufacturer = 0x2002;
-        p8.code = 0x3D;
         QTest::newRow("8 space coded 48") << p8 << "key 61 device 8515 manufacturer 8194";
-        IrFrame p3;
-        p3.protocol = 3;
-        p3.device = 0x11;
-        p3.code = 0x55;
+        IrFrame p3 = MakeIrFrame(3, 0x11, 0x55);
         QTest::newRow("3 mark coded 12") << p3 << "key 85 device 17";
-        IrFrame p6;
-        p6.protocol = 6;
-        p6.device = 0x19;
-        p6.code = 0xC3;
+        IrFrame p6 = MakeIrFrame(6, 0x19, 0xC3);
         QTest::newRow("6 space coded 15") << p6 << "key 195 device 25";
-        IrFrame p4;
-        p4.protocol = 4;
-        p4.device = 0x05;
-        p4.code = 0x2D;
+        IrFrame p4 = MakeIrFrame(4, 0x05, 0x2D);
         QTest::newRow("4 biphase 14") << p4 << "key 45 device 5";
-        IrFrame p5;
-        p5.protocol = 5;
-        p5.device = 0x8A;
-        p5.code = 0x91;
+        IrFrame p5 = MakeIrFrame(5, 0x8A, 0x91);
         p5.toggle = true;
         QTest::newRow("5 biphase leader") << p5 << "key 145 device 138";
-        IrFrame p9;
-        p9.protocol = 9;
-        p9.device = 0x5;
-        p9.code = 0x3C;
+        IrFrame p9 = MakeIrFrame(9, 0x5, 0x3C);
         QTest::newRow("9 nibbles") << p9 << "key 60 device 5";
-        IrFrame j = nec(0x04, 0xFB, 0x17);
+        IrFrame j = NecIrFrame(0x04, 0xFB, 0x17);
         j.jitter = 3;
         j.glitches = {0, 9, 40};
         QTest::newRow("NEC with jitter and glitches") << j << "key 23 device 4";
@@ -184,11 +150,11 @@ private slots:
         m_learn->StartNextCode();
         reply("ACK:");
         take();
-        reply("LRN:00 " + SynthesiseLearnText(nec(0x04, 0xFB, 0x17)));
-        reply("LRN:00 " + SynthesiseLearnText(nec(0x04, 0xFB, 0x18)));   // another button
+        reply("LRN:00 " + SynthesiseLearnText(NecIrFrame(0x04, 0xFB, 0x17)));
+        reply("LRN:00 " + SynthesiseLearnText(NecIrFrame(0x04, 0xFB, 0x18)));   // another button
         QCOMPARE(take(), QStringList({"LRN:T2", "LRN:T2"}));
         // The checks of the selected protocol refuse a capture they do not fit.
-        const QString wrong = "LRN:00 " + SynthesiseLearnText(nec(0x04, 0x12, 0x17));
+        const QString wrong = "LRN:00 " + SynthesiseLearnText(NecIrFrame(0x04, 0x12, 0x17));
         reply(wrong);
         reply(wrong);
         QCOMPARE(take(), QStringList({"LRN:T2", "LRN:T2"}));
@@ -267,16 +233,10 @@ private slots:
     {
         QTest::addColumn<IrFrame>("frame");
         QTest::addColumn<int>("protocol");
-        QTest::newRow("NEC extended") << nec(0x04, 0x12, 0x17) << 7;
-        IrFrame p4;
-        p4.protocol = 4;
-        p4.device = 0x05;
-        p4.code = 0x2D;
+        QTest::newRow("NEC extended") << NecIrFrame(0x04, 0x12, 0x17) << 7;
+        IrFrame p4 = MakeIrFrame(4, 0x05, 0x2D);
         QTest::newRow("biphase 14") << p4 << 4;
-        IrFrame p6;
-        p6.protocol = 6;
-        p6.device = 0x19;
-        p6.code = 0xC3;
+        IrFrame p6 = MakeIrFrame(6, 0x19, 0xC3);
         p6.jitter = 2;
         QTest::newRow("space coded 15 with jitter") << p6 << 6;
     }

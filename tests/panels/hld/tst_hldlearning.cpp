@@ -24,11 +24,15 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include "common/filebytes.h"
 #include "common/vokqtest.h"
 
 namespace tst_hldlearning {
 
 namespace {
+
+using vok_test::fileBytes;
+
 const int kCom = 72;
 
 // What the panel sent, without the polls.
@@ -51,11 +55,6 @@ IrFrame necFrame(int d1, int d2, int code)
     return f;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 class TestHldLearning : public QObject, public serial1_test::SerialPanelFixture<HldUnit> {

@@ -8,11 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include "common/filebytes.h"
 #include "common/vokqtest.h"
 
 namespace tst_hldrecords {
 
 namespace {
+
+using vok_test::fileBytes;
+using vok_test::writeBytes;
+
 // Slot 3 of the examples: LIVINGROOM TV, version 0012, device 0x0104, the
 // built-in protocol, Power On with code 0x17 and auto repeat.
 CodeSetSlot livingRoom()
@@ -27,18 +32,6 @@ CodeSetSlot livingRoom()
     s.Codes[1] = {1, 1, 0, 0x17};
     s.Codes[2] = {0, 0, 1, 0x42};
     return s;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 const QByteArray kNecSection = "[NEC Protocol]\r\nProtocolID=1\r\nFlags=33\r\nModulation=80,210\r\nRepeatSpace=110,0\r\n"

@@ -175,72 +175,41 @@ private slots:
         QTest::addColumn<int>("device");
         QTest::addColumn<int>("code");
 
-        auto nec = [](int d1, int d2, int c1) {
-            IrFrame f;
-            f.protocol = 1;
-            f.device = quint32(d1);
-            f.device2 = quint32(d2);
-            f.code = quint32(c1);
-            f.code2 = quint32(c1 ^ 0xFF);
-            return f;
-        };
-        QTest::newRow("1 space coded 32") << nec(0x04, 0xFB, 0x17) << 1 << 4 << 23;
-        QTest::newRow("7 device high byte") << nec(0x04, 0x12, 0x17) << 7 << 0x1204 << 23;
-        IrFrame p10 = nec(0x34, 0x12, 0xA5);
+        QTest::newRow("1 space coded 32") << NecIrFrame(0x04, 0xFB, 0x17) << 1 << 4 << 23;
+        QTest::newRow("7 device high byte") << NecIrFrame(0x04, 0x12, 0x17) << 7 << 0x1204 << 23;
+        IrFrame p10 = NecIrFrame(0x34, 0x12, 0xA5);
         p10.protocol = 10;
         QTest::newRow("10 short header") << p10 << 10 << 0x1234 << 0xA5;
-        IrFrame p2;
-        p2.protocol = 2;
-        p2.device = 5;        // held as 5 x 4
-        p2.device2 = 20;
-        p2.code = 0x15;
-        p2.code2 = 0x15 ^ 0x3F;
+        // device 5 is held as 5 x 4
+        IrFrame p2 = MakeIrFrame(2, 5, 0x15, 20, 0x15 ^ 0x3F);
         QTest::newRow("2 space coded 24") << p2 << 2 << 20 << 0x15;
-        IrFrame p8;
-        p8.protocol = 8;
-        p8.device = 0x2143;
+        IrFrame p8 = MakeIrFrame(8, 0x2143, 0x3D);
         p8.manufacturer = 0x2002;
-        p8.code = 0x3D;
         QTest::newRow("8 space coded 48") << p8 << 8 << 0x2143 << 0x3D;
-        IrFrame p3;
-        p3.protocol = 3;
-        p3.device = 0x11;
-        p3.code = 0x55;
+        IrFrame p3 = MakeIrFrame(3, 0x11, 0x55);
         QTest::newRow("3 mark coded 12") << p3 << 3 << 0x11 << 0x55;
-        IrFrame p6;
-        p6.protocol = 6;
-        p6.device = 0x19;
-        p6.code = 0xC3;
+        IrFrame p6 = MakeIrFrame(6, 0x19, 0xC3);
         QTest::newRow("6 space coded 15") << p6 << 6 << 0x19 << 0xC3;
         p6.toggle = true; // the code travels inverted, both flag bits set
         QTest::newRow("6 inverted code") << p6 << 6 << 0x19 << 0xC3;
-        IrFrame p4;
-        p4.protocol = 4;
-        p4.device = 0x05;
-        p4.code = 0x2D;
+        IrFrame p4 = MakeIrFrame(4, 0x05, 0x2D);
         QTest::newRow("4 biphase 14, last bit 1") << p4 << 4 << 0x05 << 0x2D;
         p4.code = 0x0C; // the last half is a space: it runs into the pause
         p4.toggle = true;
         QTest::newRow("4 biphase 14, last bit 0") << p4 << 4 << 0x05 << 0x0C;
-        IrFrame p5;
-        p5.protocol = 5;
-        p5.device = 0x00;
-        p5.code = 0x0C;
+        IrFrame p5 = MakeIrFrame(5, 0x00, 0x0C);
         QTest::newRow("5 biphase leader, toggle 0") << p5 << 5 << 0x00 << 0x0C;
         p5.device = 0x8A;
         p5.code = 0x91;
         p5.toggle = true;
         QTest::newRow("5 biphase leader, toggle 1") << p5 << 5 << 0x8A << 0x91;
-        IrFrame p9;
-        p9.protocol = 9;
-        p9.device = 0x5;
-        p9.code = 0x3C;
+        IrFrame p9 = MakeIrFrame(9, 0x5, 0x3C);
         QTest::newRow("9 nibbles") << p9 << 9 << 0x5 << 0x3C;
         p9.invertedStart = true;
         p9.code = 0xC1;
         QTest::newRow("9 nibbles, first half in the leader") << p9 << 9 << 0x5 << 0xC1;
 
-        IrFrame j = nec(0x04, 0xFB, 0x17);
+        IrFrame j = NecIrFrame(0x04, 0xFB, 0x17);
         j.jitter = 3;
         QTest::newRow("jitter 3, space coded 32") << j << 1 << 4 << 23;
         IrFrame j6 = p6;
@@ -255,7 +224,7 @@ private slots:
         IrFrame j9 = p9;
         j9.jitter = 2;
         QTest::newRow("jitter 2, nibbles") << j9 << 9 << 0x5 << 0xC1;
-        IrFrame g = nec(0x04, 0xFB, 0x17);
+        IrFrame g = NecIrFrame(0x04, 0xFB, 0x17);
         g.glitches = {0, 1, 40, 65};
         QTest::newRow("glitches in header and data") << g << 1 << 4 << 23;
         IrFrame g8 = p8;
@@ -305,24 +274,13 @@ private slots:
     void failedChecksFallThrough_data()
     {
         QTest::addColumn<IrFrame>("frame");
-        IrFrame nec;
-        nec.device = 4;
-        nec.device2 = 0xFB;
-        nec.code = 0x17;
-        nec.code2 = 0x17; // not inverted
-        QTest::newRow("32-bit code not inverted") << nec;
-        IrFrame p2;
-        p2.protocol = 2;
-        p2.device = 5;
-        p2.device2 = 20;
-        p2.code = 0x15;
-        p2.code2 = 0x15; // fails protocol 2's masks
+        // the second code not inverted
+        QTest::newRow("32-bit code not inverted") << MakeIrFrame(1, 4, 0x17, 0xFB, 0x17);
+        // the second code fails protocol 2's masks
+        IrFrame p2 = MakeIrFrame(2, 5, 0x15, 20, 0x15);
         QTest::newRow("24-bit fields off the masks") << p2;
-        IrFrame p8;
-        p8.protocol = 8;
-        p8.device = 0x2143;
-        p8.code = 0x3D;
-        p8.code2 = 0x77; // wrong check byte
+        // a wrong check byte
+        IrFrame p8 = MakeIrFrame(8, 0x2143, 0x3D, 0, 0x77);
         QTest::newRow("48-bit check byte wrong") << p8;
     }
     void failedChecksFallThrough()
@@ -336,12 +294,7 @@ private slots:
 
     void spaceCoded24HoldsDeviceTimesFour()
     {
-        IrFrame f;
-        f.protocol = 2;
-        f.device = 0x3F;
-        f.code = 0x2A;
-        f.device2 = 0x01;
-        f.code2 = 0x3E;
+        IrFrame f = MakeIrFrame(2, 0x3F, 0x2A, 0x01, 0x3E);
         IrDecoded d;
         DecodeSpaceCoded24(tableOf(SynthesiseRuns(f)), d);
         QCOMPARE(d.D1, 0xFC);
@@ -361,10 +314,7 @@ private slots:
     {
         QFETCH(int, entry);
         QFETCH(int, value);
-        IrFrame f;
-        f.protocol = 6;
-        f.device = 3;
-        f.code = 0x42;
+        IrFrame f = MakeIrFrame(6, 3, 0x42);
         CaptureTable t = tableOf(SynthesiseRuns(f));
         IrDecoded d;
         QVERIFY(DecodeSpaceCoded15(t, d));

@@ -7,11 +7,8 @@
 // runs in process on a hand-driven clock.
 #include "framework/controls/skin/zbiglabel.h"
 #include "framework/controls/skin/zcfancybutton.h"
+#include "hvk31fixture.h"
 #include "link/datafolder.h"
-#include "panels/hvk31/hvk31.h"
-#include "panels/serial1/common/serialpanelharness.h"
-#include "platform/store/registry.h"
-#include "sim/models/hvk31.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,6 +17,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include "common/textfit.h"
+#include "common/filebytes.h"
 #include "common/vokqtest.h"
 
 #include <memory>
@@ -28,25 +26,16 @@ namespace tst_hvk31 {
 
 namespace {
 
-const int kCom = 53;
-const QString kRegistryKey = QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\HVK31\\");
+using vok_test::fileBytes;
+using vok_test::writeBytes;
 
+const int kCom = 53;
+
+using hvk31_test::kRegistryKey;
 using serial1_test::onNextModal;
 using serial1_test::press;
 
 bool isPoll(const QString& line) { return line == "SRQ:"; }
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 // A book of the given descriptions, numbers 100, 101, ... in file order.
 QByteArray bookOf(const QStringList& names)
@@ -62,7 +51,7 @@ QString bookPath() { return DataFilePath("hvk31_phonebook.ini"); }
 
 } // namespace
 
-class TestHVK31 : public QObject, public serial1_test::SerialPanelFixture<Hvk31Unit> {
+class TestHVK31 : public QObject, public hvk31_test::Hvk31Fixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -95,66 +84,23 @@ private slots:
     void screenshots();
 
 private:
-    THVK31Frm* openOnClock(const QStringList& unitOptions = {});
-    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 0)
-    {
-        return m_clock->runUntil(done, maxMs, stepMs);
-    }
-    // Identified and one status reply shown.
-    bool identifiedOnClock();
+    THVK31Frm* openOnClock(const QStringList& unitOptions = {}) { return openPanelOnClock(this, unitOptions); }
     // One more poll answered, so the panel shows what the unit reports now.
     bool pollOnClock();
     QStringList commands() const;
     void click(TzcFancyButton* button) { button->Click(); }
-
-    std::unique_ptr<serial1_test::PanelClock> m_clock;
-    QPointer<THVK31Frm> m_hv;
-    QList<std::pair<qint64, QString>> m_log;
 };
 
 void TestHVK31::initTestCase() { loadPlugin("HVK31.vok"); }
 
 void TestHVK31::init()
 {
-    openPort(kCom);
-    TRegistry().DeleteKey(kRegistryKey + "com");
+    openCom(kCom);
     QFile::remove(bookPath());
-    QVERIFY(writeAll(bookPath(), bookOf({"Newsroom", "Studio 2", "Traffic", "Weather"})));
+    QVERIFY(writeBytes(bookPath(), bookOf({"Newsroom", "Studio 2", "Traffic", "Weather"})));
 }
 
-void TestHVK31::cleanup()
-{
-    tearDown();
-    m_log.clear();
-    m_clock.reset();
-    TRegistry().DeleteKey(kRegistryKey + "com");
-}
-
-THVK31Frm* TestHVK31::openOnClock(const QStringList& unitOptions)
-{
-    if (!m_unit) {
-        SimModelOptions o;
-        o.extra = unitOptions;
-        attachUnit(o);
-    }
-    m_clock = std::make_unique<serial1_test::PanelClock>(25);
-    auto* panel = new THVK31Frm(nullptr, false, m_clock->clock());
-    m_hv = panel;
-    m_panel = panel;
-    serial1_test::noteTraffic(this, m_clock.get(), panel->engine(), panel->upload(), &m_log);
-    panel->show();
-    panel->SetDeviceName("Studio 2 hybrid");
-    panel->SetAddressAndConnect(serial1_test::portText(kCom));
-    m_clock->follow(panel->engine(), m_unit);
-    return panel;
-}
-
-bool TestHVK31::identifiedOnClock()
-{
-    // Then a status tick, so the menus and views follow the state.
-    return runUntil([this] { return m_hv->engine()->identified() && m_hv->lblStatus->text() != "N/A"; }, 20000)
-           && m_clock->run(300);
-}
+void TestHVK31::cleanup() { closePanel(); }
 
 bool TestHVK31::pollOnClock()
 {
@@ -601,7 +547,7 @@ void TestHVK31::bookRowsDialAndEdit()
     click(m_hv->BookNewBtn);
     QVERIFY(!m_hv->EditingEntry());
     QCOMPARE(m_hv->Rows[1].desc->text(), QString("Alpha desk"));
-    QVERIFY(readAll(bookPath()).contains("[Entry1]\r\nName=Alpha desk\r\nNumber=101"));
+    QVERIFY(fileBytes(bookPath()).contains("[Entry1]\r\nName=Alpha desk\r\nNumber=101"));
 
     // Add one: the book is read again, sorted.
     click(m_hv->BookNewBtn);
@@ -616,9 +562,9 @@ void TestHVK31::bookRowsDialAndEdit()
 
     // Another panel's addition arrives with the next age check.
     const QString book = bookPath();
-    QByteArray file = readAll(book);
+    QByteArray file = fileBytes(book);
     file += "[Entry5]\r\nName=Archive\r\nNumber=999\r\n";
-    QVERIFY(writeAll(book + ".new", file));
+    QVERIFY(writeBytes(book + ".new", file));
     QVERIFY(QFile::remove(book));
     QVERIFY(QFile::rename(book + ".new", book));
     QVERIFY(m_clock->run(15100));
@@ -646,13 +592,13 @@ void TestHVK31::deleteAsksFirst()
     QCOMPARE(m_hv->Book().count(), 3);
     QCOMPARE(m_hv->Rows[2].desc->text(), QString("Weather"));
     QVERIFY(m_hv->edtNumber->isHidden());
-    QVERIFY(!readAll(bookPath()).contains("Traffic"));
+    QVERIFY(!fileBytes(bookPath()).contains("Traffic"));
     QVERIFY(m_hv->btnDown->isHidden());
 }
 
 void TestHVK31::emptyRowSelectsNothing()
 {
-    QVERIFY(writeAll(bookPath(), bookOf({"Only"})));
+    QVERIFY(writeBytes(bookPath(), bookOf({"Only"})));
     openOnClock();
     QVERIFY(identifiedOnClock());
     QVERIFY(m_hv->btnDown->isHidden());
@@ -676,7 +622,7 @@ void TestHVK31::fullBookTakesNoMore()
 {
     QStringList names;
     for (int i = 0; i < PhoneBook::kEntries; ++i) names << QString("Entry %1").arg(i, 3, 10, QChar('0'));
-    QVERIFY(writeAll(bookPath(), bookOf(names)));
+    QVERIFY(writeBytes(bookPath(), bookOf(names)));
     openOnClock();
     QCOMPARE(m_hv->Book().count(), 255);
     QString message;
@@ -692,30 +638,30 @@ void TestHVK31::fullBookTakesNoMore()
     QCOMPARE(message, QString("Maximum number of entries already reached!"));
     QVERIFY(!m_hv->AddingEntry());
     QCOMPARE(m_hv->Book().count(), 255);
-    QVERIFY(!readAll(bookPath()).contains("One too many"));
+    QVERIFY(!fileBytes(bookPath()).contains("One too many"));
 }
 
 void TestHVK31::refusedAlternativeIsShown()
 {
-    QVERIFY(writeAll(bookPath(), bookOf({"Local"}) + "[Alternative]\r\nPhoneBook=../../launcher.ini\r\n"));
+    QVERIFY(writeBytes(bookPath(), bookOf({"Local"}) + "[Alternative]\r\nPhoneBook=../../launcher.ini\r\n"));
     openOnClock();
     QCOMPARE(m_hv->lblBookFile->text(), QString("Alternative refused: ../../launcher.ini"));
     QCOMPARE(m_hv->Rows[0].desc->text(), QString("Local"));
     const QString shared = QDir(qEnvironmentVariable("VOK_TEST_TMP", QDir::tempPath())).filePath("shared-book.ini");
-    QVERIFY(writeAll(shared, bookOf({"Shared"})));
-    QVERIFY(writeAll(bookPath(), bookOf({"Local"}) + "[Alternative]\r\nPhoneBook=" + shared.toUtf8() + "\r\n"));
+    QVERIFY(writeBytes(shared, bookOf({"Shared"})));
+    QVERIFY(writeBytes(bookPath(), bookOf({"Local"}) + "[Alternative]\r\nPhoneBook=" + shared.toUtf8() + "\r\n"));
     QVERIFY(m_clock->run(15100));
     QCOMPARE(m_hv->lblBookFile->text(), "Alternative: " + shared);
     QCOMPARE(m_hv->Rows[0].desc->text(), QString("Shared"));
     m_hv->DefaultPhoneBook1->trigger();
     QCOMPARE(m_hv->Rows[0].desc->text(), QString("Local"));
-    QVERIFY(!readAll(bookPath()).contains("Alternative"));
+    QVERIFY(!fileBytes(bookPath()).contains("Alternative"));
     QFile::remove(shared);
 }
 
 void TestHVK31::screenshots()
 {
-    QVERIFY(writeAll(bookPath(), bookOf({"Newsroom", "Outside Broadcast Van", "Studio 2 Talkback", "Traffic Desk"})));
+    QVERIFY(writeBytes(bookPath(), bookOf({"Newsroom", "Outside Broadcast Van", "Studio 2 Talkback", "Traffic Desk"})));
     openOnClock({"model=HVK-41W"});
     QVERIFY(identifiedOnClock());
     QVERIFY(m_clock->run(300));

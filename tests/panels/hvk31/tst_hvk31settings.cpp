@@ -6,11 +6,8 @@
 // process on a hand-driven clock.
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/zcfancybutton.h"
+#include "hvk31fixture.h"
 #include "link/datafolder.h"
-#include "panels/hvk31/hvk31.h"
-#include "panels/serial1/common/serialpanelharness.h"
-#include "platform/store/registry.h"
-#include "sim/models/hvk31.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include "common/textfit.h"
+#include "common/filebytes.h"
 #include "common/vokqtest.h"
 
 #include <memory>
@@ -34,17 +32,12 @@ namespace tst_hvk31settings {
 
 namespace {
 
+using vok_test::fileBytes;
+
 const int kCom = 54;
-const QString kRegistryKey = QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\HVK31\\");
 
 using serial1_test::onNextModal;
 using serial1_test::press;
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The message box's two lines, then OK or Cancel.
 void answerNextBox(QStringList* shown, bool ok)
@@ -64,7 +57,7 @@ void answerBoxAfterDialog(QStringList* shown, bool ok)
 
 } // namespace
 
-class TestHVK31Settings : public QObject, public serial1_test::SerialPanelFixture<Hvk31Unit> {
+class TestHVK31Settings : public QObject, public hvk31_test::Hvk31Fixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -91,66 +84,33 @@ private slots:
 
 private:
     THVK31Frm* openOnClock(const QStringList& unitOptions = {});
-    bool runUntil(const std::function<bool()>& done, int maxMs, int stepMs = 0)
-    {
-        return m_clock->runUntil(done, maxMs, stepMs);
-    }
-    bool identifiedOnClock();
     bool enterSettings();
     // The bytes the unit received since mark.
     QByteArray wireSince(int mark) const { return m_unit->receivedBytes().mid(mark); }
     QStringList logSince(int mark) const { return m_txLog.mid(mark); }
 
-    std::unique_ptr<serial1_test::PanelClock> m_clock;
-    QPointer<THVK31Frm> m_hv;
-    QList<std::pair<qint64, QString>> m_log;
     QStringList m_txLog;
     QStringList m_allLog;
 };
 
 void TestHVK31Settings::initTestCase() { loadPlugin("HVK31.vok"); }
 
-void TestHVK31Settings::init()
-{
-    openPort(kCom);
-    TRegistry().DeleteKey(kRegistryKey + "com");
-}
+void TestHVK31Settings::init() { openCom(kCom); }
 
 void TestHVK31Settings::cleanup()
 {
-    tearDown();
-    m_log.clear();
+    closePanel();
     m_txLog.clear();
     m_allLog.clear();
-    m_clock.reset();
-    TRegistry().DeleteKey(kRegistryKey + "com");
 }
 
 THVK31Frm* TestHVK31Settings::openOnClock(const QStringList& unitOptions)
 {
-    if (!m_unit) {
-        SimModelOptions o;
-        o.extra = unitOptions;
-        attachUnit(o);
-    }
-    m_clock = std::make_unique<serial1_test::PanelClock>(25);
-    auto* panel = new THVK31Frm(nullptr, false, m_clock->clock());
-    m_hv = panel;
-    m_panel = panel;
-    serial1_test::noteTraffic(this, m_clock.get(), panel->engine(), panel->upload(), &m_log, &m_txLog);
-    connect(panel->engine(), &DeviceEngine::logLine, this, [this](const QString& t, int) { m_allLog << t; });
-    panel->show();
-    panel->SetDeviceName("Studio 2 hybrid");
-    panel->SetAddressAndConnect(serial1_test::portText(kCom));
-    m_clock->follow(panel->engine(), m_unit);
+    THVK31Frm* panel = openPanelOnClock(this, unitOptions, &m_txLog, [this](THVK31Frm* p) {
+        connect(p->engine(), &DeviceEngine::logLine, this, [this](const QString& t, int) { m_allLog << t; });
+    });
     m_unit->dumpClock = [this] { return m_clock->now(); };
     return panel;
-}
-
-bool TestHVK31Settings::identifiedOnClock()
-{
-    return runUntil([this] { return m_hv->engine()->identified() && m_hv->lblStatus->text() != "N/A"; }, 20000)
-           && m_clock->run(300);
 }
 
 bool TestHVK31Settings::enterSettings()
@@ -569,9 +529,9 @@ void TestHVK31Settings::configurationRoundTrip()
         press(dlg, "OK");
     });
     m_hv->Save1->trigger();
-    const QByteArray golden = readAll(QStringLiteral(HVK31_GOLDEN_DIR) + "/hvk31-config.ini");
+    const QByteArray golden = fileBytes(QStringLiteral(HVK31_GOLDEN_DIR) + "/hvk31-config.ini");
     QVERIFY(!golden.isEmpty());
-    QCOMPARE(readAll(saved), golden);
+    QCOMPARE(fileBytes(saved), golden);
 
     // Open it again after edits: the file's values come back as edits, and
     // a save meanwhile writes what the unit holds, not the opened values.
@@ -588,7 +548,7 @@ void TestHVK31Settings::configurationRoundTrip()
     QCOMPARE(m_hv->EditedSetName(2), QString("Talk"));
     QCOMPARE(m_hv->Pages.seNetCan->value(), 0x42);
     QVERIFY(m_hv->SaveConfigurationFile(dir.filePath("again.ini")));
-    QCOMPARE(readAll(dir.filePath("again.ini")), golden);
+    QCOMPARE(fileBytes(dir.filePath("again.ini")), golden);
 
     // Upload on the question: only what differs goes out.
     const int mark = m_unit->receivedBytes().size();

@@ -8,23 +8,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "common/filebytes.h"
 #include "common/vokqtest.h"
 
 namespace tst_phonebook {
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using vok_test::fileBytes;
+using vok_test::writeBytes;
 
 QStringList namesOf(const PhoneBook& book)
 {
@@ -84,7 +76,7 @@ void TestPhoneBook::goldenRoundTrip()
     QVERIFY(!book.Load());   // same age: kept
 
     QVERIFY(book.Save(true));
-    QCOMPARE(readAll(file), readAll(HVK31_GOLDEN_DIR "/gaps-saved.ini"));
+    QCOMPARE(fileBytes(file), fileBytes(HVK31_GOLDEN_DIR "/gaps-saved.ini"));
     QCOMPARE(namesOf(book), (QStringList{"Newsroom", "studio B", "Traffic"}));
     QVERIFY(!book.Load());   // its own save is not read again
 }
@@ -104,7 +96,7 @@ void TestPhoneBook::ordering()
 {
     QFETCH(QStringList, names);
     const QString file = path("book.ini");
-    QVERIFY(writeAll(file, entries(names)));
+    QVERIFY(writeBytes(file, entries(names)));
     PhoneBook book(file);
     QVERIFY(book.Load());
     QTEST(namesOf(book), "sorted");
@@ -119,14 +111,14 @@ void TestPhoneBook::reloadFollowsTheFileAge()
     QCOMPARE(book.count(), 0);
     QVERIFY(!book.Load());
 
-    QVERIFY(writeAll(file, entries({"One"})));
+    QVERIFY(writeBytes(file, entries({"One"})));
     QVERIFY(book.Load());
     QCOMPARE(namesOf(book), QStringList{"One"});
     QVERIFY(!book.Load());
 
     // Another writer replaces the file within the same clock tick: noticed all the same.
     const QString other = path("other.ini");
-    QVERIFY(writeAll(other, entries({"One", "Two"})));
+    QVERIFY(writeBytes(other, entries({"One", "Two"})));
     QVERIFY(QFile::remove(file) && QFile::rename(other, file));
     QVERIFY(book.Load());
     QCOMPARE(namesOf(book), (QStringList{"One", "Two"}));
@@ -135,7 +127,7 @@ void TestPhoneBook::reloadFollowsTheFileAge()
 void TestPhoneBook::twoPanelsSaveOneBook()
 {
     const QString file = path("book.ini");
-    QVERIFY(writeAll(file, entries({"Base", "Gone"})));
+    QVERIFY(writeBytes(file, entries({"Base", "Gone"})));
     PhoneBook a(file), b(file);
     QVERIFY(a.Load());
     QVERIFY(b.Load());
@@ -198,18 +190,18 @@ void TestPhoneBook::alternatives()
     QFETCH(QByteArray, content);
     QFETCH(bool, accepted);
     alternative.replace("@", m_dir->path());
-    if (!content.isEmpty()) QVERIFY(writeAll(alternative, content));
+    if (!content.isEmpty()) QVERIFY(writeBytes(alternative, content));
     if (alternative.endsWith("folder.ini")) QVERIFY(QDir().mkpath(alternative));
     const QByteArray before = content;
 
     const QString defaultFile = path("hvk31_phonebook.ini");
-    QVERIFY(writeAll(defaultFile, entries({"Default"})));
+    QVERIFY(writeBytes(defaultFile, entries({"Default"})));
     PhoneBook book(defaultFile);
     QCOMPARE(book.SetAlternative(alternative), accepted);
 
     // Named by hand in the default file, a refused one is not used either.
     const QByteArray planted = entries({"Default"}) + "[Alternative]\r\nPhoneBook=" + alternative.toUtf8() + "\r\n";
-    QVERIFY(writeAll(defaultFile, planted));
+    QVERIFY(writeBytes(defaultFile, planted));
     QString refused;
     QCOMPARE(book.bookFile(&refused), accepted ? alternative : defaultFile);
     QCOMPARE(refused, accepted ? QString() : alternative);
@@ -219,11 +211,11 @@ void TestPhoneBook::alternatives()
     QVERIFY(book.Save(false));
     if (!accepted) {
         // The save went to the default file; the named file is as it was.
-        QVERIFY(readAll(defaultFile).contains("Name=Added"));
+        QVERIFY(fileBytes(defaultFile).contains("Name=Added"));
         if (!alternative.endsWith("folder.ini") && QDir::isAbsolutePath(alternative))
-            QCOMPARE(readAll(alternative), before);
+            QCOMPARE(fileBytes(alternative), before);
     } else {
-        QVERIFY(readAll(alternative).contains("Name=Added"));
+        QVERIFY(fileBytes(alternative).contains("Name=Added"));
     }
 }
 

@@ -5,7 +5,7 @@
 // read-only, cancelled, refused, remembered, migrated, cut off by a dropped
 // link), the masked debug log, the network replies and the static address
 // save, and the firmware upload in the boot loader for both majors.
-#include "../network/fakecredentialstore.h"
+#include "../network/netpanelcheck.h"
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/debug/debugfrm.h"
@@ -38,6 +38,8 @@
 
 namespace tst_lx210 {
 
+using namespace net_test;
+
 namespace {
 const QString kLan = QStringLiteral("10.21.0.7");
 const QString kDeviceKey = QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\LXD210\\Device");
@@ -48,21 +50,13 @@ QByteArray readFile(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Presses OK on a message box that is up; the text of its category.
-QString dismissMessage()
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != QLatin1String("MessageFrm")) return {};
-    auto* category = modal->findChild<QLabel*>(QStringLiteral("Label1"));
-    const QString text = category ? category->text() : QString();
-    serial1_test::press(modal, "OKBtn");
-    return text;
-}
 } // namespace
 
-class TestLX210 : public QObject, public serial1_test::SerialPanelFixture<Lx210Unit> {
+class TestLX210 : public QObject, public NetPanelRig<TLX210Frm, Lx210Unit> {
     Q_OBJECT
+public:
+    TestLX210() : NetPanelRig(kLan, QStringLiteral("Studio 4 decoder")) {}
+
 private slots:
     void initTestCase()
     {
@@ -71,21 +65,10 @@ private slots:
     }
     void init()
     {
-        m_launcher = new TVokLauncherFrm;
-        m_launcher->setObjectName("launcher");
+        initRig();
         TRegistry().DeleteKey(kDeviceKey);
-        m_store.secrets.clear();
-        m_factory = false;
     }
-    void cleanup()
-    {
-        if (m_lx && m_lx->loginOpen()) m_lx->LoginForm->reject();
-        tearDown();
-        m_dismisser.reset();
-        m_tcpPort.reset();
-        TcpUnitPort::removeLanPortEnvironment(kLan);
-        m_clock.reset();
-    }
+    void cleanup() { tearDownRig(); }
 
     void pluginTables() { checkUnitTable("LX-210", "SDI Dolby Decoder", "LX-210"); }
 
@@ -881,63 +864,6 @@ private slots:
         QCOMPARE(m_lx->findChild<QComboBox*>("EmbedGroup1Ch1ComboBox")->currentText(), QString("Decoder C1 - 1 Left"));
         QCOMPARE(m_lx->findChild<QLabel*>("ChanGain2Text")->text(), QString("-20.5"));
     }
-
-private:
-    Lx210Unit* unitOnTcp()
-    {
-        m_tcpPort = std::make_unique<TcpUnitPort>();
-        m_tcpPort->registerAsLan(kLan);
-        m_unit = new Lx210Unit;
-        m_unit->attach(m_tcpPort.get());
-        return m_unit;
-    }
-    void open(Lx210Unit*)
-    {
-        m_clock = std::make_unique<serial1_test::PanelClock>(25);
-        // Message boxes are answered OK as they come up, their categories noted.
-        m_messages.clear();
-        m_dismisser = std::make_unique<QTimer>();
-        m_dismisser->setInterval(10);
-        connect(m_dismisser.get(), &QTimer::timeout, this, [this] {
-            const QString shown = dismissMessage();
-            if (!shown.isEmpty()) m_messages << shown;
-        });
-        m_dismisser->start();
-        auto* panel = new TLX210Frm(nullptr, m_factory, m_clock->clock());
-        panel->setCredentialStore(&m_store);
-        m_lx = panel;
-        m_panel = panel;
-        panel->show();
-        panel->SetDeviceName("Studio 4 decoder");
-        panel->SetAddressAndConnect("LAN1:" + kLan);
-        m_clock->follow(panel->engine(), m_unit);
-    }
-    void submit(const QString& user, const QString& password, bool remember, bool readOnly)
-    {
-        TLoginFrm* f = m_lx->LoginForm;
-        f->UsernameEdit->setText(user);
-        f->PasswordMaskEdit->setText(password);
-        f->RememberCheckBox->setChecked(remember);
-        f->ReadOnlyCheckBox->setChecked(readOnly);
-        f->done(1);
-    }
-    void loggedIn()
-    {
-        open(unitOnTcp());
-        QVERIFY(runUntil([this] { return m_lx->loginOpen(); }, 20000));
-        submit("admin", "admin", false, false);
-        QVERIFY(runUntil([this] { return !m_lx->firstLoad() && m_lx->writeAccess(); }, 30000));
-        QVERIFY(runUntil([this] { return m_lx->engine()->queue().isEmpty(); }, 5000));
-    }
-    bool runUntil(const std::function<bool()>& done, int maxMs) { return m_clock->runUntil(done, maxMs); }
-
-    std::unique_ptr<serial1_test::PanelClock> m_clock;
-    std::unique_ptr<TcpUnitPort> m_tcpPort;
-    std::unique_ptr<QTimer> m_dismisser;
-    QStringList m_messages;
-    bool m_factory = false;
-    QPointer<TLX210Frm> m_lx;
-    FakeCredentialStore m_store;
 };
 
 VOK_TEST_MAIN(TestLX210)

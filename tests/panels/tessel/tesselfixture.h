@@ -44,6 +44,8 @@ protected:
     void closeAll()
     {
         tearDown();
+        m_log.clear();
+        m_txLog.clear();
         m_clock.reset();
     }
 
@@ -58,6 +60,8 @@ protected:
         auto* panel = new TTesselFrm(nullptr, factory, m_clock->clock());
         m_t = panel;
         m_panel = panel;
+        if (m_noteTrafficFor)
+            serial1_test::noteTraffic(m_noteTrafficFor, m_clock.get(), panel->engine(), panel->upload(), &m_log, &m_txLog);
         panel->show();
         panel->SetDeviceName(QStringLiteral("Control room monitor"));
         panel->SetAddressAndConnect(serial1_test::portText(m_comNumber));
@@ -77,13 +81,20 @@ protected:
         return m_clock->runUntil([this] { return m_t->engine()->queue().isEmpty(); }, 10000);
     }
 
-    TTesselFrm* offline(bool factory = false)
+    // A panel on a new clock without a unit, shown; no page takes clicks yet.
+    TTesselFrm* bareOffline(bool factory)
     {
         m_clock = std::make_unique<serial1_test::PanelClock>(25);
         auto* panel = new TTesselFrm(nullptr, factory, m_clock->clock());
         m_t = panel;
         m_panel = panel;
         panel->show();
+        return panel;
+    }
+
+    TTesselFrm* offline(bool factory = false)
+    {
+        TTesselFrm* panel = bareOffline(factory);
         // As on an open port: the Main and User EQ pages take clicks.
         panel->PageControl->setTabEnabled(0, true);
         panel->PageControl->setTabEnabled(1, true);
@@ -112,6 +123,11 @@ protected:
     int m_comNumber = 0;
     std::unique_ptr<serial1_test::PanelClock> m_clock;
     QPointer<TTesselFrm> m_t;
+    // With the test object here before a panel opens on the unit, the
+    // panel's traffic is noted in m_log and m_txLog.
+    QObject* m_noteTrafficFor = nullptr;
+    QList<std::pair<qint64, QString>> m_log;
+    QStringList m_txLog;
 };
 
 } // namespace tessel_test

@@ -7,9 +7,7 @@
 // rename, the commands the debug window's line may send, and the order of a
 // refusal and its message.
 #include "framework/tdevice/vokmessages.h"
-#include "panels/serial1/common/serialpanelharness.h"
-#include "panels/tessel/tessel.h"
-#include "sim/models/tessel.h"
+#include "tesselfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,11 +33,6 @@ const int kCom = 53;
 using serial1_test::onNextModal;
 using serial1_test::press;
 
-QString dataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vok/ini");
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -50,7 +43,7 @@ QString glyph(const QWidget* w) { return w->property("glyph").toString(); }
 
 } // namespace
 
-class TestTessel : public QObject, public serial1_test::SerialPanelFixture<TesselUnit> {
+class TestTessel : public QObject, public tessel_test::TesselFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -90,86 +83,32 @@ private slots:
     void networkPortTextOpensNothing();
 
 private:
-    TTesselFrm* openOnClock(const QStringList& options, bool factory = false);
-    bool normalOnClock();
-    // A panel on the clock without a unit, for replies handed straight in.
-    TTesselFrm* offline(bool factory = false);
-    // Puts head alone on the queue and hands the reply to the dispatcher.
-    void feed(const QString& head, const QString& reply);
+    // A panel on the clock without a unit, for replies handed straight in;
+    // only its Main page takes clicks.
+    TTesselFrm* offlineMain(bool factory = false);
     void identifyOffline(const QString& uid, const QString& version = "3.20");
     QStringList statusView() const;
     QString lockView() const;
 
-    QTemporaryDir m_home;
-    std::unique_ptr<serial1_test::PanelClock> m_clock;
-    QPointer<TTesselFrm> m_t;
-    QList<std::pair<qint64, QString>> m_log;
-    QStringList m_txLog;
 };
 
 void TestTessel::initTestCase()
 {
-    if (qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty()) qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-    loadPlugin("TESSEL.vok");
+    m_noteTrafficFor = this;
+    setUpHome();
 }
 
-void TestTessel::init()
-{
-    openPort(kCom);
-    QDir(dataFolder()).removeRecursively();
-}
+void TestTessel::init() { freshPort(kCom); }
 
-void TestTessel::cleanup()
-{
-    tearDown();
-    m_log.clear();
-    m_txLog.clear();
-    m_clock.reset();
-}
+void TestTessel::cleanup() { closeAll(); }
 
-TTesselFrm* TestTessel::openOnClock(const QStringList& options, bool factory)
+TTesselFrm* TestTessel::offlineMain(bool factory)
 {
-    SimModelOptions o;
-    o.extra = options;
-    for (const QString& opt : options)
-        if (opt.startsWith("ver=")) o.ver = opt.mid(4);
-    attachUnit(o);
-    m_clock = std::make_unique<serial1_test::PanelClock>(25);
-    auto* panel = new TTesselFrm(nullptr, factory, m_clock->clock());
-    m_t = panel;
-    m_panel = panel;
-    serial1_test::noteTraffic(this, m_clock.get(), panel->engine(), panel->upload(), &m_log, &m_txLog);
-    panel->show();
-    panel->SetDeviceName("Control room monitor");
-    panel->SetAddressAndConnect(serial1_test::portText(kCom));
-    m_clock->follow(panel->engine(), m_unit);
-    return panel;
-}
-
-bool TestTessel::normalOnClock()
-{
-    return m_clock->runUntil([this] { return m_t->normalCommunication() && m_unit->countReceived("LCK:") > 0; },
-                             60000);
-}
-
-TTesselFrm* TestTessel::offline(bool factory)
-{
-    m_clock = std::make_unique<serial1_test::PanelClock>(25);
-    auto* panel = new TTesselFrm(nullptr, factory, m_clock->clock());
-    m_t = panel;
-    m_panel = panel;
-    panel->show();
+    TTesselFrm* panel = bareOffline(factory);
     // As on an open port: the Main page takes clicks.
     panel->PageControl->setTabEnabled(0, true);
     panel->PageControl->setCurrentWidget(panel->Main);
     return panel;
-}
-
-void TestTessel::feed(const QString& head, const QString& reply)
-{
-    m_t->engine()->clearQueue();
-    m_t->engine()->QueueCommand(head);
-    m_t->engine()->DispatchReply(reply);
 }
 
 void TestTessel::identifyOffline(const QString& uid, const QString& version)
@@ -497,7 +436,7 @@ void TestTessel::dispatchRows()
     QFETCH(QString, head);
     QFETCH(QString, reply);
     QFETCH(QString, queue);
-    offline();
+    offlineMain();
     identifyOffline("UID:PV-430-AA8000", "3.20");
     feed(head, reply);
     QCOMPARE(m_t->engine()->queue().join(' '), queue);
@@ -507,7 +446,7 @@ void TestTessel::dispatchRows()
 
 void TestTessel::identityWhileNormal()
 {
-    offline();
+    offlineMain();
     // A PV-310 has no digit for bank B: it keeps what it had.
     feed("UID:", "UID:PV-310-A5A000");
     QCOMPARE(m_t->bankSourceCounts(), (std::array<int, 6>{10, 0, 10, 0, 0, 0}));
@@ -582,7 +521,7 @@ void TestTessel::statusToControls()
     QFETCH(QString, uid);
     QFETCH(QString, status);
     QFETCH(QStringList, view);
-    offline();
+    offlineMain();
     identifyOffline(uid);
     feed("SRQ:", status);
     QCOMPARE(statusView(), view);
@@ -590,7 +529,7 @@ void TestTessel::statusToControls()
 
 void TestTessel::statusChangesOnly()
 {
-    offline();
+    offlineMain();
     identifyOffline("UID:PV-430-AA8000");
     // A first Dolby E status with programme 0: the information line waits.
     feed("SRQ:", "SRQ:030101080D04,00000");
@@ -651,7 +590,7 @@ void TestTessel::lockToMarkers()
     QFETCH(QString, status);
     QFETCH(QString, reply);
     QFETCH(QString, view);
-    offline();
+    offlineMain();
     identifyOffline(uid);
     if (!status.isEmpty()) feed("SRQ:", status);
     feed("LCK:", reply);
@@ -689,7 +628,7 @@ void TestTessel::clickToCommand()
     QFETCH(bool, autoUpload);
     QFETCH(QString, clicks);
     QFETCH(QString, sent);
-    offline();
+    offlineMain();
     identifyOffline(uid);
     if (!status.isEmpty()) feed("SRQ:", status);
     m_t->engine()->clearQueue();
@@ -711,7 +650,7 @@ void TestTessel::clickToCommand()
 
 void TestTessel::namesFileAfterRename()
 {
-    offline();
+    offlineMain();
     identifyOffline("UID:PV-430-AA8000");
     feed("SER:", "SER:004711");
     const QString file = dataFolder() + "/Tessel004711.ini";
@@ -745,7 +684,7 @@ void TestTessel::namesFileAfterRename()
     QCOMPARE(readFile(file), before);
     // Read back by a new panel.
     delete m_t;
-    offline();
+    offlineMain();
     identifyOffline("UID:PV-430-AA8000");
     feed("SRQ:", "SRQ:020101000N00,00000");
     feed("SER:", "SER:004711");
@@ -764,7 +703,7 @@ void TestTessel::noNamesFileForAnOddSerial_data()
 void TestTessel::noNamesFileForAnOddSerial()
 {
     QFETCH(QString, serial);
-    offline();
+    offlineMain();
     identifyOffline("UID:PV-310-AA8000");
     feed("SER:", "SER:" + serial);
     QCOMPARE(m_t->namesFile(), QString());
@@ -799,7 +738,7 @@ void TestTessel::debugLineCommands()
     QFETCH(bool, factory);
     QFETCH(QString, typed);
     QFETCH(bool, queued);
-    offline(factory);
+    offlineMain(factory);
     m_t->engine()->clearQueue();
     // As the debug window's Send hands it over.
     QMetaObject::invokeMethod(m_t, "QueueCommand", Qt::DirectConnection, Q_ARG(QString, typed));
@@ -808,7 +747,7 @@ void TestTessel::debugLineCommands()
 
 void TestTessel::refusalMessageAfterTheHeadIsSettled()
 {
-    offline(true);
+    offlineMain(true);
     QStringList queueDuringMessage;
     QString text;
     onNextModal([&](QWidget* box) {
@@ -827,7 +766,7 @@ void TestTessel::refusalMessageAfterTheHeadIsSettled()
 
 void TestTessel::networkPortTextOpensNothing()
 {
-    offline();
+    offlineMain();
     m_t->SetAddressAndConnect("LAN1:10.0.0.9");
     QVERIFY(!m_t->engine()->isOpen());
     m_t->SetAddressAndConnect("USB2:19200");

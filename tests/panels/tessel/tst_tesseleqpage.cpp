@@ -35,11 +35,16 @@ QString bandCommand(int n, double freq, double octaves, double gain, bool flat =
 
 QString presetFile() { return tessel_test::TesselFixture::dataFolder() + "/TesselEq.ini"; }
 
-// The preset file with the built-ins, before the panel reads it.
-void seedPresets()
+// The preset file with the built-ins, before the panel reads it, and a
+// "My Room" copied from the preset myRoomFrom when one is named.
+void seedPresets(const QString& myRoomFrom = QString())
 {
     TIniFile ini(presetFile());
     LoadEqPresets(ini);
+    if (myRoomFrom.isEmpty()) return;
+    EqPreset mine = ReadEqPreset(ini, myRoomFrom);
+    mine.Name = "My Room";
+    SaveEqPreset(ini, mine);
 }
 
 } // namespace
@@ -338,15 +343,7 @@ void TestTesselEqPage::savingUnderAName()
     QFETCH(QString, message);
     QFETCH(QStringList, list);
     QFETCH(int, mode);
-    {
-        TIniFile ini(presetFile());
-        LoadEqPresets(ini);
-        if (list.contains("My Room")) {
-            EqPreset mine = ReadEqPreset(ini, "Flat Response");
-            mine.Name = "My Room";
-            SaveEqPreset(ini, mine);
-        }
-    }
+    seedPresets(list.contains("My Room") ? QStringLiteral("Flat Response") : QString());
     offline();
     m_t->PageControl->setCurrentIndex(1);
     choose("Bass Boost");
@@ -385,13 +382,7 @@ void TestTesselEqPage::savingUnderAName()
 
 void TestTesselEqPage::deletingAPreset()
 {
-    {
-        TIniFile ini(presetFile());
-        LoadEqPresets(ini);
-        EqPreset mine = ReadEqPreset(ini, "Treble Boost");
-        mine.Name = "My Room";
-        SaveEqPreset(ini, mine);
-    }
+    seedPresets("Treble Boost");
     offline();
     m_t->PageControl->setCurrentIndex(1);
     choose("My Room");

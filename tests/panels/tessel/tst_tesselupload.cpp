@@ -79,11 +79,7 @@ private slots:
         freshPort(58);
         QVERIFY(m_files.isValid());
     }
-    void cleanup()
-    {
-        m_log.clear();
-        closeAll();
-    }
+    void cleanup() { closeAll(); }
 
     // Rules.
     void skipRule_data();
@@ -123,7 +119,6 @@ private:
     QStringList txTimes(const QStringList& lines) const;
 
     QTemporaryDir m_files;
-    QList<std::pair<qint64, QString>> m_log;
 };
 
 // ---------------------------------------------------------------- helpers

@@ -26,6 +26,24 @@ struct IrFrame {
 
 Q_DECLARE_METATYPE(IrFrame)
 
+// A frame of a built-in layout with its device and code fields.
+inline IrFrame MakeIrFrame(int protocol, quint32 device, quint32 code, quint32 device2 = 0, quint32 code2 = 0)
+{
+    IrFrame f;
+    f.protocol = protocol;
+    f.device = device;
+    f.code = code;
+    f.device2 = device2;
+    f.code2 = code2;
+    return f;
+}
+
+// The 32-bit layout: two device bytes, the code and its inverse.
+inline IrFrame NecIrFrame(int d1, int d2, int c1)
+{
+    return MakeIrFrame(1, quint32(d1), quint32(c1), quint32(d2), quint32(c1 ^ 0xFF));
+}
+
 // Runs from the first mark (even index = mark), without the closing pause.
 QList<int> SynthesiseRuns(const IrFrame& frame);
 // Mark/space runs as sample words, most significant bit first; a pause of

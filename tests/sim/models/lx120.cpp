@@ -40,12 +40,7 @@ QList<QByteArray> Lx120Unit::answerUnit(const QByteArray& word, const QByteArray
         termination = at(1) ? termination | (1 << at(0)) : termination & ~(1 << at(0));
     else if (word == "WCG:" && at(0) >= 0 && at(0) < 10) gain[at(0)] = at(1);
     else if (word == "WFL:") frontLock = at(0);
-    else if ((word == "WRP:" || word == "WRA:" || word == "WRE:") && at(0) >= 0 && at(0) < 8) {
-        int& r = remote[at(0)];
-        if (word == "WRP:") r = (r & ~1) | (at(2) & 1);
-        else if (word == "WRA:") r = (r & ~2) | ((at(2) & 1) << 1);
-        else r = (r & 3) | (at(2) << 2);
-    }
+    else applyRemoteWrite(word, v, remote);
     return {};
 }
 

@@ -1,9 +1,5 @@
 #include "sim/models/lx130.h"
 
-namespace {
-const QByteArray kEndRecord = ":00000001FF";
-}
-
 AesDolbyUnit::AesDolbyUnit(const QByteArray& model, const SimModelOptions& options, QObject* parent)
     : SimUnit(parent), uid(model)
 {
@@ -37,29 +33,22 @@ QList<int> AesDolbyUnit::hexList(const QByteArray& value)
     return out;
 }
 
-QByteArray AesDolbyUnit::progress()
+bool AesDolbyUnit::applyRemoteWrite(const QByteArray& word, const QList<int>& fields, std::array<int, 8>& remote)
 {
-    static const int kStates[] = {1, 1, 2, 2, 3, 3, 4, 4};
-    if (m_progressPolls < 0 || m_progressPolls >= 8) {
-        m_progressPolls = -1;
-        return "DWN:0,0,0";
-    }
-    const int state = kStates[m_progressPolls];
-    const int position = (m_progressPolls % 2) * 8;
-    ++m_progressPolls;
-    return QByteArray("DWN:") + QByteArray::number(state) + "," + QByteArray::number(position, 16).toUpper() + ",10";
+    const int output = fields.value(0, -1);
+    if ((word != "WRP:" && word != "WRA:" && word != "WRE:") || output < 0 || output >= 8) return false;
+    const int value = fields.value(2, -1);
+    int& r = remote[output];
+    if (word == "WRP:") r = (r & ~1) | (value & 1);
+    else if (word == "WRA:") r = (r & ~2) | ((value & 1) << 1);
+    else r = (r & 3) | (value << 2);
+    return true;
 }
 
 void AesDolbyUnit::handleLine(const QByteArray& line)
 {
-    if (m_downloadLeft > 0) {
-        m_firmware << line;
-        m_downloadLeft -= line.size() + 2;
-        if (line == kEndRecord) m_downloadLeft = 0;
-        if (m_downloadLeft <= 0) {
-            m_downloadLeft = 0;
-            m_progressPolls = 0;
-        }
+    if (m_firmware.downloading()) {
+        if (m_firmware.take(line)) m_firmware.startProgramming();
         return;
     }
     if (isSilent()) return;
@@ -75,18 +64,7 @@ QList<QByteArray> AesDolbyUnit::answer(const QByteArray& word, const QByteArray&
 {
     if (word == "UID:") return {"UID:" + uid};
     if (word == "VER:") return {bootstrap ? "VER:BOOT," + bootVersion + ",B2" : "VER:" + version + ",1.4,3.2"};
-    if (word == "DWN:") {
-        if (value.isEmpty()) return {progress()};
-        bool ok = false;
-        const int size = value.toInt(&ok, 16);
-        if (value.size() != 8 || !ok || size <= 0) return {"ERR:1"};
-        if (!m_loggedIn && !bootstrap) return {"NAK:"};
-        m_downloadSize = size;
-        m_downloadLeft = size;
-        m_firmware.clear();
-        m_progressPolls = -1;
-        return {"ACK:"};
-    }
+    if (word == "DWN:") return {m_firmware.answer(value, m_loggedIn || bootstrap)};
     if (word == "SER:") return {"SER:" + serial};
     if (word == "MAC:") return {"MAC:" + mac};
     if (word == "NOP:" && value == "0") return {"NOP:0,1"};
@@ -183,12 +161,7 @@ QList<QByteArray> Lx130Unit::answerUnit(const QByteArray& word, const QByteArray
     } else if (word == "WAM:" && at(0) >= 0 && at(0) < 8 && at(1) >= 0 && at(1) < 24) program[at(0)][at(1)] = at(2);
     else if (word == "WPT:" && at(0) >= 0 && at(0) < 8) programText[at(0)] = value.mid(value.indexOf(',') + 1);
     else if (word == "WCG:" && at(0) >= 0 && at(0) < 8) gain[at(0)] = at(1);
-    else if ((word == "WRP:" || word == "WRA:" || word == "WRE:") && at(0) >= 0 && at(0) < 8) {
-        int& r = remote[at(0)];
-        if (word == "WRP:") r = (r & ~1) | (at(2) & 1);
-        else if (word == "WRA:") r = (r & ~2) | ((at(2) & 1) << 1);
-        else r = (r & 3) | (at(2) << 2);
-    }
+    else applyRemoteWrite(word, v, remote);
     return {};
 }
 

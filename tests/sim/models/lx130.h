@@ -26,6 +26,7 @@
 // with "DWN:0,0,0".
 //
 // Options (vok-sim --option): boot=1  user=NAME  password=TEXT
+#include "sim/models/simfirmware.h"
 #include "sim/simmodels.h"
 #include "sim/simunit.h"
 
@@ -48,9 +49,9 @@ public:
     QByteArray currentNet = "10.1.2.4,255.0.0.0,10.0.0.1";
 
     bool loggedIn() const { return m_loggedIn; }
-    bool downloading() const { return m_downloadLeft > 0; }
-    int downloadSize() const { return m_downloadSize; }
-    QList<QByteArray> firmwareLines() const { return m_firmware; }
+    bool downloading() const { return m_firmware.downloading(); }
+    int downloadSize() const { return m_firmware.size(); }
+    QList<QByteArray> firmwareLines() const { return m_firmware.lines(); }
     // The setting writes it took, in order.
     QList<QByteArray> writes() const { return m_writes; }
 
@@ -62,16 +63,15 @@ protected:
     // Two hex digits per value.
     static QByteArray pairs(const int* values, int count);
     static QList<int> hexList(const QByteArray& value);
+    // Applies a remote-output write ("WRP:", "WRA:", "WRE:" output,1,value)
+    // to remote: polarity bit 0, action bit 1, event from bit 2. false: not
+    // one, or an output outside 0..7.
+    static bool applyRemoteWrite(const QByteArray& word, const QList<int>& fields, std::array<int, 8>& remote);
 
 private:
     QList<QByteArray> answer(const QByteArray& word, const QByteArray& value, const QByteArray& line);
-    QByteArray progress();
-
     bool m_loggedIn = false;
-    qint64 m_downloadLeft = 0;
-    int m_downloadSize = 0;
-    int m_progressPolls = -1;
-    QList<QByteArray> m_firmware;
+    SimFirmwareIntake m_firmware{{1, 2, 3, 4}};
     QList<QByteArray> m_writes;
 };
 

@@ -2,10 +2,6 @@
 
 #include <tuple>
 
-namespace {
-const QByteArray kLx210EndRecord = ":00000001FF";
-}
-
 Lx210Unit::Lx210Unit(const SimModelOptions& options, QObject* parent) : SimUnit(parent)
 {
     if (!options.uid.isEmpty()) uid = options.uid.toLatin1();
@@ -140,30 +136,10 @@ int Lx210Unit::major() const
     return v.left(v.indexOf('.')).toInt();
 }
 
-QByteArray Lx210Unit::progress()
-{
-    // Two polls in each of erase, program and verify, then done.
-    static const int kStates[] = {2, 2, 3, 3, 4, 4};
-    if (m_progressPolls < 0 || m_progressPolls >= 6) {
-        m_progressPolls = -1;
-        return "DWN:0,0,0";
-    }
-    const int state = kStates[m_progressPolls];
-    const int position = (m_progressPolls % 2) * 8;
-    ++m_progressPolls;
-    return QByteArray("DWN:") + QByteArray::number(state) + "," + QByteArray::number(position, 16).toUpper() + ",10";
-}
-
 void Lx210Unit::handleLine(const QByteArray& line)
 {
-    if (m_downloadLeft > 0) {
-        m_firmware << line;
-        m_downloadLeft -= line.size() + 2;
-        if (line == kLx210EndRecord) m_downloadLeft = 0;
-        if (m_downloadLeft <= 0) {
-            m_downloadLeft = 0;
-            if (major() < 2) m_progressPolls = 0;
-        }
+    if (m_firmware.downloading()) {
+        if (m_firmware.take(line) && major() < 2) m_firmware.startProgramming();
         return;
     }
     if (isSilent() || unanswered.contains(line)) return;
@@ -185,18 +161,7 @@ QList<QByteArray> Lx210Unit::answer(const QByteArray& word, const QByteArray& va
         if (bootstrap) return {"VER:BOOT," + bootVersion + ",B2"};
         return {"VER:" + version + ",1.4,3.2"};
     }
-    if (word == "DWN:") {
-        if (value.isEmpty()) return {progress()};
-        bool ok = false;
-        const int size = value.toInt(&ok, 16);
-        if (value.size() != 8 || !ok || size <= 0) return {"ERR:1"};
-        if (!m_loggedIn && !bootstrap) return {"NAK:"};
-        m_downloadSize = size;
-        m_downloadLeft = size;
-        m_firmware.clear();
-        m_progressPolls = -1;
-        return {"ACK:"};
-    }
+    if (word == "DWN:") return {m_firmware.answer(value, m_loggedIn || bootstrap)};
     if (word == "SER:") return {"SER:" + serial};
     if (word == "MAC:") return {macError ? QByteArray("ERR:") : "MAC:" + mac};
     // The boot loader answers the network queries too, and nothing else.

@@ -38,6 +38,7 @@
 //
 // Options (vok-sim --option): boot=1  user=NAME  password=TEXT  mac=err
 // nop=N  drop=WORD  joined=LINE  (firmware: --ver 2.1.10, serial: --ser)
+#include "sim/models/simfirmware.h"
 #include "sim/simmodels.h"
 #include "sim/simunit.h"
 
@@ -96,9 +97,9 @@ public:
     } state;
 
     bool loggedIn() const { return m_loggedIn; }
-    bool downloading() const { return m_downloadLeft > 0; }
-    int downloadSize() const { return m_downloadSize; }
-    QList<QByteArray> firmwareLines() const { return m_firmware; }
+    bool downloading() const { return m_firmware.downloading(); }
+    int downloadSize() const { return m_firmware.size(); }
+    QList<QByteArray> firmwareLines() const { return m_firmware.lines(); }
     QList<QByteArray> writes() const { return m_writes; }
 
 protected:
@@ -106,7 +107,6 @@ protected:
 
 private:
     QList<QByteArray> answer(const QByteArray& word, const QByteArray& value, const QByteArray& line);
-    QByteArray progress();
     int major() const;
     bool withSd24() const;
     QByteArray statusPage(int page) const;
@@ -114,9 +114,6 @@ private:
     bool applyWrite(const QByteArray& word, const QList<int>& f);
 
     bool m_loggedIn = false;
-    qint64 m_downloadLeft = 0;
-    int m_downloadSize = 0;
-    int m_progressPolls = -1;   // polls answered since the download ended; -1: none running
-    QList<QByteArray> m_firmware;
+    SimFirmwareIntake m_firmware{{2, 3, 4}};   // erase, program, verify
     QList<QByteArray> m_writes;
 };

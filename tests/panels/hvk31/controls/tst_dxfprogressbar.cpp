@@ -30,6 +30,16 @@ QList<QPair<int, int>> runs(const QImage& img, int y, const QColor& c)
     return out;
 }
 
+// A 154 x 16 bar of the style at half of 0..100, rendered.
+QImage halfBar(TdxfPBStyle style)
+{
+    TdxfProgressBar bar;
+    bar.resize(154, 16);
+    bar.SetStyle(style);
+    bar.SetPosition(50);
+    return bar.Render();
+}
+
 class TestDxfProgressBar : public QObject {
     Q_OBJECT
 private slots:
@@ -160,11 +170,7 @@ void TestDxfProgressBar::positionBand()
 
 void TestDxfProgressBar::solidFillCoversHalfTheBevelledBar()
 {
-    TdxfProgressBar bar;
-    bar.resize(154, 16);
-    bar.SetStyle(sSolid);
-    bar.SetPosition(50);
-    const QImage img = bar.Render();
+    const QImage img = halfBar(sSolid);
     QCOMPARE(runs(img, 8, kNavy), (QList<QPair<int, int>>{{2, 75}}));
     // The lowered bevel: shadow at the top-left, light at the bottom-right.
     QCOMPARE(img.pixelColor(5, 0), hvkctl::colors::BtnShadow);
@@ -214,11 +220,7 @@ void TestDxfProgressBar::finalTileOnlyAtMaxForPictures()
 
 void TestDxfProgressBar::gradientSpansWholeBar()
 {
-    TdxfProgressBar bar;
-    bar.resize(154, 16);
-    bar.SetStyle(sExSolid);
-    bar.SetPosition(50);
-    const QImage img = bar.Render();
+    const QImage img = halfBar(sExSolid);
     QCOMPARE(img.pixelColor(2, 8), ColorFromRef(0x800000));
     // The colour at column x is taken over the whole bar's width.
     QCOMPARE(img.pixelColor(76, 8), ColorFromRef(GradientColor(0x800000, 0xFFFFFF, 74, 150)));

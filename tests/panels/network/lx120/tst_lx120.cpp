@@ -5,7 +5,7 @@
 // tables, the channel names that follow the bitstream, the writes (action ->
 // exact line, counted or not), the report by bitstream, the boot loader and
 // the firmware upload.
-#include "../lx130/aespanelcheck.h"
+#include "../netpanelcheck.h"
 #include "common/printedreport.h"
 #include "framework/debug/debugfrm.h"
 #include "framework/tdevice/vokmessages.h"
@@ -27,7 +27,7 @@
 
 namespace tst_lx120 {
 
-using namespace aes_test;
+using namespace net_test;
 
 namespace {
 const QString kLan = QStringLiteral("10.21.0.12");
@@ -41,8 +41,11 @@ QStringList items(QComboBox* c)
 }
 } // namespace
 
-class TestLX120 : public QObject, public serial1_test::SerialPanelFixture<Lx120Unit> {
+class TestLX120 : public QObject, public NetPanelRig<TLX120Frm, Lx120Unit> {
     Q_OBJECT
+public:
+    TestLX120() : NetPanelRig(kLan, QStringLiteral("Decoder 1")) {}
+
 private slots:
     void initTestCase()
     {
@@ -51,22 +54,10 @@ private slots:
     }
     void init()
     {
-        m_launcher = new TVokLauncherFrm;
-        m_launcher->setObjectName("launcher");
+        initRig();
         TRegistry().DeleteKey(kModelKey);
-        m_store.secrets.clear();
-        m_store.uses = 0;
-        m_factory = false;
     }
-    void cleanup()
-    {
-        if (m_lx && m_lx->loginOpen()) m_lx->LoginForm->reject();
-        tearDown();
-        m_dismisser.reset();
-        m_tcpPort.reset();
-        TcpUnitPort::removeLanPortEnvironment(kLan);
-        m_clock.reset();
-    }
+    void cleanup() { tearDownRig(); }
 
     void pluginTables() { checkUnitTable("LX-120", "Lumvex Dolby Decoder", "LX-120"); }
 
@@ -466,74 +457,6 @@ private slots:
         QTest::qWait(30);
         if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx120.png");
     }
-
-private:
-    Lx120Unit* unitOnTcp()
-    {
-        m_tcpPort = std::make_unique<TcpUnitPort>();
-        m_tcpPort->registerAsLan(kLan);
-        m_unit = new Lx120Unit;
-        m_unit->attach(m_tcpPort.get());
-        return m_unit;
-    }
-    void open(Lx120Unit*)
-    {
-        m_clock = std::make_unique<serial1_test::PanelClock>(25);
-        m_messages.clear();
-        m_dismisser = std::make_unique<QTimer>();
-        m_dismisser->setInterval(10);
-        connect(m_dismisser.get(), &QTimer::timeout, this, [this] {
-            const QString s = dismissMessage();
-            if (!s.isEmpty()) m_messages << s;
-        });
-        m_dismisser->start();
-        auto* panel = new TLX120Frm(nullptr, m_factory, m_clock->clock());
-        panel->setCredentialStore(&m_store);
-        m_lx = panel;
-        m_panel = panel;
-        panel->show();
-        panel->SetDeviceName("Decoder 1");
-        panel->SetAddressAndConnect("LAN1:" + kLan);
-        m_clock->follow(panel->engine(), m_unit);
-    }
-    void submit(const QString& user, const QString& password, bool readOnly)
-    {
-        TLoginFrm* f = m_lx->LoginForm;
-        f->UsernameEdit->setText(user);
-        f->PasswordMaskEdit->setText(password);
-        f->ReadOnlyCheckBox->setChecked(readOnly);
-        f->done(1);
-    }
-    void loggedIn()
-    {
-        open(unitOnTcp());
-        QVERIFY(runUntil([this] { return m_lx->loginOpen(); }, 20000));
-        submit("admin", "admin", false);
-        QVERIFY(runUntil([this] { return !m_lx->firstLoad() && m_lx->writeAccess(); }, 30000));
-        QVERIFY(runUntil([this] { return m_lx->engine()->queue().isEmpty(); }, 5000));
-    }
-    bool feed(const QString& head, const QString& reply, const QString& behind = QString())
-    {
-        m_unit->setSilent(true);
-        DeviceEngine* e = m_lx->engine();
-        e->clearQueue();
-        m_lx->QueueWrite(head, false);
-        if (!behind.isEmpty()) m_lx->QueueWrite(behind, true);
-        e->IndicatorTimerTimer();
-        e->StatusTimerTimer();
-        if (!e->replyOutstanding()) return false;
-        e->DispatchReply(reply);
-        return e->queue().isEmpty() || e->queue().first() != head;
-    }
-    bool runUntil(const std::function<bool()>& done, int maxMs) { return m_clock->runUntil(done, maxMs); }
-
-    std::unique_ptr<serial1_test::PanelClock> m_clock;
-    std::unique_ptr<TcpUnitPort> m_tcpPort;
-    std::unique_ptr<QTimer> m_dismisser;
-    QStringList m_messages;
-    bool m_factory = false;
-    QPointer<TLX120Frm> m_lx;
-    CountingStore m_store;
 };
 
 VOK_TEST_MAIN(TestLX120)

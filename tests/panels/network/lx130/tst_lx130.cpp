@@ -5,7 +5,7 @@
 // replies as case tables (reply -> controls, taken or left at the head), the
 // writes (action -> exact line, counted or not), the program tabs, the
 // printed report and the firmware upload.
-#include "aespanelcheck.h"
+#include "../netpanelcheck.h"
 #include "common/printedreport.h"
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
@@ -36,7 +36,7 @@
 
 namespace tst_lx130 {
 
-using namespace aes_test;
+using namespace net_test;
 
 namespace {
 const QString kLan = QStringLiteral("10.21.0.13");
@@ -44,8 +44,11 @@ const QString kModelKey = QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\LX130");
 
 } // namespace
 
-class TestLX130 : public QObject, public serial1_test::SerialPanelFixture<Lx130Unit> {
+class TestLX130 : public QObject, public NetPanelRig<TLX130Frm, Lx130Unit> {
     Q_OBJECT
+public:
+    TestLX130() : NetPanelRig(kLan, QStringLiteral("Encoder 2")) {}
+
 private slots:
     void initTestCase()
     {
@@ -54,22 +57,10 @@ private slots:
     }
     void init()
     {
-        m_launcher = new TVokLauncherFrm;
-        m_launcher->setObjectName("launcher");
+        initRig();
         TRegistry().DeleteKey(kModelKey);
-        m_store.secrets.clear();
-        m_store.uses = 0;
-        m_factory = false;
     }
-    void cleanup()
-    {
-        if (m_lx && m_lx->loginOpen()) m_lx->LoginForm->reject();
-        tearDown();
-        m_dismisser.reset();
-        m_tcpPort.reset();
-        TcpUnitPort::removeLanPortEnvironment(kLan);
-        m_clock.reset();
-    }
+    void cleanup() { tearDownRig(); }
 
     void pluginTables() { checkUnitTable("LX-130", "Lumvex Dolby E Encoder", "LX-130"); }
 
@@ -565,76 +556,6 @@ private slots:
         QTest::qWait(30);
         if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx130.png");
     }
-
-private:
-    Lx130Unit* unitOnTcp()
-    {
-        m_tcpPort = std::make_unique<TcpUnitPort>();
-        m_tcpPort->registerAsLan(kLan);
-        m_unit = new Lx130Unit;
-        m_unit->attach(m_tcpPort.get());
-        return m_unit;
-    }
-    void open(Lx130Unit*)
-    {
-        m_clock = std::make_unique<serial1_test::PanelClock>(25);
-        m_messages.clear();
-        m_dismisser = std::make_unique<QTimer>();
-        m_dismisser->setInterval(10);
-        connect(m_dismisser.get(), &QTimer::timeout, this, [this] {
-            const QString s = dismissMessage();
-            if (!s.isEmpty()) m_messages << s;
-        });
-        m_dismisser->start();
-        auto* panel = new TLX130Frm(nullptr, m_factory, m_clock->clock());
-        panel->setCredentialStore(&m_store);
-        m_lx = panel;
-        m_panel = panel;
-        panel->show();
-        panel->SetDeviceName("Encoder 2");
-        panel->SetAddressAndConnect("LAN1:" + kLan);
-        m_clock->follow(panel->engine(), m_unit);
-    }
-    void submit(const QString& user, const QString& password, bool readOnly)
-    {
-        TLoginFrm* f = m_lx->LoginForm;
-        f->UsernameEdit->setText(user);
-        f->PasswordMaskEdit->setText(password);
-        f->ReadOnlyCheckBox->setChecked(readOnly);
-        f->done(1);
-    }
-    void loggedIn()
-    {
-        open(unitOnTcp());
-        QVERIFY(runUntil([this] { return m_lx->loginOpen(); }, 20000));
-        submit("admin", "admin", false);
-        QVERIFY(runUntil([this] { return !m_lx->firstLoad() && m_lx->writeAccess(); }, 30000));
-        QVERIFY(runUntil([this] { return m_lx->engine()->queue().isEmpty(); }, 5000));
-    }
-    // Puts head alone on the wire (a counted write behind it when given) and
-    // judges reply against it; true when the head left the queue.
-    bool feed(const QString& head, const QString& reply, const QString& behind = QString())
-    {
-        m_unit->setSilent(true);
-        DeviceEngine* e = m_lx->engine();
-        e->clearQueue();
-        m_lx->QueueWrite(head, false);
-        if (!behind.isEmpty()) m_lx->QueueWrite(behind, true);
-        e->IndicatorTimerTimer();
-        e->StatusTimerTimer();
-        if (!e->replyOutstanding()) return false;
-        e->DispatchReply(reply);
-        return e->queue().isEmpty() || e->queue().first() != head;
-    }
-    bool runUntil(const std::function<bool()>& done, int maxMs) { return m_clock->runUntil(done, maxMs); }
-
-    std::unique_ptr<serial1_test::PanelClock> m_clock;
-    std::unique_ptr<TcpUnitPort> m_tcpPort;
-    std::unique_ptr<QTimer> m_dismisser;
-    QStringList m_messages;
-    bool m_factory = false;
-    QPointer<TLX130Frm> m_lx;
-    CountingStore m_store;
 };
 
 VOK_TEST_MAIN(TestLX130)

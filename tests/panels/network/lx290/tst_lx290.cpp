@@ -77,6 +77,7 @@ private slots:
     {
         openPort(kCom);
         TRegistry().DeleteKey(kRegistryKey + "firmware");
+        TRegistry().DeleteKey(kRegistryKey + "com");
         m_store.secrets.clear();
         m_tcp = false;
     }
@@ -88,6 +89,7 @@ private slots:
         m_tcpPort.reset();
         TcpUnitPort::removeLanPortEnvironment(kLan);
         m_clock.reset();
+        TRegistry().DeleteKey(kRegistryKey + "com");
     }
 
     void pluginTables()
@@ -630,6 +632,92 @@ private slots:
         QVERIFY(runUntil([&] { return m_lx.isNull(); }, 10000));
         QCOMPARE(m_launcher->count(WM_REDISCOVER), 1);
         QVERIFY(!m_messages.contains("Connection Error."));
+    }
+
+    // A saved static address, once acknowledged, is read back as the
+    // settings in use when DHCP is off, before any poll; with DHCP on the
+    // unit keeps its leased address and nothing more is asked (over TCP
+    // then without the question, and the panel stays).
+    void staticSaveReadBack_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::addColumn<int>("dhcp");
+        QTest::addColumn<QStringList>("wire");   // the unit's first lines from the save on
+        QTest::addColumn<QString>("inUse");      // IPAddrLabel afterwards
+        const QString save = "NET:192.168.1.21,255.255.255.0,192.168.1.1";
+        QTest::newRow("serial, DHCP off") << false << 0 << QStringList{save, "NET:1", "SRQ:"} << "192.168.1.21";
+        QTest::newRow("serial, DHCP on") << false << 1 << QStringList{save, "SRQ:", "FPL:"} << "10.1.2.3";
+        QTest::newRow("tcp, DHCP on") << true << 1 << QStringList{save, "SRQ:", "FPL:"} << "10.1.2.3";
+    }
+    void staticSaveReadBack()
+    {
+        QFETCH(bool, tcp);
+        QFETCH(int, dhcp);
+        QFETCH(QStringList, wire);
+        QFETCH(QString, inUse);
+        Lx290Unit* unit = unitOn(tcp);
+        unit->dhcp = dhcp;
+        open();
+        if (tcp) {
+            QVERIFY(runUntil([this] { return m_lx->loginOpen(); }, 20000));
+            submit("admin", "admin");
+        }
+        QVERIFY(runUntil([this] { return !m_lx->firstLoad(); }, 30000));
+        QVERIFY(runUntil([this] { return m_lx->engine()->queue().isEmpty(); }, 5000));
+        QCOMPARE(m_lx->DHCPCheckBox->Checked(), dhcp == 1);
+        QCOMPARE(m_lx->IPAddrLabel->text(), QString("10.1.2.3"));
+        // What the unit will report in use once the static address holds.
+        unit->currentNet = "192.168.1.21,255.255.255.0,192.168.1.1";
+        unit->clearRecords();
+        m_lx->EditIPAddress[3]->setText("21");
+        emit m_lx->EditIPAddress[3]->textEdited("21");
+        m_lx->NetSaveBtnClick();
+        QVERIFY(runUntil([&] { return unit->receivedLines().size() >= wire.size(); }, 10000));
+        QCOMPARE(unit->receivedLines().mid(0, wire.size()), wire);
+        QVERIFY(runUntil([this] { return m_lx->engine()->queue().isEmpty(); }, 5000));
+        QCOMPARE(m_lx->IPAddrLabel->text(), inUse);
+        QCOMPARE(m_lx->PendingWrites(), 0);
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!m_lx.isNull());
+        QCOMPARE(m_lx->linkState(), TNetworkPanel::LinkState::Connected);
+    }
+
+    // The serial settings saved for the family (registry "com") are the
+    // port's from construction; a value that is missing or out of range
+    // keeps the port's default, and without the key all stay. A port text
+    // still sets the connection: the unit at 19200 hears every line.
+    void savedSerialSettings_data()
+    {
+        QTest::addColumn<QStringList>("saved");   // name=value; empty: no key
+        QTest::addColumn<QString>("settings");    // what the port has before a connect
+        QTest::newRow("all five") << QStringList{"port=3", QString("baudrate=%1").arg(int(br115200)),
+                                                 QString("databits=%1").arg(int(db7BITS)),
+                                                 QString("parity=%1").arg(int(ptODD)),
+                                                 QString("stopbits=%1").arg(int(sb2BITS))}
+                                  << "COM3:115200,7,O,2";
+        QTest::newRow("rate only, parity out of range")
+            << QStringList{QString("baudrate=%1").arg(int(br57600)), "parity=9"} << "COM1:57600,8,E,1";
+        QTest::newRow("no key") << QStringList{} << "COM1:19200,8,E,1";
+    }
+    void savedSerialSettings()
+    {
+        QFETCH(QStringList, saved);
+        QFETCH(QString, settings);
+        if (!saved.isEmpty()) {
+            TRegistry reg;
+            QVERIFY(reg.OpenKey(kRegistryKey + "com", true));
+            for (const QString& v : saved) QVERIFY(reg.WriteInteger(v.section('=', 0, 0), v.section('=', 1).toInt()));
+        }
+        {
+            TLX290EFrm panel(nullptr, false);
+            QCOMPARE(panel.serialLink()->settings(), SerialSettingsOf(settings));
+        }
+        Lx290Unit* unit = unitOn(false);
+        open();
+        QVERIFY(runUntil([this] { return !m_lx->firstLoad(); }, 30000));
+        QCOMPARE(m_lx->serialLink()->settings(), SerialSettingsOf(serial1_test::portText(kCom)));
+        QCOMPARE(unit->receivedLines().mid(0, kChain.size()), kChain);
+        QCOMPARE(unit->wrongRateLines(), 0);
     }
 
     // The upload over either link: the announcement, the stream, the

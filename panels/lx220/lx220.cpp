@@ -1,0 +1,668 @@
+#include "panels/lx220/lx220.h"
+
+#include "framework/controls/basic/tdxfcheckbox.h"
+#include "framework/controls/basic/tzslidebar.h"
+#include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/skin/zcfancybutton.h"
+#include "panels/lx220/lx220tables.h"
+#include "panels/serial2/common/lxfamily.h"
+#include "panels/shell/reportprinter.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <climits>
+
+using namespace AesParts;
+
+namespace {
+const QStringList kFrameRates = {QStringLiteral("23.98 fps"), QStringLiteral("24 fps"), QStringLiteral("25/50 fps"),
+                                 QStringLiteral("29.97/59.94 fps"), QStringLiteral("30/60 fps")};
+
+template <typename W>
+W* named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+} // namespace
+
+TNetworkPanel::NetSetup TLX220Frm::Lx220Setup(EngineClock* clock)
+{
+    NetSetup s;
+    s.modelId = QStringLiteral("LX-220");
+    s.registryModel = QStringLiteral("LXE220");
+    s.version = QStringLiteral("1.0");
+    s.clock = clock;
+    s.loginBuild = TLoginFrmBuild::EarlyRememberChecked();
+    s.upperCaseTyped = false;
+    s.replyTimeout = 4000;
+    s.upload.filePrefix = QStringLiteral("LXE220");
+    s.upload.pollBelowMajor = 2;
+    // An unanswered command is logged and dropped, never sent again, and the
+    // state line does not name it.
+    s.resendWarnAfter = INT_MAX;
+    s.tunePolicy = [](EnginePolicy& p) {
+        p.OnTimeout = TimeoutRule::Drop;
+        p.MaxResends = 0;
+    };
+    return s;
+}
+
+QStringList TLX220Frm::FirstLoadList(int editProgram, int statusProgram)
+{
+    return {QStringLiteral("CMD:"),  QStringLiteral("AMD:%1").arg(editProgram), QStringLiteral("CMS:"),
+            QStringLiteral("AMS:%1").arg(statusProgram), QStringLiteral("SRQ:0"), QStringLiteral("SRQ:1"),
+            QStringLiteral("SRQ:2"), QStringLiteral("SRQ:3"), QStringLiteral("SRQ:4"), QStringLiteral("SRQ:5")};
+}
+
+TLX220Frm::TLX220Frm(QWidget* owner, bool factory, EngineClock* clock)
+    : TNetworkPanel(owner, factory, Lx220Setup(clock)), ComMeta(DolbyVariant::Encoder),
+      ConsumerMeta(DolbyVariant::Encoder), m_statusMeta(DolbyVariant::Encoder)
+{
+    setObjectName(QStringLiteral("LX220Frm"));
+    setWindowTitle(QStringLiteral("Lumvex Dolby E Encoder & Embedder"));
+    setFont(SkinFont(11));
+    setFixedSize(800, 600);
+    PlaceTitleParts(520, 560, 672, 748);
+
+    PageControl = named(new QTabWidget(this), QStringLiteral("PageControl"));
+    PageControl->setGeometry(8, 40, 784, 510);
+    SystemTabSheet = new QWidget;
+    EmbedTabSheet = new QWidget;
+    EncoderTabSheet = new QWidget;
+    ExternalAudioTabSheet = new QWidget;
+    LevelControlTabSheet = new QWidget;
+    RemotesTabSheet = new QWidget;
+    const struct {
+        QWidget* page;
+        const char* name;
+        const char* title;
+    } pages[] = {{SystemTabSheet, "SystemTabSheet", "System"},
+                 {EmbedTabSheet, "EmbedTabSheet", "Embed Control"},
+                 {EncoderTabSheet, "EncoderTabSheet", "Encoder"},
+                 {ExternalAudioTabSheet, "ExternalAudioTabSheet", "External Audio I/O"},
+                 {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                 {RemotesTabSheet, "RemotesTabSheet", "Remotes"}};
+    for (const auto& p : pages) {
+        p.page->setObjectName(QLatin1String(p.name));
+        PaintAsBody(p.page);
+        PageControl->addTab(p.page, QLatin1String(p.title));
+    }
+    LxFamily::StylePageTabs(PageControl, font());
+    GuardPageChanges(PageControl);
+
+    buildSystemPage();
+    buildEmbedPage();
+    buildEncoderPage();
+    buildAudioPage();
+    buildLevelPage();
+    Remotes = BuildRemotes(this, RemotesTabSheet,
+                           {QStringLiteral("None"), QStringLiteral("SDI Unlock"), QStringLiteral("Encoder Error"),
+                            QStringLiteral("External/VANC Metadata"), QStringLiteral("Encoding Stopped")});
+    m_writeParts << RemotesTabSheet;
+
+    // Bottom bar.
+    const struct {
+        const char* caption;
+        QLabel* value;
+        int x, w;
+    } bar[] = {{"Product", lblProduct, 10, 70},  {"TCP/IP", LabelIPAddr, 132, 110}, {"Serial No.", lblSerial, 300, 70},
+               {"Firmware", lblFirmware, 430, 150}, {"Status", lblStatusDesc, 630, 110}};
+    for (const auto& b : bar) {
+        const bool wide = QLatin1String(b.caption) == QLatin1String("Serial No.");
+        QLabel* c = caption(this, QLatin1String(b.caption), b.x - 6, 560, wide ? 64 : 54);
+        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        b.value->setParent(this);
+        b.value->setGeometry(b.x + (wide ? 62 : 52), 560, b.w, 18);
+        b.value->show();
+    }
+    CurrentStateLabel->setGeometry(10, 580, 600, 16);
+
+    Remotes.forceLabel->setVisible(factory);
+    for (TdxfCheckBox* b : Remotes.force) b->setVisible(factory);
+    FactoryGroupBox->setVisible(factory);
+
+    const struct {
+        const char* word;
+        Verdict (TLX220Frm::*parse)(const QString&);
+    } rows[] = {{"SRQ:", &TLX220Frm::SrqReply}, {"AMS:", &TLX220Frm::AmsReply}, {"CMS:", &TLX220Frm::CmsReply},
+                {"CMD:", &TLX220Frm::CmdReply}, {"AMD:", &TLX220Frm::AmdReply}, {"RMN:", &TLX220Frm::RmnReply},
+                {"RMM:", &TLX220Frm::RmmReply}};
+    for (const auto& r : rows) {
+        auto parse = r.parse;
+        engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(r.word)},
+                                                      [this, parse](const QString& l, const QString&) { return (this->*parse)(l); }));
+    }
+
+    OutputMDProgramSelComboBox->setCurrentIndex(0);
+    m_statusProgram = 0;
+    PageControl->setCurrentIndex(0);
+    EncoderPageControl->setCurrentIndex(0);
+    NetworkPageControl->setCurrentIndex(0);
+    wireWrites();
+    RebuildProgramTabs();
+    SetWriteAccess(false);
+}
+
+TLX220Frm::~TLX220Frm() = default;
+
+QComboBox* TLX220Frm::list(const QString& name) const { return findChild<QComboBox*>(name); }
+
+// ---- form
+
+void TLX220Frm::buildSystemPage()
+{
+    QWidget* pg = SystemTabSheet;
+    auto* info = group(pg, QStringLiteral("Device Information"), QStringLiteral("DeviceInfoGroupBox"), QRect(8, 6, 370, 150));
+    ConnectBtn->setParent(info);
+    ConnectBtn->setGeometry(10, 22, 110, 22);
+    PlaceUploadParts(info, 130, 22, 230);
+    PlaceNetworkGroup(pg, QRect(8, 164, 370, 196));
+    LxFamily::StylePageTabs(NetworkPageControl, font());
+
+    SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 222));
+    QGroupBox* s = SDIStatusGroupBox;
+    caption(s, QStringLiteral("Video Rate:"), 10, 22, 110);
+    VideoRateLabel = value(s, QStringLiteral("VideoRateLabel"), QStringLiteral("N/A"), 124, 22, 60);
+    caption(s, QStringLiteral("Video Standard:"), 10, 44, 110);
+    VideoStdLabel = value(s, QStringLiteral("VideoStdLabel"), QStringLiteral("N/A"), 124, 44, 240);
+    caption(s, QStringLiteral("Active Groups:"), 10, 66, 110);
+    for (int g = 0; g < 4; ++g) {
+        auto* l = new QLabel(QString::number(g + 1), s);
+        l->setObjectName(QStringLiteral("ActiveGroup%1Label").arg(g + 1));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Box);
+        l->setGeometry(124 + g * 28, 66, 22, 18);
+        SetLamp(l, false);
+        ActiveGroupLabel[g] = l;
+    }
+    caption(s, QStringLiteral("Encoding:"), 10, 90, 110);
+    EncodeStatusLabel = value(s, QStringLiteral("EncodeStatusLabel"), QStringLiteral("N/A"), 124, 90, 80);
+    EncodeStatusLabel->setAlignment(Qt::AlignCenter);
+    caption(s, QStringLiteral("Ext. Metadata:"), 10, 114, 110);
+    value(s, QStringLiteral("Label136"), QStringLiteral("N/A"), 124, 114, 150);
+    caption(s, QStringLiteral("Metadata In Use:"), 10, 136, 110);
+    value(s, QStringLiteral("Label139"), QStringLiteral("N/A"), 124, 136, 150);
+    FrontLockCheckBox = check(s, QStringLiteral("FrontLockCheckBox"), 10, 164);
+    caption(s, QStringLiteral("Front panel lock"), 32, 164, 150);
+    SDIStatusGroupBox->hide();
+
+    PlaceFactoryGroup(pg, QRect(392, 236, 376, 52));
+}
+
+void TLX220Frm::buildEmbedPage()
+{
+    QWidget* pg = EmbedTabSheet;
+    EmbedTabControl = named(new QTabBar(pg), QStringLiteral("EmbedTabControl"));
+    EmbedTabControl->setGeometry(8, 6, 300, 24);
+    EmbedTabControl->setExpanding(false);
+    EmbedTabControl->addTab(QStringLiteral("SDI Output 1"));
+    EmbedTabControl->addTab(QStringLiteral("SDI Output 2"));
+    connect(EmbedTabControl, &QTabBar::currentChanged, this, [this] { showEmbedState(); });
+    for (int g = 1; g <= 4; ++g) {
+        const int x = 8 + ((g - 1) % 2) * 382;
+        const int y = 36 + ((g - 1) / 2) * 150;
+        auto* box = group(pg, QStringLiteral("Group %1").arg(g), QStringLiteral("GroupBox%1").arg(g), QRect(x, y, 374, 142));
+        for (int c = 1; c <= 4; ++c) {
+            caption(box, QStringLiteral("Channel %1:").arg(c), 10, 22 + (c - 1) * 24, 80);
+            combo(box, QStringLiteral("EmbedGroup%1Ch%2ComboBox").arg(g).arg(c), Lx220Tables::EmbedSourceNames(), 94, 20 + (c - 1) * 24,
+                  200, (g - 1) * 4 + c - 1);
+        }
+        m_writeParts << box;
+        check(box, QStringLiteral("EmbedGroup%1EnableCheck").arg(g), 10, 118, g - 1);
+        caption(box, QStringLiteral("Embed Enable"), 32, 118, 120);
+    }
+    auto* del = group(pg, QStringLiteral("Audio Group Delete"), QStringLiteral("AudioDeleteGroupBox"), QRect(8, 338, 374, 52));
+    for (int g = 1; g <= 4; ++g) {
+        check(del, QStringLiteral("AudGrp%1DelCheckBox").arg(g), 10 + (g - 1) * 90, 22, g - 1);
+        caption(del, QStringLiteral("Group %1").arg(g), 32 + (g - 1) * 90, 22, 60);
+    }
+    auto* sd = group(pg, QStringLiteral("SD 24-Bit"), QStringLiteral("SD24GroupBox"), QRect(390, 338, 180, 52));
+    m_writeParts << del << sd;
+    check(sd, QStringLiteral("SD24CheckBox"), 10, 22);
+    caption(sd, QStringLiteral("Enable"), 32, 22, 80);
+}
+
+void TLX220Frm::buildEncoderPage()
+{
+    EncoderPageControl = named(new QTabWidget(EncoderTabSheet), QStringLiteral("EncoderPageControl"));
+    EncoderPageControl->setGeometry(4, 6, 770, 470);
+    EncoderControlTabSheet = named(new QWidget, QStringLiteral("EncoderControlTabSheet"));
+    EncoderMetadataControlTabSheet = named(new QWidget, QStringLiteral("EncoderMetadataControlTabSheet"));
+    EncoderMetadataStatusTabSheet = named(new QWidget, QStringLiteral("EncoderMetadataStatusTabSheet"));
+    MetaCfgTabSheet = named(new QWidget, QStringLiteral("MetaCfgTabSheet"));
+    EncoderPageControl->addTab(EncoderControlTabSheet, QStringLiteral("Control"));
+    EncoderPageControl->addTab(EncoderMetadataControlTabSheet, QStringLiteral("Internal Metadata"));
+    EncoderPageControl->addTab(EncoderMetadataStatusTabSheet, QStringLiteral("Metadata Status"));
+    EncoderPageControl->addTab(MetaCfgTabSheet, QStringLiteral("Metadata Configs"));
+    for (QWidget* p : {EncoderControlTabSheet, EncoderMetadataControlTabSheet, EncoderMetadataStatusTabSheet, MetaCfgTabSheet})
+        PaintAsBody(p);
+    LxFamily::StylePageTabs(EncoderPageControl, font());
+    // Shown once the firmware allows it.
+    EncoderPageControl->setTabVisible(3, false);
+
+    buildEncoderControl(EncoderControlTabSheet);
+    buildMetadataControl(EncoderMetadataControlTabSheet);
+    buildMetadataStatus(EncoderMetadataStatusTabSheet);
+    buildMetadataConfigs(MetaCfgTabSheet);
+}
+
+void TLX220Frm::buildEncoderControl(QWidget* c)
+{
+    m_writeParts << c;
+    auto* meta = group(c, QStringLiteral("Metadata Control"), QStringLiteral("MetaControlGroupBox"), QRect(6, 6, 370, 80));
+    caption(meta, QStringLiteral("Metadata Source:"), 10, 22, 130);
+    QStringList sources{QStringLiteral("External"), QStringLiteral("Internal"), QStringLiteral("VANC")};
+    for (int ch = 1; ch <= 15; ch += 2) sources << QStringLiteral("VANC CH%1/%2").arg(ch).arg(ch + 1);
+    combo(meta, QStringLiteral("MetaSrcComboBox"), sources, 144, 20, 200);
+    caption(meta, QStringLiteral("Metadata Reversion:"), 10, 48, 130);
+    combo(meta, QStringLiteral("MetaRevComboBox"), {QStringLiteral("Last Used"), QStringLiteral("Internal"), QStringLiteral("Stop Encoding")},
+          144, 46, 200);
+
+    auto* sys = group(c, QStringLiteral("System Control"), QStringLiteral("SystemControlGroupBox"), QRect(382, 6, 378, 106));
+    caption(sys, QStringLiteral("Encoding Mode:"), 10, 22, 120);
+    combo(sys, QStringLiteral("EncModeComboBox"),
+          {QStringLiteral("Dolby-E Encoding"), QStringLiteral("Pass-through"), QStringLiteral("Dolby-E Encoding Test Mode -18dBFS"),
+           QStringLiteral("Pass-through Test Mode -18dBFS"), QStringLiteral("Dolby-E Encoding Test Mode -20dBFS"),
+           QStringLiteral("Pass-through Test Mode -20dBFS"), QStringLiteral("Dolby-E Encoding Test Mode Silence"),
+           QStringLiteral("Pass-through Test Mode Silence")},
+          134, 20, 236, 0);
+    caption(sys, QStringLiteral("Pass-through Latency:"), 10, 48, 150);
+    combo(sys, QStringLiteral("PassLatComboBox"), {QStringLiteral("Normal"), QStringLiteral("Minimum")}, 164, 46, 120, 1);
+    caption(sys, QStringLiteral("Sample Rate Conversion:"), 10, 74, 150);
+    combo(sys, QStringLiteral("SRCComboBox"), {QStringLiteral("Enabled"), QStringLiteral("Disabled")}, 164, 72, 120, 2);
+
+    auto* inputs = group(c, QStringLiteral("Encoder Inputs"), QStringLiteral("EncoderInputsGroupBox"), QRect(6, 118, 560, 290));
+    for (int n = 1; n <= 8; ++n) {
+        const int y = 22 + (n - 1) * 26;
+        caption(inputs, QStringLiteral("Input %1:").arg(n), 10, y + 2, 60);
+        EncInComboBox[n - 1] = combo(inputs, QStringLiteral("EncIn%1ComboBox").arg(n), Lx220Tables::DeembedderSourceNames(), 74, y, 170, n - 1);
+        EncoderChLabel[n - 1] = value(inputs, QStringLiteral("EncoderCh%1Label").arg(n), QString(), 252, y + 2, 110);
+    }
+    for (int p = 1; p <= 4; ++p) {
+        const int y = 22 + (p - 1) * 52 + 14;
+        ExtCheckBox[p - 1] = check(inputs, QStringLiteral("Ext%1CheckBox").arg(p), 372, y, p - 1);
+        caption(inputs, QStringLiteral("Ext. Input CH%1/%2").arg(2 * p - 1).arg(2 * p), 394, y, 150);
+    }
+
+    DelayControlGroupBox = group(c, QStringLiteral("Delay Control"), QStringLiteral("DelayControlGroupBox"), QRect(572, 118, 188, 100));
+    caption(DelayControlGroupBox, QStringLiteral("Video Delay:"), 10, 22, 80);
+    VideoDelayComboBox = combo(DelayControlGroupBox, QStringLiteral("VideoDelayComboBox"), {QStringLiteral("Auto"), QStringLiteral("Minimum")},
+                               94, 20, 84);
+    caption(DelayControlGroupBox, QStringLiteral("Adjust (ms):"), 10, 50, 80);
+    VideoDlyAdjUpDown = named(new QSpinBox(DelayControlGroupBox), QStringLiteral("VideoDlyAdjUpDown"));
+    VideoDlyAdjUpDown->setRange(-10, 10);
+    VideoDlyAdjUpDown->setGeometry(94, 46, 84, 24);
+    VideoDlyAdjUpDown->setProperty("Tag", 0);
+    DelayControlGroupBox->hide();
+}
+
+void TLX220Frm::buildMetadataControl(QWidget* page)
+{
+    auto* pro = group(page, QStringLiteral("Professional Metadata"), QStringLiteral("ProMetadataGroupBox"), QRect(6, 6, 752, 56));
+    caption(pro, QStringLiteral("Program Config:"), 10, 24, 100);
+    program_configComboBox = combo(pro, QStringLiteral("program_configComboBox"), ComMeta.progcfg.Names(), 112, 22, 140, 0);
+    caption(pro, QStringLiteral("Frame Rate:"), 268, 24, 80);
+    combo(pro, QStringLiteral("frame_rate_codeComboBox"), kFrameRates, 350, 22, 130, 1);
+    caption(pro, QStringLiteral("Bit Depth:"), 500, 24, 80);
+    combo(pro, QStringLiteral("bit_depthComboBox"), ComMeta.bitdepth.Names(), 580, 22, 100, 2);
+
+    auto* consumer = group(page, QStringLiteral("Consumer Metadata"), QStringLiteral("ConsumerMetadataGroupBox"), QRect(6, 66, 560, 372));
+    MetaTabControl = named(new QTabBar(consumer), QStringLiteral("MetaTabControl"));
+    MetaTabControl->setGeometry(8, 18, 544, 24);
+    MetaTabControl->setExpanding(false);
+    connect(MetaTabControl, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_buildingTabs || index < 0) return;
+        m_editProgram = index;
+        m_reloadProgramText = true;
+    });
+    auto* p = named(new QWidget(consumer), QStringLiteral("ConMetadataPanel"));
+    p->setGeometry(4, 44, 552, 324);
+
+    const TDolbyDolbyEConsumerMetaList& m = ConsumerMeta;
+    const struct {
+        const char* caption;
+        const char* name;
+        int tag;
+        const TDolbyMeta* table;
+        const char* captionName;
+    } lists[] = {{"Dialogue Normalization:", "dialnormComboBox", 0, &m.dialnorm, nullptr},
+                 {"Channel Mode:", "acmodComboBox", 1, &m.acmod, nullptr},
+                 {"Bitstream Mode:", "bsmodComboBox", 3, &m.bsmod, nullptr},
+                 {"Line Mode Profile:", "dynrng1ComboBox", 4, &m.dynrng1, nullptr},
+                 {"RF Mode Profile:", "compr1ComboBox", 5, &m.compr1, nullptr},
+                 {"Center Downmix Level:", "cmixlevComboBox", 6, &m.cmixlev, "Label72"},
+                 {"Surround Downmix Level:", "surmixlevComboBox", 7, &m.surmixlev, "Label73"},
+                 {"Dolby Surround Mode:", "dsurmodComboBox", 8, &m.dsurmod, "Label74"}};
+    int y = 8;
+    for (const auto& l : lists) {
+        QLabel* c = caption(p, QLatin1String(l.caption), 6, y, 150);
+        if (l.captionName) c->setObjectName(QLatin1String(l.captionName));
+        combo(p, QLatin1String(l.name), l.table->Names(), 158, y - 2, 190, l.tag);
+        y += 26;
+    }
+    const struct {
+        const char* caption;
+        const char* name;
+        int tag;
+    } checks[] = {{"LFE Channel:", "lfeonCheckBox", 2},          {"DC Filter:", "hpfonCheckBox", 19},
+                  {"Lowpass Filter:", "bwlpfonCheckBox", 20},    {"LFE Filter:", "lfelpfonCheckBox", 21},
+                  {"Surround Phase Shift:", "sur90onCheckBox", 22}, {"Surround 3dB Attenuation:", "surattonCheckBox", 23}};
+    int cy = y + 4;
+    int cx = 6;
+    for (const auto& k : checks) {
+        caption(p, QLatin1String(k.caption), cx, cy, 150);
+        check(p, QLatin1String(k.name), cx + 150, cy, k.tag);
+        cx = cx == 6 ? 180 : 6;
+        if (cx == 6) cy += 22;
+    }
+    caption(p, QStringLiteral("Program Text:"), 6, cy + 4, 100);
+    program_textEdit = named(new QLineEdit(p), QStringLiteral("program_textEdit"));
+    program_textEdit->setMaxLength(32);
+    // The text is one field of its line: no comma, no control character.
+    program_textEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^,\\x00-\\x1f]{0,32}")), program_textEdit));
+    program_textEdit->setGeometry(110, cy + 2, 238, 20);
+
+    // The two optional parts right of the consumer box.
+    auto* api = group(page, QStringLiteral("Audio Production Info"), QStringLiteral("audprodieOuterGroupBox"), QRect(572, 66, 186, 124));
+    check(api, QStringLiteral("audprodieCheckBox"), 10, 18, 9);
+    caption(api, QStringLiteral("Present"), 32, 18, 100);
+    auto* apiBox = group(api, QString(), QStringLiteral("audprodieGroupBox"), QRect(4, 36, 178, 84));
+    caption(apiBox, QStringLiteral("Mixing Level:"), 6, 2, 166);
+    combo(apiBox, QStringLiteral("mixlevelComboBox"), m.mixlevel.Names(), 6, 18, 166, 10);
+    caption(apiBox, QStringLiteral("Room Type:"), 6, 40, 166);
+    combo(apiBox, QStringLiteral("roomtypComboBox"), m.roomtyp.Names(), 6, 56, 166, 11);
+    auto* xbsi = group(page, QStringLiteral("Extended Bitstream Info"), QStringLiteral("xbsieOuterGroupBox"), QRect(572, 194, 186, 244));
+    check(xbsi, QStringLiteral("xbsieCheckBox"), 10, 18, 12);
+    caption(xbsi, QStringLiteral("Present"), 32, 18, 100);
+    auto* xbsiBox = group(xbsi, QString(), QStringLiteral("xbsieGroupBox"), QRect(4, 36, 178, 204));
+    const struct {
+        const char* caption;
+        const char* name;
+        int tag;
+        const TDolbyMeta* table;
+        const char* captionName;
+    } xlists[] = {{"Preferred Downmix:", "dmixmodComboBox", 13, &m.dmixmod, "Label86"},
+                  {"Lt/Rt Center Mix:", "ltrtcmixlevComboBox", 14, &m.ltrtcmixlev, "Label87"},
+                  {"Lt/Rt Surround Mix:", "ltrtsurmixlevComboBox", 15, &m.ltrtsurmixlev, "Label88"},
+                  {"Lo/Ro Center Mix:", "lorocmixlevComboBox", 16, &m.lorocmixlev, "Label91"},
+                  {"Lo/Ro Surround Mix:", "lorosurmixlevComboBox", 17, &m.lorosurmixlev, "Label92"},
+                  {"Surround EX Mode:", "dsurexmodComboBox", 18, &m.dsurexmod, "Label97"}};
+    y = 2;
+    for (const auto& l : xlists) {
+        caption(xbsiBox, QLatin1String(l.caption), 6, y, 166)->setObjectName(QLatin1String(l.captionName));
+        combo(xbsiBox, QLatin1String(l.name), l.table->Names(), 6, y + 15, 166, l.tag);
+        y += 33;
+    }
+
+    MetaCfgActGroupBox = group(consumer, QStringLiteral("Configurations"), QStringLiteral("MetaCfgActGroupBox"), QRect(372, 226, 180, 140));
+    caption(MetaCfgActGroupBox, QStringLiteral("Select a config to load"), 8, 18, 164);
+    caption(MetaCfgActGroupBox, QStringLiteral("from, or save to."), 8, 34, 164);
+    MetaCfgControlComboBox = combo(MetaCfgActGroupBox, QStringLiteral("MetaCfgControlComboBox"), {}, 8, 56, 164);
+    MakeButton(MetaCfgActGroupBox, "MetaCfgLoadActBtn", QStringLiteral("Load"), QRect(8, 86, 78, 22));
+    MakeButton(MetaCfgActGroupBox, "MetaCfgSaveActBtn", QStringLiteral("Save"), QRect(94, 86, 78, 22));
+    MetaCfgActGroupBox->hide();
+    // The program tabs stay usable without write access.
+    m_writeParts << pro << p << api << xbsi << MetaCfgActGroupBox;
+}
+
+void TLX220Frm::buildMetadataStatus(QWidget* ms)
+{
+    auto* com = group(ms, QStringLiteral("Dolby E Common Metadata"), QStringLiteral("DolbyEComMetaGroupBox"), QRect(6, 6, 300, 134));
+    const struct {
+        const char* caption;
+        const char* name;
+    } comRows[] = {{"Program Config:", "lblprogcfg"}, {"Frame Rate:", "lblframerate"}, {"Bit Depth:", "lblbitdepth"},
+                   {"Program Description:", "lblDesc"}};
+    int y = 20;
+    for (const auto& r : comRows) {
+        caption(com, QLatin1String(r.caption), 10, y, 130);
+        value(com, QLatin1String(r.name), QStringLiteral("N/A"), 144, y, 150);
+        y += 22;
+    }
+    caption(com, QStringLiteral("Program Select:"), 10, y, 130);
+    OutputMDProgramSelComboBox = combo(com, QStringLiteral("OutputMDProgramSelComboBox"), numbered(QString(), 1, 8), 144, y - 2, 60);
+    connect(OutputMDProgramSelComboBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i != -1) m_statusProgram = i;
+    });
+
+    auto* ac3 = group(ms, QStringLiteral("AC-3 Metadata"), QStringLiteral("AC3MetaGroupPanel"), QRect(312, 6, 446, 400));
+    const struct {
+        const char* caption;
+        const char* name;
+        bool ownCaption;
+    } ac3Rows[] = {{"Dialogue Normalization:", "lbldnorm", false}, {"Channel Mode:", "lblcmod", false},
+                   {"LFE Channel:", "lbllfeon", false},            {"Bitstream Mode:", "lblbsmod", false},
+                   {"Line Mode Profile:", "lbldynrng1", false},     {"RF Mode Profile:", "lblcompr1", false},
+                   {"Center Downmix Level:", "lblcmix", true},      {"Surround Downmix Level:", "lblsmix", true},
+                   {"Dolby Surround Mode:", "lbldsurmod", false}};
+    y = 20;
+    for (const auto& r : ac3Rows) {
+        QLabel* l = caption(ac3, QLatin1String(r.caption), 10, y, 170);
+        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(ac3, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 250);
+        y += 20;
+    }
+    auto* xb = group(ac3, QStringLiteral("Extended Bitstream Information"), QStringLiteral("XBSIGroupBox"), QRect(6, y + 4, 434, 152));
+    const struct {
+        const char* caption;
+        const char* name;
+    } xRows[] = {{"Preferred Downmix:", "lbldmixmod"},
+                 {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
+                 {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
+                 {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
+                 {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
+                 {"Dolby Surround EX Mode:", "lbldsurexmod"}};
+    int xy = 20;
+    for (const auto& r : xRows) {
+        caption(xb, QLatin1String(r.caption), 10, xy, 190)->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(xb, QLatin1String(r.name), QStringLiteral("N/A"), 204, xy, 220);
+        xy += 21;
+    }
+    auto* apiStatus = group(ms, QStringLiteral("Audio Production Information"), QStringLiteral("APIGroupBox"), QRect(6, 146, 300, 70));
+    caption(apiStatus, QStringLiteral("Mixing Level:"), 10, 20, 120)->setObjectName(QStringLiteral("lblmixlevel_caption"));
+    value(apiStatus, QStringLiteral("lblmixlevel"), QStringLiteral("N/A"), 144, 20, 150);
+    caption(apiStatus, QStringLiteral("Room Type:"), 10, 42, 120)->setObjectName(QStringLiteral("lblroomtype_caption"));
+    value(apiStatus, QStringLiteral("lblroomtype"), QStringLiteral("N/A"), 144, 42, 150);
+    auto* dePanel = group(ms, QString(), QStringLiteral("MetaDEPanel"), QRect(6, 222, 300, 124));
+    const struct {
+        const char* caption;
+        const char* name;
+        bool ownCaption;
+    } deRows[] = {{"DC Filter:", "lblhpfon", false},
+                  {"Lowpass Filter:", "lblbwlpfon", false},
+                  {"LFE Filter:", "lbllfelpfon", true},
+                  {"Surround Phase Shift:", "lblsur90on", true},
+                  {"Surround 3dB Attenuation:", "lblsuratton", true}};
+    y = 8;
+    for (const auto& r : deRows) {
+        QLabel* l = caption(dePanel, QLatin1String(r.caption), 10, y, 170);
+        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
+        value(dePanel, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 110);
+        y += 22;
+    }
+    zcDolbyEPrintBtn = MakeButton(ms, "zcDolbyEPrintBtn", QStringLiteral("Print"), QRect(6, 356, 90, 22));
+    connect(zcDolbyEPrintBtn, &TzcFancyButton::clicked, this, &TLX220Frm::zcDolbyEPrintBtnClick);
+    MetaPrintForm = named(new QTextEdit(ms), QStringLiteral("MetaPrintForm"));
+    MetaPrintForm->hide();
+}
+
+void TLX220Frm::buildMetadataConfigs(QWidget* page)
+{
+    auto* sel = group(page, QStringLiteral("Configuration Select"), QStringLiteral("MetaCfgSelectGroupBox"), QRect(6, 6, 752, 56));
+    caption(sel, QStringLiteral("Select a configuration to edit."), 10, 24, 200);
+    MetaCfgComboBox = combo(sel, QStringLiteral("MetaCfgComboBox"), {}, 214, 22, 200);
+}
+
+void TLX220Frm::buildAudioPage()
+{
+    QWidget* pg = ExternalAudioTabSheet;
+    m_writeParts << pg;
+    auto* term = group(pg, QStringLiteral("External I/O Termination"), QStringLiteral("TerminationGroupBox"), QRect(8, 6, 300, 156));
+    const char* names[] = {"CH1/2:", "CH3/4:", "CH5/6:", "CH7/8:", "Dolby Out:"};
+    for (int i = 0; i < 5; ++i) {
+        caption(term, QLatin1String(names[i]), 10, 22 + i * 25, 90);
+        combo(term, QStringLiteral("TermComboBox%1").arg(i + 1), {QStringLiteral("75 OHM"), QStringLiteral("110 OHM")}, 104, 20 + i * 25, 100, i);
+    }
+    auto* ext = group(pg, QStringLiteral("External Inputs"), QStringLiteral("ExternalInputsGroupBox"), QRect(320, 6, 300, 100));
+    const struct {
+        const char* name;
+        const char* caption;
+        int x, y;
+    } boxes[] = {{"SRC1CheckBox", "SRC Enabled", 10, 44}, {"SRC2CheckBox", "SRC Enabled", 150, 44},
+                 {"Sync1CheckBox", "Synchronous", 10, 68}, {"Sync2CheckBox", "Synchronous", 150, 68}};
+    caption(ext, QStringLiteral("Input 1"), 10, 22, 100);
+    caption(ext, QStringLiteral("Input 2"), 150, 22, 100);
+    for (const auto& b : boxes) {
+        check(ext, QLatin1String(b.name), b.x, b.y);
+        caption(ext, QLatin1String(b.caption), b.x + 22, b.y, 110);
+    }
+}
+
+void TLX220Frm::buildLevelPage()
+{
+    QWidget* pg = LevelControlTabSheet;
+    m_writeParts << pg;
+    auto addBar = [this](QWidget* box, int n, int x, const QString& title) {
+        auto* l = new QLabel(title, box);
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(x - 8, 18, 46, 16);
+        auto* s = new TzSlideBar(box);
+        s->setObjectName(QStringLiteral("ChanGain%1Bar").arg(n));
+        s->SetOrientation(TzSlideBar::orVertical);
+        s->SetColor(SkinArt::BodyColor());
+        s->SetMin(0);
+        s->SetMax(96);
+        s->setProperty("Tag", n - 1);
+        s->setGeometry(x + 4, 36, 22, 120);
+        auto* t = new QLabel(QStringLiteral("0.0"), box);
+        t->setObjectName(QStringLiteral("ChanGain%1Text").arg(n));
+        t->setAlignment(Qt::AlignCenter);
+        t->setGeometry(x - 4, 160, 38, 16);
+        m_gainBars << s;
+        m_gainTexts << t;
+        if (n == 9 || n == 10)
+            for (QWidget* w : {static_cast<QWidget*>(l), static_cast<QWidget*>(s), static_cast<QWidget*>(t)}) w->hide();
+    };
+    auto* ext = group(pg, QStringLiteral("External I/O"), QStringLiteral("ExternalLevelsGroupBox"), QRect(8, 6, 760, 190));
+    for (int n = 1; n <= 10; ++n) addBar(ext, n, 16 + (n - 1) * 50, n <= 8 ? QStringLiteral("CH%1").arg(n) : QStringLiteral("Dolby"));
+    check(ext, QStringLiteral("ExternalInputLevelLinkCheckBox"), 430, 90);
+    caption(ext, QStringLiteral("Link"), 452, 90, 40);
+    for (int g = 1; g <= 4; ++g) {
+        const int x = 8 + (g - 1) * 190;
+        auto* box = group(pg, QStringLiteral("De-embedder Group %1").arg(g), QStringLiteral("DeembedGroup%1LevelsGroupBox").arg(g),
+                          QRect(x, 202, 184, 212));
+        for (int c = 1; c <= 4; ++c) addBar(box, 10 + (g - 1) * 4 + c, 8 + (c - 1) * 40, QStringLiteral("C%1").arg(c));
+        check(box, QStringLiteral("Group%1LevelLinkCheckBox").arg(g), 8, 184);
+        caption(box, QStringLiteral("Link"), 30, 184, 40);
+    }
+}
+
+// ---- polls and link hooks
+
+QStringList TLX220Frm::FirstLoadPolls() const { return FirstLoadList(m_editProgram, m_statusProgram); }
+
+QStringList TLX220Frm::PagePolls() const
+{
+    QWidget* page = PageControl->currentWidget();
+    if (page == SystemTabSheet) return {QStringLiteral("SRQ:0")};
+    if (page == EmbedTabSheet) return {QStringLiteral("SRQ:1")};
+    if (page == EncoderTabSheet) {
+        QWidget* inner = EncoderPageControl->currentWidget();
+        if (inner == EncoderControlTabSheet) return {QStringLiteral("SRQ:2"), QStringLiteral("CMS:")};
+        if (inner == EncoderMetadataControlTabSheet) return {QStringLiteral("CMD:"), QStringLiteral("AMD:%1").arg(m_editProgram)};
+        if (inner == EncoderMetadataStatusTabSheet) return {QStringLiteral("CMS:"), QStringLiteral("AMS:%1").arg(m_statusProgram)};
+        return {};
+    }
+    if (page == ExternalAudioTabSheet) return {QStringLiteral("SRQ:3")};
+    if (page == LevelControlTabSheet) return {QStringLiteral("SRQ:4")};
+    if (page == RemotesTabSheet) return {QStringLiteral("SRQ:5")};
+    return {};
+}
+
+void TLX220Frm::EnableWriteControls(bool on)
+{
+    for (QWidget* w : m_writeParts) w->setEnabled(on);
+    SDIStatusGroupBox->setEnabled(on);
+    FrontLockCheckBox->setEnabled(on);
+    MenuItemChangeLogin->setVisible(on);
+}
+
+void TLX220Frm::LinkUp()
+{
+    SDIStatusGroupBox->show();
+    FactoryGroupBox->setVisible(factoryMode());
+}
+
+void TLX220Frm::LinkDown()
+{
+    SDIStatusGroupBox->hide();
+    m_stored.modified = false;
+}
+
+void TLX220Frm::FirmwareKnown()
+{
+    SDIStatusGroupBox->show();
+    const bool stored = fwMajor() >= 2;
+    DelayControlGroupBox->setVisible(stored);
+    EncoderPageControl->setTabVisible(EncoderPageControl->indexOf(MetaCfgTabSheet), stored);
+    MetaCfgActGroupBox->setVisible(stored);
+    // Queued before the login's write-access request.
+    if (stored) QueueCommand(QStringLiteral("RMN:"));
+}
+
+void TLX220Frm::BootLoaderFound() { SDIStatusGroupBox->hide(); }
+
+void TLX220Frm::SetComboSilently(QComboBox* l, int index)
+{
+    if (!l || l->view()->isVisible() || PendingWrites() > 0) return;
+    l->setCurrentIndex(index >= 0 && index < l->count() ? index : -1);
+}
+
+Verdict TLX220Frm::refuse(const QString& line, const QString& why)
+{
+    // The query stays at the head until its time-out drops it.
+    LogDebug(QStringLiteral("Reply not taken (%1): %2").arg(why, line), DeviceEngine::LogEvent);
+    return Verdict::Reject;
+}
+
+// ---- program tabs
+
+int TLX220Frm::BuildProgramTabs(QComboBox* list, QTabBar* tabs)
+{
+    const QSignalBlocker block(tabs);
+    while (tabs->count() > 0) tabs->removeTab(0);
+    for (const QString& t : AesParts::ProgramTabs(list->currentText())) tabs->addTab(t);
+    tabs->setCurrentIndex(0);
+    return 0;
+}
+
+void TLX220Frm::RebuildProgramTabs()
+{
+    m_buildingTabs = true;
+    m_editProgram = BuildProgramTabs(program_configComboBox, MetaTabControl);
+    m_buildingTabs = false;
+}
+
+// ---- metadata report
+
+QStringList TLX220Frm::ReportLines() const
+{
+    static const QList<ReportRow> rows = kReportCommonRows + kReportAc3Rows + kReportFilterRows + kReportTailRows;
+    return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), rows);
+}
+
+void TLX220Frm::zcDolbyEPrintBtnClick()
+{
+    const QStringList lines = ReportLines();
+    MetaPrintForm->setPlainText(lines.join(QLatin1Char('\n')));
+    ReportPrinter::Print(this, lines, QString());
+}
