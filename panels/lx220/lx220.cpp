@@ -5,10 +5,8 @@
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "panels/lx220/lx220tables.h"
-#include "panels/serial2/common/lxfamily.h"
 #include "panels/shell/reportprinter.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -73,31 +71,18 @@ TLX220Frm::TLX220Frm(QWidget* owner, bool factory, EngineClock* clock)
     setFixedSize(800, 600);
     PlaceTitleParts(520, 560, 672, 748);
 
-    PageControl = named(new QTabWidget(this), QStringLiteral("PageControl"));
-    PageControl->setGeometry(8, 40, 784, 510);
     SystemTabSheet = new QWidget;
     EmbedTabSheet = new QWidget;
     EncoderTabSheet = new QWidget;
     ExternalAudioTabSheet = new QWidget;
     LevelControlTabSheet = new QWidget;
     RemotesTabSheet = new QWidget;
-    const struct {
-        QWidget* page;
-        const char* name;
-        const char* title;
-    } pages[] = {{SystemTabSheet, "SystemTabSheet", "System"},
-                 {EmbedTabSheet, "EmbedTabSheet", "Embed Control"},
-                 {EncoderTabSheet, "EncoderTabSheet", "Encoder"},
-                 {ExternalAudioTabSheet, "ExternalAudioTabSheet", "External Audio I/O"},
-                 {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
-                 {RemotesTabSheet, "RemotesTabSheet", "Remotes"}};
-    for (const auto& p : pages) {
-        p.page->setObjectName(QLatin1String(p.name));
-        PaintAsBody(p.page);
-        PageControl->addTab(p.page, QLatin1String(p.title));
-    }
-    LxFamily::StylePageTabs(PageControl, font());
-    GuardPageChanges(PageControl);
+    PageControl = NetForm::BuildPageControl(this, {{SystemTabSheet, "SystemTabSheet", "System"},
+                                                   {EmbedTabSheet, "EmbedTabSheet", "Embed Control"},
+                                                   {EncoderTabSheet, "EncoderTabSheet", "Encoder"},
+                                                   {ExternalAudioTabSheet, "ExternalAudioTabSheet", "External Audio I/O"},
+                                                   {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                                                   {RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
 
     buildSystemPage();
     buildEmbedPage();
@@ -109,22 +94,7 @@ TLX220Frm::TLX220Frm(QWidget* owner, bool factory, EngineClock* clock)
                             QStringLiteral("External/VANC Metadata"), QStringLiteral("Encoding Stopped")});
     m_writeParts << RemotesTabSheet;
 
-    // Bottom bar.
-    const struct {
-        const char* caption;
-        QLabel* value;
-        int x, w;
-    } bar[] = {{"Product", lblProduct, 10, 70},  {"TCP/IP", LabelIPAddr, 132, 110}, {"Serial No.", lblSerial, 300, 70},
-               {"Firmware", lblFirmware, 430, 150}, {"Status", lblStatusDesc, 630, 110}};
-    for (const auto& b : bar) {
-        const bool wide = QLatin1String(b.caption) == QLatin1String("Serial No.");
-        QLabel* c = caption(this, QLatin1String(b.caption), b.x - 6, 560, wide ? 64 : 54);
-        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        b.value->setParent(this);
-        b.value->setGeometry(b.x + (wide ? 62 : 52), 560, b.w, 18);
-        b.value->show();
-    }
-    CurrentStateLabel->setGeometry(10, 580, 600, 16);
+    NetForm::PlaceStandardBottomBar(this);
 
     Remotes.forceLabel->setVisible(factory);
     for (TdxfCheckBox* b : Remotes.force) b->setVisible(factory);
@@ -161,12 +131,7 @@ QComboBox* TLX220Frm::list(const QString& name) const { return findChild<QComboB
 void TLX220Frm::buildSystemPage()
 {
     QWidget* pg = SystemTabSheet;
-    auto* info = group(pg, QStringLiteral("Device Information"), QStringLiteral("DeviceInfoGroupBox"), QRect(8, 6, 370, 150));
-    ConnectBtn->setParent(info);
-    ConnectBtn->setGeometry(10, 22, 110, 22);
-    PlaceUploadParts(info, 130, 22, 230);
-    PlaceNetworkGroup(pg, QRect(8, 164, 370, 196));
-    LxFamily::StylePageTabs(NetworkPageControl, font());
+    PlaceDeviceGroups(pg, QStringLiteral("DeviceInfoGroupBox"));
 
     SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 222));
     QGroupBox* s = SDIStatusGroupBox;
@@ -233,19 +198,15 @@ void TLX220Frm::buildEmbedPage()
 
 void TLX220Frm::buildEncoderPage()
 {
-    EncoderPageControl = named(new QTabWidget(EncoderTabSheet), QStringLiteral("EncoderPageControl"));
-    EncoderPageControl->setGeometry(4, 6, 770, 470);
-    EncoderControlTabSheet = named(new QWidget, QStringLiteral("EncoderControlTabSheet"));
-    EncoderMetadataControlTabSheet = named(new QWidget, QStringLiteral("EncoderMetadataControlTabSheet"));
-    EncoderMetadataStatusTabSheet = named(new QWidget, QStringLiteral("EncoderMetadataStatusTabSheet"));
-    MetaCfgTabSheet = named(new QWidget, QStringLiteral("MetaCfgTabSheet"));
-    EncoderPageControl->addTab(EncoderControlTabSheet, QStringLiteral("Control"));
-    EncoderPageControl->addTab(EncoderMetadataControlTabSheet, QStringLiteral("Internal Metadata"));
-    EncoderPageControl->addTab(EncoderMetadataStatusTabSheet, QStringLiteral("Metadata Status"));
-    EncoderPageControl->addTab(MetaCfgTabSheet, QStringLiteral("Metadata Configs"));
-    for (QWidget* p : {EncoderControlTabSheet, EncoderMetadataControlTabSheet, EncoderMetadataStatusTabSheet, MetaCfgTabSheet})
-        PaintAsBody(p);
-    LxFamily::StylePageTabs(EncoderPageControl, font());
+    EncoderControlTabSheet = new QWidget;
+    EncoderMetadataControlTabSheet = new QWidget;
+    EncoderMetadataStatusTabSheet = new QWidget;
+    MetaCfgTabSheet = new QWidget;
+    EncoderPageControl = NetForm::BuildInnerPages(EncoderTabSheet, QStringLiteral("EncoderPageControl"), QRect(4, 6, 770, 470), font(),
+                                                  {{EncoderControlTabSheet, "EncoderControlTabSheet", "Control"},
+                                                   {EncoderMetadataControlTabSheet, "EncoderMetadataControlTabSheet", "Internal Metadata"},
+                                                   {EncoderMetadataStatusTabSheet, "EncoderMetadataStatusTabSheet", "Metadata Status"},
+                                                   {MetaCfgTabSheet, "MetaCfgTabSheet", "Metadata Configs"}});
     // Shown once the firmware allows it.
     EncoderPageControl->setTabVisible(3, false);
 
@@ -416,79 +377,11 @@ void TLX220Frm::buildMetadataControl(QWidget* page)
 
 void TLX220Frm::buildMetadataStatus(QWidget* ms)
 {
-    auto* com = group(ms, QStringLiteral("Dolby E Common Metadata"), QStringLiteral("DolbyEComMetaGroupBox"), QRect(6, 6, 300, 134));
-    const struct {
-        const char* caption;
-        const char* name;
-    } comRows[] = {{"Program Config:", "lblprogcfg"}, {"Frame Rate:", "lblframerate"}, {"Bit Depth:", "lblbitdepth"},
-                   {"Program Description:", "lblDesc"}};
-    int y = 20;
-    for (const auto& r : comRows) {
-        caption(com, QLatin1String(r.caption), 10, y, 130);
-        value(com, QLatin1String(r.name), QStringLiteral("N/A"), 144, y, 150);
-        y += 22;
-    }
-    caption(com, QStringLiteral("Program Select:"), 10, y, 130);
-    OutputMDProgramSelComboBox = combo(com, QStringLiteral("OutputMDProgramSelComboBox"), numbered(QString(), 1, 8), 144, y - 2, 60);
+    OutputMDProgramSelComboBox =
+        NetForm::BuildMetaStatusPage(ms, {QStringLiteral("OutputMDProgramSelComboBox"), NetForm::kEncoderAc3StatusRows});
     connect(OutputMDProgramSelComboBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i != -1) m_statusProgram = i;
     });
-
-    auto* ac3 = group(ms, QStringLiteral("AC-3 Metadata"), QStringLiteral("AC3MetaGroupPanel"), QRect(312, 6, 446, 400));
-    const struct {
-        const char* caption;
-        const char* name;
-        bool ownCaption;
-    } ac3Rows[] = {{"Dialogue Normalization:", "lbldnorm", false}, {"Channel Mode:", "lblcmod", false},
-                   {"LFE Channel:", "lbllfeon", false},            {"Bitstream Mode:", "lblbsmod", false},
-                   {"Line Mode Profile:", "lbldynrng1", false},     {"RF Mode Profile:", "lblcompr1", false},
-                   {"Center Downmix Level:", "lblcmix", true},      {"Surround Downmix Level:", "lblsmix", true},
-                   {"Dolby Surround Mode:", "lbldsurmod", false}};
-    y = 20;
-    for (const auto& r : ac3Rows) {
-        QLabel* l = caption(ac3, QLatin1String(r.caption), 10, y, 170);
-        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(ac3, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 250);
-        y += 20;
-    }
-    auto* xb = group(ac3, QStringLiteral("Extended Bitstream Information"), QStringLiteral("XBSIGroupBox"), QRect(6, y + 4, 434, 152));
-    const struct {
-        const char* caption;
-        const char* name;
-    } xRows[] = {{"Preferred Downmix:", "lbldmixmod"},
-                 {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
-                 {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
-                 {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
-                 {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
-                 {"Dolby Surround EX Mode:", "lbldsurexmod"}};
-    int xy = 20;
-    for (const auto& r : xRows) {
-        caption(xb, QLatin1String(r.caption), 10, xy, 190)->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(xb, QLatin1String(r.name), QStringLiteral("N/A"), 204, xy, 220);
-        xy += 21;
-    }
-    auto* apiStatus = group(ms, QStringLiteral("Audio Production Information"), QStringLiteral("APIGroupBox"), QRect(6, 146, 300, 70));
-    caption(apiStatus, QStringLiteral("Mixing Level:"), 10, 20, 120)->setObjectName(QStringLiteral("lblmixlevel_caption"));
-    value(apiStatus, QStringLiteral("lblmixlevel"), QStringLiteral("N/A"), 144, 20, 150);
-    caption(apiStatus, QStringLiteral("Room Type:"), 10, 42, 120)->setObjectName(QStringLiteral("lblroomtype_caption"));
-    value(apiStatus, QStringLiteral("lblroomtype"), QStringLiteral("N/A"), 144, 42, 150);
-    auto* dePanel = group(ms, QString(), QStringLiteral("MetaDEPanel"), QRect(6, 222, 300, 124));
-    const struct {
-        const char* caption;
-        const char* name;
-        bool ownCaption;
-    } deRows[] = {{"DC Filter:", "lblhpfon", false},
-                  {"Lowpass Filter:", "lblbwlpfon", false},
-                  {"LFE Filter:", "lbllfelpfon", true},
-                  {"Surround Phase Shift:", "lblsur90on", true},
-                  {"Surround 3dB Attenuation:", "lblsuratton", true}};
-    y = 8;
-    for (const auto& r : deRows) {
-        QLabel* l = caption(dePanel, QLatin1String(r.caption), 10, y, 170);
-        if (r.ownCaption) l->setObjectName(QLatin1String(r.name) + QStringLiteral("_caption"));
-        value(dePanel, QLatin1String(r.name), QStringLiteral("N/A"), 184, y, 110);
-        y += 22;
-    }
     zcDolbyEPrintBtn = MakeButton(ms, "zcDolbyEPrintBtn", QStringLiteral("Print"), QRect(6, 356, 90, 22));
     connect(zcDolbyEPrintBtn, &TzcFancyButton::clicked, this, &TLX220Frm::zcDolbyEPrintBtnClick);
     MetaPrintForm = named(new QTextEdit(ms), QStringLiteral("MetaPrintForm"));
@@ -531,26 +424,17 @@ void TLX220Frm::buildLevelPage()
 {
     QWidget* pg = LevelControlTabSheet;
     m_writeParts << pg;
+    // The shared gain column, placed closer: 50 pixels apart in the external
+    // block, 40 in a group, the sliders 120 high.
     auto addBar = [this](QWidget* box, int n, int x, const QString& title) {
-        auto* l = new QLabel(title, box);
-        l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(x - 8, 18, 46, 16);
-        auto* s = new TzSlideBar(box);
-        s->setObjectName(QStringLiteral("ChanGain%1Bar").arg(n));
-        s->SetOrientation(TzSlideBar::orVertical);
-        s->SetColor(SkinArt::BodyColor());
-        s->SetMin(0);
-        s->SetMax(96);
-        s->setProperty("Tag", n - 1);
-        s->setGeometry(x + 4, 36, 22, 120);
-        auto* t = new QLabel(QStringLiteral("0.0"), box);
-        t->setObjectName(QStringLiteral("ChanGain%1Text").arg(n));
-        t->setAlignment(Qt::AlignCenter);
-        t->setGeometry(x - 4, 160, 38, 16);
-        m_gainBars << s;
-        m_gainTexts << t;
+        const GainColumn c = AddGainColumn(box, n, title);
+        c.caption->setGeometry(x - 8, 18, 46, 16);
+        c.bar->setGeometry(x + 4, 36, 22, 120);
+        c.text->setGeometry(x - 4, 160, 38, 16);
+        m_gainBars << c.bar;
+        m_gainTexts << c.text;
         if (n == 9 || n == 10)
-            for (QWidget* w : {static_cast<QWidget*>(l), static_cast<QWidget*>(s), static_cast<QWidget*>(t)}) w->hide();
+            for (QWidget* w : {static_cast<QWidget*>(c.caption), static_cast<QWidget*>(c.bar), static_cast<QWidget*>(c.text)}) w->hide();
     };
     auto* ext = group(pg, QStringLiteral("External I/O"), QStringLiteral("ExternalLevelsGroupBox"), QRect(8, 6, 760, 190));
     for (int n = 1; n <= 10; ++n) addBar(ext, n, 16 + (n - 1) * 50, n <= 8 ? QStringLiteral("CH%1").arg(n) : QStringLiteral("Dolby"));
@@ -620,19 +504,6 @@ void TLX220Frm::FirmwareKnown()
 }
 
 void TLX220Frm::BootLoaderFound() { SDIStatusGroupBox->hide(); }
-
-void TLX220Frm::SetComboSilently(QComboBox* l, int index)
-{
-    if (!l || l->view()->isVisible() || PendingWrites() > 0) return;
-    l->setCurrentIndex(index >= 0 && index < l->count() ? index : -1);
-}
-
-Verdict TLX220Frm::refuse(const QString& line, const QString& why)
-{
-    // The query stays at the head until its time-out drops it.
-    LogDebug(QStringLiteral("Reply not taken (%1): %2").arg(why, line), DeviceEngine::LogEvent);
-    return Verdict::Reject;
-}
 
 // ---- program tabs
 

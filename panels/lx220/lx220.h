@@ -139,9 +139,7 @@ private:
     void buildLevelPage();
     void showEmbedState();
     void wireWrites();
-    void SetComboSilently(QComboBox* list, int index);
     QComboBox* list(const QString& name) const;
-    Verdict refuse(const QString& line, const QString& why);
     Verdict SrqReply(const QString& line);
     Verdict CmsReply(const QString& line);
     Verdict AmsReply(const QString& line);

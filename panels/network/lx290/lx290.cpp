@@ -8,6 +8,7 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "link/linkcontrol.h"
 #include "link/replyfields.h"
+#include "panels/network/netform.h"
 #include "panels/serial2/common/lxfamily.h"
 
 #include <QButtonGroup>
@@ -20,12 +21,8 @@
 #include <QTabWidget>
 
 namespace {
-QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 120)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 18);
-    return l;
-}
+using NetForm::caption;
+using NetForm::group;
 
 QLabel* value(QWidget* parent, const QString& name, const QString& text, int x, int y, int w = 120)
 {
@@ -56,14 +53,6 @@ TdxfCheckBox* check(QWidget* parent, const QString& name, const QString& text, i
     b->move(x, y);
     if (tag >= 0) b->setProperty("Tag", tag);
     return b;
-}
-
-QGroupBox* group(QWidget* parent, const QString& title, const QString& name, const QRect& place)
-{
-    auto* g = new QGroupBox(title, parent);
-    g->setObjectName(name);
-    g->setGeometry(place);
-    return g;
 }
 
 QWidget* plainPanel(QWidget* parent, const QString& name, const QRect& place)
@@ -164,32 +153,18 @@ TLX290EFrm::TLX290EFrm(QWidget* owner, bool factory, EngineClock* clock)
     setFixedSize(800, 600);
     PlaceTitleParts(520, 560, 672, 748);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setGeometry(8, 40, 784, 510);
     TabSheetSystem = new QWidget;
     TabSheetDeembed = new QWidget;
     TabSheetEmbed = new QWidget;
     TabSheetAudioInputs = new QWidget;
     TabSheetAudioOutputs = new QWidget;
     TabSheetDelay = new QWidget;
-    const struct {
-        QWidget* page;
-        const char* name;
-        const char* title;
-    } pages[] = {{TabSheetSystem, "TabSheetSystem", "System"},
-                 {TabSheetDeembed, "TabSheetDeembed", "De-Embed"},
-                 {TabSheetEmbed, "TabSheetEmbed", "Embed"},
-                 {TabSheetAudioInputs, "TabSheetAudioInputs", "Audio Inputs"},
-                 {TabSheetAudioOutputs, "TabSheetAudioOutputs", "Audio Outputs"},
-                 {TabSheetDelay, "TabSheetDelay", "Delay"}};
-    for (const auto& p : pages) {
-        p.page->setObjectName(QLatin1String(p.name));
-        PaintAsBody(p.page);
-        PageControl->addTab(p.page, QLatin1String(p.title));
-    }
-    LxFamily::StylePageTabs(PageControl, font());
-    GuardPageChanges(PageControl);
+    PageControl = NetForm::BuildPageControl(this, {{TabSheetSystem, "TabSheetSystem", "System"},
+                                                   {TabSheetDeembed, "TabSheetDeembed", "De-Embed"},
+                                                   {TabSheetEmbed, "TabSheetEmbed", "Embed"},
+                                                   {TabSheetAudioInputs, "TabSheetAudioInputs", "Audio Inputs"},
+                                                   {TabSheetAudioOutputs, "TabSheetAudioOutputs", "Audio Outputs"},
+                                                   {TabSheetDelay, "TabSheetDelay", "Delay"}});
 
     buildSystemPage();
     buildDeembedPage();
@@ -198,21 +173,10 @@ TLX290EFrm::TLX290EFrm(QWidget* owner, bool factory, EngineClock* clock)
     buildDelayPage();
 
     // Bottom bar.
-    const struct {
-        const char* caption;
-        QLabel* value;
-        int x, cw, w;
-    } bar[] = {{"Product", lblProduct, 10, 54, 80},
-               {"Serial No.", lblSerial, 170, 64, 70},
-               {"Firmware", lblFirmware, 330, 54, 200},
-               {"Status", lblStatusDesc, 620, 54, 110}};
-    for (const auto& b : bar) {
-        QLabel* c = caption(this, QLatin1String(b.caption), b.x - 6, 560, b.cw);
-        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        b.value->setParent(this);
-        b.value->setGeometry(b.x + b.cw - 2, 560, b.w, 18);
-        b.value->show();
-    }
+    NetForm::PlaceBottomBar(this, {{"Product", lblProduct, 10, 54, 80},
+                                   {"Serial No.", lblSerial, 170, 64, 70},
+                                   {"Firmware", lblFirmware, 330, 54, 200},
+                                   {"Status", lblStatusDesc, 620, 54, 110}});
     lblFirmware->setObjectName(QStringLiteral("LabelVer"));
     // The address shows beside the link kind on the System page.
     LabelIPAddr->hide();
@@ -221,7 +185,6 @@ TLX290EFrm::TLX290EFrm(QWidget* owner, bool factory, EngineClock* clock)
     // restored there too.
     PopupMenu1->removeAction(MenuItemFactoryReset);
     PopupMenu1->removeAction(MenuItemChangeLogin);
-    CurrentStateLabel->setGeometry(10, 580, 600, 16);
 
     // Only the System page until the unit says what it has.
     for (QWidget* p : {TabSheetDeembed, TabSheetEmbed, TabSheetAudioInputs, TabSheetAudioOutputs, TabSheetDelay})
@@ -275,20 +238,14 @@ void TLX290EFrm::buildSystemPage()
     PanelUpdate->hide();
 
     GroupBoxSettings = group(pg, QStringLiteral("Settings"), QStringLiteral("GroupBoxSettings"), QRect(8, 170, 370, 304));
-    PageControlSettings = new QTabWidget(GroupBoxSettings);
-    PageControlSettings->setObjectName(QStringLiteral("PageControlSettings"));
-    PageControlSettings->setGeometry(6, 18, 358, 280);
     TabSheetGeneral = new QWidget;
     TabSheetNetwork = new QWidget;
     TabSheetFactory = new QWidget;
-    TabSheetGeneral->setObjectName(QStringLiteral("TabSheetGeneral"));
-    TabSheetNetwork->setObjectName(QStringLiteral("TabSheetNetwork"));
-    TabSheetFactory->setObjectName(QStringLiteral("TabSheetFactory"));
-    PageControlSettings->addTab(TabSheetGeneral, QStringLiteral("General"));
-    PageControlSettings->addTab(TabSheetNetwork, QStringLiteral("Network"));
-    PageControlSettings->addTab(TabSheetFactory, QStringLiteral("Factory"));
-    for (QWidget* p : {TabSheetGeneral, TabSheetNetwork, TabSheetFactory}) PaintAsBody(p);
-    LxFamily::StylePageTabs(PageControlSettings, font());
+    PageControlSettings = NetForm::BuildInnerPages(GroupBoxSettings, QStringLiteral("PageControlSettings"),
+                                                   QRect(6, 18, 358, 280), font(),
+                                                   {{TabSheetGeneral, "TabSheetGeneral", "General"},
+                                                    {TabSheetNetwork, "TabSheetNetwork", "Network"},
+                                                    {TabSheetFactory, "TabSheetFactory", "Factory"}});
 
     // General.
     QWidget* gen = TabSheetGeneral;

@@ -223,9 +223,12 @@ private:
 
     // Refreshes.
     void RefreshDeembedPage();
+    // One bank's routes on its controls: the group combo, or the four
+    // channel combos and checks in channel mode, and the enable check.
+    void showBank(const Bank& bank, QComboBox* groupCombo, QComboBox* const* chanCombos,
+                  TdxfCheckBox* const* chanChecks, TdxfCheckBox* enableCheck);
     void ApplyChannelMode();
     void showOutputStatus();
-    void setComboSilently(QComboBox* combo, int index);
     void setRadioSilently(TLX290RadioGroup* group, int index);
     int embedTab() const;
     void showDelay(int value);

@@ -7,7 +7,6 @@
 #include "link/replyfields.h"
 #include "panels/network/networkwords.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTabBar>
@@ -18,6 +17,44 @@ namespace {
 DispatchRow rowFor(const char* word, DispatchRow::Parser parse)
 {
     return DispatchRow::beginsWith({QLatin1String(word) + QLatin1Char(':')}, std::move(parse));
+}
+
+// Takes the reply's word: a verdict when that already settles the reply (an
+// "ACK" where one may come, or a word other than `word`), none when the
+// fields that follow are the parser's to read.
+std::optional<Verdict> settledByWord(ReplyFields& f, const char* word, bool ackToo = true)
+{
+    const QString w = f.TakePrefix();
+    if (ackToo && w == QLatin1String("ACK")) return Verdict::Accept;
+    if (w != QLatin1String(word)) return Verdict::Reject;
+    return std::nullopt;
+}
+
+// Reads one bank's (or group's) routes into `bank`, storing them only when
+// `take`; whether any of them differed.
+bool readBank(ReplyFields& f, int mode, bool take, TLX290EFrm::Bank& bank)
+{
+    const QChar comma(QLatin1Char(','));
+    bool changed = false;
+    auto store = [&](int& slot, int v) {
+        if (slot == v) return;
+        if (take) {
+            slot = v;
+            changed = true;
+        }
+    };
+    store(bank.enable, Lx290::DecodeRoute(f.TakeHexField(comma)).enabled);
+    if (mode == 0) {
+        store(bank.ch[0].source, Lx290::DecodeRoute(f.TakeHexField(comma)).byte);
+        return changed;
+    }
+    for (TLX290EFrm::Channel& c : bank.ch) {
+        const Lx290::Route r = Lx290::DecodeRoute(f.TakeHexField(comma));
+        store(c.enable, r.enabled);
+        store(c.source, r.group);
+        store(c.channel, r.channel);
+    }
+    return changed;
 }
 } // namespace
 
@@ -37,31 +74,29 @@ void TLX290EFrm::addRows()
     auto own = [this](const char* word) {
         return rowFor(word, [word](const QString& l, const QString&) { return OwnWordOrAck(l, word); });
     };
+    // Parsers that read only the reply line, in the order the rows are added.
+    using LineParser = Verdict (TLX290EFrm::*)(const QString&);
+    auto line = [this](const char* word, LineParser parse) {
+        return rowFor(word, [this, parse](const QString& l, const QString&) { return (this->*parse)(l); });
+    };
     DeviceEngine* e = engine();
     e->addPanelRow(rowFor("BOP", [this](const QString& l, const QString& h) { return BopReply(l, h); }));
-    e->addPanelRow(rowFor("CTM", [this](const QString& l, const QString&) { return CtmReply(l); }));
+    e->addPanelRow(line("CTM", &TLX290EFrm::CtmReply));
     for (const char* word : {"DMB", "DMC", "DMR"}) e->addPanelRow(own(word));
-    e->addPanelRow(rowFor("DRQ", [this](const QString& l, const QString&) { return DrqReply(l); }));
+    e->addPanelRow(line("DRQ", &TLX290EFrm::DrqReply));
     for (const char* word : {"EMC", "EMG", "EMR"}) e->addPanelRow(own(word));
-    e->addPanelRow(rowFor("ERQ", [this](const QString& l, const QString&) { return ErqReply(l); }));
-    e->addPanelRow(rowFor("FPL", [this](const QString& l, const QString&) { return FplReply(l); }));
+    e->addPanelRow(line("ERQ", &TLX290EFrm::ErqReply));
+    e->addPanelRow(line("FPL", &TLX290EFrm::FplReply));
     e->addPanelRow(rowFor("IPG", [this](const QString& l, const QString&) { return GainReply(l, false); }));
     e->addPanelRow(rowFor("OPG", [this](const QString& l, const QString&) { return GainReply(l, true); }));
-    e->addPanelRow(rowFor("SDB", [this](const QString& l, const QString&) { return SdbReply(l); }));
-    e->addPanelRow(rowFor("SRQ", [this](const QString& l, const QString&) { return SrqReply(l); }));
-    e->addPanelRow(rowFor("COM", [this](const QString& l, const QString&) { return ComReply(l); }));
-    e->addPanelRow(rowFor("GAC", [this](const QString& l, const QString&) { return GacReply(l); }));
-    e->addPanelRow(rowFor("WVD", [this](const QString& l, const QString&) { return WvdReply(l); }));
+    const std::pair<const char*, LineParser> rest[] = {
+        {"SDB", &TLX290EFrm::SdbReply}, {"SRQ", &TLX290EFrm::SrqReply}, {"COM", &TLX290EFrm::ComReply},
+        {"GAC", &TLX290EFrm::GacReply}, {"WVD", &TLX290EFrm::WvdReply}};
+    for (const auto& [word, parse] : rest) e->addPanelRow(line(word, parse));
     // Restoring the defaults is answered in any way the unit likes.
     e->addPanelRow(rowFor("CLR", [](const QString&, const QString&) { return Verdict::Accept; }));
-    e->addPanelRow(rowFor("FPB", [this](const QString& l, const QString&) { return FpbReply(l); }));
-    e->addPanelRow(rowFor("OPT", [this](const QString& l, const QString&) { return OptReply(l); }));
-}
-
-void TLX290EFrm::setComboSilently(QComboBox* combo, int index)
-{
-    if (!combo || combo->view()->isVisible() || PendingWrites() != 0) return;
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    e->addPanelRow(line("FPB", &TLX290EFrm::FpbReply));
+    e->addPanelRow(line("OPT", &TLX290EFrm::OptReply));
 }
 
 void TLX290EFrm::setRadioSilently(TLX290RadioGroup* group, int index)
@@ -82,7 +117,7 @@ void TLX290EFrm::endFirstLoad()
 Verdict TLX290EFrm::SrqReply(const QString& line)
 {
     ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("SRQ")) return Verdict::Reject;
+    if (const auto v = settledByWord(f, "SRQ", false)) return *v;
     const QChar comma(QLatin1Char(','));
     const int video = f.TakeHexField(comma);
     const int rate = f.TakeHexField(comma);
@@ -128,32 +163,11 @@ Verdict TLX290EFrm::SrqReply(const QString& line)
 Verdict TLX290EFrm::DrqReply(const QString& line)
 {
     ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("DRQ")) return Verdict::Reject;
-    const QChar comma(QLatin1Char(','));
-    const int mode = f.TakeHexField(comma);
+    if (const auto v = settledByWord(f, "DRQ", false)) return *v;
+    const int mode = f.TakeHexField(QLatin1Char(','));
     const bool take = firstLoad() || PendingWrites() == 0;
     bool changed = false;
-    auto store = [&](int& slot, int v) {
-        if (slot == v) return;
-        if (take) {
-            slot = v;
-            changed = true;
-        }
-    };
-    for (int b = 0; b < DeembedBanks(); ++b) {
-        Bank& bank = m_deembed[b];
-        store(bank.enable, Lx290::DecodeRoute(f.TakeHexField(comma)).enabled);
-        if (mode == 0) {
-            store(bank.ch[0].source, Lx290::DecodeRoute(f.TakeHexField(comma)).byte);
-            continue;
-        }
-        for (Channel& c : bank.ch) {
-            const Lx290::Route r = Lx290::DecodeRoute(f.TakeHexField(comma));
-            store(c.enable, r.enabled);
-            store(c.source, r.group);
-            store(c.channel, r.channel);
-        }
-    }
+    for (int b = 0; b < DeembedBanks(); ++b) changed |= readBank(f, mode, take, m_deembed[b]);
     if (changed || firstLoad()) RefreshDeembedPage();
     if (firstLoad() && EmbedBanks() == 0) endFirstLoad();
     return Verdict::Accept;
@@ -162,33 +176,13 @@ Verdict TLX290EFrm::DrqReply(const QString& line)
 Verdict TLX290EFrm::ErqReply(const QString& line)
 {
     ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("ERQ")) return Verdict::Reject;
-    const QChar comma(QLatin1Char(','));
-    const int mode = f.TakeHexField(comma);
+    if (const auto v = settledByWord(f, "ERQ", false)) return *v;
+    const int mode = f.TakeHexField(QLatin1Char(','));
     const bool take = firstLoad() || PendingWrites() == 0;
     bool changed = false;
-    auto store = [&](int& slot, int v) {
-        if (slot == v) return;
-        if (take) {
-            slot = v;
-            changed = true;
-        }
-    };
     // Both outputs and all four groups, whatever the model's banks.
     for (auto& output : m_embed)
-        for (Bank& group : output) {
-            store(group.enable, Lx290::DecodeRoute(f.TakeHexField(comma)).enabled);
-            if (mode == 0) {
-                store(group.ch[0].source, Lx290::DecodeRoute(f.TakeHexField(comma)).byte);
-                continue;
-            }
-            for (Channel& c : group.ch) {
-                const Lx290::Route r = Lx290::DecodeRoute(f.TakeHexField(comma));
-                store(c.enable, r.enabled);
-                store(c.source, r.group);
-                store(c.channel, r.channel);
-            }
-        }
+        for (Bank& group : output) changed |= readBank(f, mode, take, group);
     if (changed || firstLoad()) TabControlEmbedChange();
     if (firstLoad()) endFirstLoad();
     return Verdict::Accept;
@@ -197,9 +191,7 @@ Verdict TLX290EFrm::ErqReply(const QString& line)
 Verdict TLX290EFrm::OptReply(const QString& line)
 {
     ReplyFields f(line);
-    const QString word = f.TakePrefix();
-    if (word == QLatin1String("ACK")) return Verdict::Accept;
-    if (word != QLatin1String("OPT")) return Verdict::Reject;
+    if (const auto v = settledByWord(f, "OPT")) return *v;
     const int selector = f.TakeHexField(QLatin1Char(','));
     const int value = f.TakeHexField(QLatin1Char(','));
     if (PendingWrites() != 0) return Verdict::Accept;
@@ -219,9 +211,7 @@ Verdict TLX290EFrm::OptReply(const QString& line)
 Verdict TLX290EFrm::CtmReply(const QString& line)
 {
     ReplyFields f(line);
-    const QString word = f.TakePrefix();
-    if (word == QLatin1String("ACK")) return Verdict::Accept;
-    if (word != QLatin1String("CTM")) return Verdict::Reject;
+    if (const auto v = settledByWord(f, "CTM")) return *v;
     const bool on = f.TakeHexField(QLatin1Char(',')) == 1;
     if (CheckBoxMode->Checked() != on && PendingWrites() == 0) {
         CheckBoxMode->SetChecked(on);
@@ -233,9 +223,7 @@ Verdict TLX290EFrm::CtmReply(const QString& line)
 Verdict TLX290EFrm::FplReply(const QString& line)
 {
     ReplyFields f(line);
-    const QString word = f.TakePrefix();
-    if (word == QLatin1String("ACK")) return Verdict::Accept;
-    if (word != QLatin1String("FPL")) return Verdict::Reject;
+    if (const auto v = settledByWord(f, "FPL")) return *v;
     const int lock = f.TakeHexField(QLatin1Char(','));
     const int persistent = f.TakeHexField(QLatin1Char(','));
     if (PendingWrites() != 0) return Verdict::Accept;
@@ -250,9 +238,7 @@ Verdict TLX290EFrm::FplReply(const QString& line)
 Verdict TLX290EFrm::FpbReply(const QString& line)
 {
     ReplyFields f(line);
-    const QString word = f.TakePrefix();
-    if (word == QLatin1String("ACK")) return Verdict::Accept;
-    if (word != QLatin1String("FPB")) return Verdict::Reject;
+    if (const auto v = settledByWord(f, "FPB")) return *v;
     const int v = f.TakeHexField(QLatin1Char(','));
     if (v >= 0) zSlideBarFPB->SetValue(v);
     return Verdict::Accept;
@@ -261,7 +247,7 @@ Verdict TLX290EFrm::FpbReply(const QString& line)
 Verdict TLX290EFrm::GacReply(const QString& line)
 {
     ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("GAC")) return Verdict::Reject;
+    if (const auto v = settledByWord(f, "GAC", false)) return *v;
     const QString first = f.TakeField(QLatin1Char(','));
     const QString second = f.TakeField(QLatin1Char(','));
     LabelAdminConn->setText(second.isEmpty() ? first : first + QStringLiteral(" and ") + second);
@@ -271,9 +257,7 @@ Verdict TLX290EFrm::GacReply(const QString& line)
 Verdict TLX290EFrm::WvdReply(const QString& line)
 {
     ReplyFields f(line);
-    const QString word = f.TakePrefix();
-    if (word == QLatin1String("ACK")) return Verdict::Accept;
-    if (word != QLatin1String("WVD")) return Verdict::Reject;
+    if (const auto v = settledByWord(f, "WVD")) return *v;
     const int mode = f.TakeHexField(QLatin1Char(','));
     const int value = f.TakeHexField(QLatin1Char(','));
     const bool pending = PendingWrites() != 0;
@@ -300,9 +284,7 @@ Verdict TLX290EFrm::WvdReply(const QString& line)
 Verdict TLX290EFrm::GainReply(const QString& line, bool outputs)
 {
     ReplyFields f(line);
-    const QString word = f.TakePrefix();
-    if (word == QLatin1String("ACK")) return Verdict::Accept;
-    if (word != QLatin1String(outputs ? "OPG" : "IPG")) return Verdict::Reject;
+    if (const auto v = settledByWord(f, outputs ? "OPG" : "IPG")) return *v;
     const int bank = f.TakeIntField(QLatin1Char(','));
     int gains[4];
     for (int& g : gains) g = f.TakeIntField(QLatin1Char(','));
@@ -315,9 +297,7 @@ Verdict TLX290EFrm::GainReply(const QString& line, bool outputs)
 Verdict TLX290EFrm::SdbReply(const QString& line)
 {
     ReplyFields f(line);
-    const QString word = f.TakePrefix();
-    if (word == QLatin1String("ACK")) return Verdict::Accept;
-    if (word != QLatin1String("SDB")) return Verdict::Reject;
+    if (const auto v = settledByWord(f, "SDB")) return *v;
     const int output = f.TakeHexField(QLatin1Char(','));
     const int on = f.TakeHexField(QLatin1Char(','));
     if (output != 0 && output != 1) {
@@ -364,27 +344,30 @@ Verdict TLX290EFrm::BopReply(const QString& line, const QString& head)
 
 Verdict TLX290EFrm::ComReply(const QString& line)
 {
-    const QString w = NetworkWords::replyWord(line);
-    return w == QLatin1String("COM") || w == QLatin1String("ACK") ? Verdict::Accept : Verdict::Reject;
+    return OwnWordOrAck(line, "COM");
 }
 
 // ---- refreshes
 
 void TLX290EFrm::RefreshDeembedPage()
 {
-    const bool channels = CheckBoxMode->Checked();
-    for (int b = 0; b < DeembedBanks(); ++b) {
-        const Bank& bank = m_deembed[b];
-        if (channels) {
-            for (int c = 0; c < 4; ++c) {
-                setComboSilently(ComboBoxDeembedChan[b * 4 + c], bank.ch[c].source * 4 + bank.ch[c].channel);
-                CheckBoxDeembedChan[b * 4 + c]->SetChecked(bank.ch[c].enable);
-            }
-        } else {
-            setComboSilently(ComboBoxDeembedBank[b], bank.ch[0].source);
+    for (int b = 0; b < DeembedBanks(); ++b)
+        showBank(m_deembed[b], ComboBoxDeembedBank[b], &ComboBoxDeembedChan[b * 4], &CheckBoxDeembedChan[b * 4],
+                 DeembedBankEnableCheck[b]);
+}
+
+void TLX290EFrm::showBank(const Bank& bank, QComboBox* groupCombo, QComboBox* const* chanCombos,
+                          TdxfCheckBox* const* chanChecks, TdxfCheckBox* enableCheck)
+{
+    if (CheckBoxMode->Checked()) {
+        for (int c = 0; c < 4; ++c) {
+            SetComboSilently(chanCombos[c], bank.ch[c].source * 4 + bank.ch[c].channel);
+            chanChecks[c]->SetChecked(bank.ch[c].enable);
         }
-        DeembedBankEnableCheck[b]->SetChecked(bank.enable);
+    } else {
+        SetComboSilently(groupCombo, bank.ch[0].source);
     }
+    enableCheck->SetChecked(bank.enable);
 }
 
 void TLX290EFrm::TabControlEmbedChange()
@@ -393,19 +376,9 @@ void TLX290EFrm::TabControlEmbedChange()
     for (int g = 0; g < 4; ++g) CheckBoxDelGroup[g]->SetChecked(m_groupDelete[t * 4 + g]);
     CheckBoxSD24Bit->SetChecked(m_sd24[t]);
     if (!GroupBoxEmbedOpt->isHidden()) CheckBoxEmbedOpt->SetChecked(m_insertOption[t]);
-    const bool channels = CheckBoxMode->Checked();
-    for (int g = 0; g < 4; ++g) {
-        const Bank& group = m_embed[t][g];
-        if (channels) {
-            for (int c = 0; c < 4; ++c) {
-                setComboSilently(ComboBoxEmbedChan[g * 4 + c], group.ch[c].source * 4 + group.ch[c].channel);
-                CheckBoxGroupChan[g * 4 + c]->SetChecked(group.ch[c].enable);
-            }
-        } else {
-            setComboSilently(ComboBoxEmbedGroup[g], group.ch[0].source);
-        }
-        EmbedGroupEnableCheck[g]->SetChecked(group.enable);
-    }
+    for (int g = 0; g < 4; ++g)
+        showBank(m_embed[t][g], ComboBoxEmbedGroup[g], &ComboBoxEmbedChan[g * 4], &CheckBoxGroupChan[g * 4],
+                 EmbedGroupEnableCheck[g]);
     showOutputStatus();
 }
 

@@ -49,8 +49,11 @@ const QString kLan = QStringLiteral("10.21.0.22");
 const QString kModelKey = QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\LXE220");
 } // namespace
 
-class TestLX220 : public QObject, public serial1_test::SerialPanelFixture<Lx220Unit> {
+class TestLX220 : public QObject, public net_test::NetPanelRig<TLX220Frm, Lx220Unit> {
     Q_OBJECT
+public:
+    TestLX220() : NetPanelRig(kLan, QStringLiteral("Encoder 3")) {}
+
 private slots:
     void initTestCase()
     {
@@ -59,22 +62,10 @@ private slots:
     }
     void init()
     {
-        m_launcher = new TVokLauncherFrm;
-        m_launcher->setObjectName("launcher");
+        initRig();
         TRegistry().DeleteKey(kModelKey);
-        m_store.secrets.clear();
-        m_store.uses = 0;
-        m_factory = false;
     }
-    void cleanup()
-    {
-        if (m_lx && m_lx->loginOpen()) m_lx->LoginForm->reject();
-        tearDown();
-        m_dismisser.reset();
-        m_tcpPort.reset();
-        TcpUnitPort::removeLanPortEnvironment(kLan);
-        m_clock.reset();
-    }
+    void cleanup() { tearDownRig(); }
 
     void pluginTables() { checkUnitTable("LX-220", "SDI Dolby Encoder", "LX-220"); }
 
@@ -759,42 +750,6 @@ private slots:
     }
 
 private:
-    Lx220Unit* unitOnTcp()
-    {
-        m_tcpPort = std::make_unique<TcpUnitPort>();
-        m_tcpPort->registerAsLan(kLan);
-        m_unit = new Lx220Unit;
-        m_unit->attach(m_tcpPort.get());
-        return m_unit;
-    }
-    void open(Lx220Unit*)
-    {
-        m_clock = std::make_unique<serial1_test::PanelClock>(25);
-        m_messages.clear();
-        m_dismisser = std::make_unique<QTimer>();
-        m_dismisser->setInterval(10);
-        connect(m_dismisser.get(), &QTimer::timeout, this, [this] {
-            const QString s = dismissMessage();
-            if (!s.isEmpty()) m_messages << s;
-        });
-        m_dismisser->start();
-        auto* panel = new TLX220Frm(nullptr, m_factory, m_clock->clock());
-        panel->setCredentialStore(&m_store);
-        m_lx = panel;
-        m_panel = panel;
-        panel->show();
-        panel->SetDeviceName("Encoder 3");
-        panel->SetAddressAndConnect("LAN1:" + kLan);
-        m_clock->follow(panel->engine(), m_unit);
-    }
-    void submit(const QString& user, const QString& password, bool readOnly)
-    {
-        TLoginFrm* f = m_lx->LoginForm;
-        f->UsernameEdit->setText(user);
-        f->PasswordMaskEdit->setText(password);
-        f->ReadOnlyCheckBox->setChecked(readOnly);
-        f->done(1);
-    }
     void loggedIn(const QByteArray& fw)
     {
         Lx220Unit* unit = unitOnTcp();
@@ -805,36 +760,12 @@ private:
         QVERIFY(runUntil([this] { return !m_lx->firstLoad() && m_lx->writeAccess(); }, 30000));
         QVERIFY(runUntil([this] { return m_lx->engine()->queue().isEmpty(); }, 5000));
     }
-    // Puts head alone on the wire (a counted write behind it when given) and
-    // judges reply against it; true when the head left the queue.
-    bool feed(const QString& head, const QString& reply, const QString& behind = QString())
-    {
-        m_unit->setSilent(true);
-        DeviceEngine* e = m_lx->engine();
-        e->clearQueue();
-        m_lx->QueueWrite(head, false);
-        if (!behind.isEmpty()) m_lx->QueueWrite(behind, true);
-        e->IndicatorTimerTimer();
-        e->StatusTimerTimer();
-        if (!e->replyOutstanding()) return false;
-        e->DispatchReply(reply);
-        return e->queue().isEmpty() || e->queue().first() != head;
-    }
-    bool runUntil(const std::function<bool()>& done, int maxMs) { return m_clock->runUntil(done, maxMs); }
     // What a control shows, the delay adjustment's up-down included.
     QString show(const QString& name)
     {
         if (auto* spin = m_lx->findChild<QSpinBox*>(name)) return name + '=' + QString::number(spin->value());
         return shown(m_lx, name);
     }
-
-    std::unique_ptr<serial1_test::PanelClock> m_clock;
-    std::unique_ptr<TcpUnitPort> m_tcpPort;
-    std::unique_ptr<QTimer> m_dismisser;
-    QStringList m_messages;
-    bool m_factory = false;
-    QPointer<TLX220Frm> m_lx;
-    CountingStore m_store;
 };
 
 VOK_TEST_MAIN(TestLX220)

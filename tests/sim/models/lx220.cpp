@@ -172,11 +172,8 @@ QList<QByteArray> Lx220Unit::answerUnit(const QByteArray& word, const QByteArray
             m.text[at(2)] = parts.value(3);
             for (int k = 0; k < 24; ++k) m.program[at(2)][k] = at(4 + k);
         }
-    } else if ((word == "WRP:" || word == "WRA:" || word == "WRE:") && at(0) >= 0 && at(0) < 8) {
-        int& r = remote[at(0)];
-        if (word == "WRP:") r = (r & ~1) | (at(2) & 1);
-        else if (word == "WRA:") r = (r & ~2) | ((at(2) & 1) << 1);
-        else r = (r & 3) | (at(2) << 2);
+    } else {
+        applyRemoteWrite(word, v, remote);
     }
     return {};
 }

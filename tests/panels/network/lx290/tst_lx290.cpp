@@ -5,6 +5,7 @@
 // setting writes with their counting, the reply time-out, the network
 // replies and the network save over TCP.
 #include "../fakecredentialstore.h"
+#include "../netpanelcheck.h"
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
 #include "panels/network/networkupload.h"
@@ -49,11 +50,7 @@ QString dismissMessage()
         serial1_test::press(modal, "Yes");
         return QStringLiteral("Asked: ") + text;
     }
-    if (!modal || modal->objectName() != QLatin1String("MessageFrm")) return {};
-    auto* category = modal->findChild<QLabel*>(QStringLiteral("Label1"));
-    const QString text = category ? category->text() : QString();
-    serial1_test::press(modal, "OKBtn");
-    return text;
+    return net_test::dismissMessage();
 }
 
 QStringList visibleTabs(QTabWidget* pages)
