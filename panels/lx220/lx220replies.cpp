@@ -207,13 +207,7 @@ Verdict TLX220Frm::AmsReply(const QString& line)
     const auto outcome = Lx210Replies::ParseAMS(line, m_statusState, m_statusMeta, view);
     if (outcome == Lx210Replies::Outcome::NotMine) return Verdict::Reject;
     if (outcome == Lx210Replies::Outcome::Rejected) return refuse(line, QStringLiteral("program or xbsie"));
-    for (auto it = view.labels.begin(); it != view.labels.end(); ++it) {
-        if (auto* l = findChild<QLabel*>(it.key())) {
-            l->setText(it.value().text);
-            l->setEnabled(it.value().enabled);
-        }
-        if (auto* c = findChild<QLabel*>(it.key() + QStringLiteral("_caption"))) c->setEnabled(it.value().enabled);
-    }
+    AesParts::ShowMetaLabels(this, view.labels);
     return Verdict::Accept;
 }
 

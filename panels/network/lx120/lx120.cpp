@@ -503,13 +503,7 @@ void TLX120Frm::ShowBitstreamPages()
 
 void TLX120Frm::applyLabels(const Lx210Replies::MetaLabels& labels)
 {
-    for (auto it = labels.begin(); it != labels.end(); ++it) {
-        if (auto* l = findChild<QLabel*>(it.key())) {
-            l->setText(it.value().text);
-            l->setEnabled(it.value().enabled);
-        }
-        if (auto* c = findChild<QLabel*>(it.key() + QStringLiteral("_caption"))) c->setEnabled(it.value().enabled);
-    }
+    AesParts::ShowMetaLabels(this, labels);
 }
 
 // ---- replies

@@ -287,3 +287,14 @@ RemoteParts BuildRemotes(TNetworkPanel* panel, QWidget* page, const QStringList&
 }
 
 } // namespace AesParts
+
+void AesParts::ShowMetaLabels(QWidget* form, const Lx210Replies::MetaLabels& labels)
+{
+    for (auto it = labels.begin(); it != labels.end(); ++it) {
+        if (auto* l = form->findChild<QLabel*>(it.key())) {
+            l->setText(it.value().text);
+            l->setEnabled(it.value().enabled);
+        }
+        if (auto* c = form->findChild<QLabel*>(it.key() + QStringLiteral("_caption"))) c->setEnabled(it.value().enabled);
+    }
+}

@@ -3,6 +3,7 @@
 // alike: plain form parts, the gain bank (sliders, dB texts, one link box),
 // the remote-output page, the strict paired-hex field of their status pages,
 // the program tabs named by a program configuration and the metadata report.
+#include "panels/lx210/lx210replies.h"
 #include "panels/network/netform.h"
 
 #include <QObject>
@@ -22,6 +23,10 @@ class TNetworkPanel;
 class TzSlideBar;
 
 namespace AesParts {
+
+// Metadata labels of a reply on the form: each value label takes its text,
+// and it and its caption ("<name>_caption") are enabled as the reply says.
+void ShowMetaLabels(QWidget* form, const Lx210Replies::MetaLabels& labels);
 
 // The plain form parts are the network panels' own.
 using NetForm::caption;
