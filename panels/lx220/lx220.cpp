@@ -21,8 +21,6 @@
 using namespace AesParts;
 
 namespace {
-const QStringList kFrameRates = {QStringLiteral("23.98 fps"), QStringLiteral("24 fps"), QStringLiteral("25/50 fps"),
-                                 QStringLiteral("29.97/59.94 fps"), QStringLiteral("30/60 fps")};
 
 template <typename W>
 W* named(W* w, const QString& name)
@@ -111,6 +109,8 @@ TLX220Frm::TLX220Frm(QWidget* owner, bool factory, EngineClock* clock)
         engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(r.word)},
                                                       [this, parse](const QString& l, const QString&) { return (this->*parse)(l); }));
     }
+    engine()->addPanelRow(
+        DispatchRow::beginsWith({QStringLiteral("WMN:")}, [this](const QString& l, const QString& head) { return WmnReply(l, head); }));
 
     OutputMDProgramSelComboBox->setCurrentIndex(0);
     m_statusProgram = 0;
@@ -118,6 +118,7 @@ TLX220Frm::TLX220Frm(QWidget* owner, bool factory, EngineClock* clock)
     EncoderPageControl->setCurrentIndex(0);
     NetworkPageControl->setCurrentIndex(0);
     wireWrites();
+    buildConfig();
     RebuildProgramTabs();
     SetWriteAccess(false);
 }
@@ -272,107 +273,36 @@ void TLX220Frm::buildMetadataControl(QWidget* page)
     caption(pro, QStringLiteral("Program Config:"), 10, 24, 100);
     program_configComboBox = combo(pro, QStringLiteral("program_configComboBox"), ComMeta.progcfg.Names(), 112, 22, 140, 0);
     caption(pro, QStringLiteral("Frame Rate:"), 268, 24, 80);
-    combo(pro, QStringLiteral("frame_rate_codeComboBox"), kFrameRates, 350, 22, 130, 1);
+    combo(pro, QStringLiteral("frame_rate_codeComboBox"), Lx220Tables::FrameRateNames(), 350, 22, 130, 1);
     caption(pro, QStringLiteral("Bit Depth:"), 500, 24, 80);
     combo(pro, QStringLiteral("bit_depthComboBox"), ComMeta.bitdepth.Names(), 580, 22, 100, 2);
 
-    auto* consumer = group(page, QStringLiteral("Consumer Metadata"), QStringLiteral("ConsumerMetadataGroupBox"), QRect(6, 66, 560, 372));
+    auto* consumer = group(page, QStringLiteral("Consumer Metadata"), QStringLiteral("ConsumerMetadataGroupBox"), QRect(6, 66, 752, 372));
     MetaTabControl = named(new QTabBar(consumer), QStringLiteral("MetaTabControl"));
-    MetaTabControl->setGeometry(8, 18, 544, 24);
+    MetaTabControl->setGeometry(8, 18, 736, 24);
     MetaTabControl->setExpanding(false);
     connect(MetaTabControl, &QTabBar::currentChanged, this, [this](int index) {
         if (m_buildingTabs || index < 0) return;
         m_editProgram = index;
-        m_reloadProgramText = true;
+        m_programView.reloadText = true;
     });
     auto* p = named(new QWidget(consumer), QStringLiteral("ConMetadataPanel"));
-    p->setGeometry(4, 44, 552, 324);
+    p->setGeometry(4, 44, 744, 324);
+    Consumer = BuildConsumerParts(p, QString(), ConsumerMeta, 24);
+    program_textEdit = Consumer.programText;
 
-    const TDolbyDolbyEConsumerMetaList& m = ConsumerMeta;
-    const struct {
-        const char* caption;
-        const char* name;
-        int tag;
-        const TDolbyMeta* table;
-        const char* captionName;
-    } lists[] = {{"Dialogue Normalization:", "dialnormComboBox", 0, &m.dialnorm, nullptr},
-                 {"Channel Mode:", "acmodComboBox", 1, &m.acmod, nullptr},
-                 {"Bitstream Mode:", "bsmodComboBox", 3, &m.bsmod, nullptr},
-                 {"Line Mode Profile:", "dynrng1ComboBox", 4, &m.dynrng1, nullptr},
-                 {"RF Mode Profile:", "compr1ComboBox", 5, &m.compr1, nullptr},
-                 {"Center Downmix Level:", "cmixlevComboBox", 6, &m.cmixlev, "Label72"},
-                 {"Surround Downmix Level:", "surmixlevComboBox", 7, &m.surmixlev, "Label73"},
-                 {"Dolby Surround Mode:", "dsurmodComboBox", 8, &m.dsurmod, "Label74"}};
-    int y = 8;
-    for (const auto& l : lists) {
-        QLabel* c = caption(p, QLatin1String(l.caption), 6, y, 150);
-        if (l.captionName) c->setObjectName(QLatin1String(l.captionName));
-        combo(p, QLatin1String(l.name), l.table->Names(), 158, y - 2, 190, l.tag);
-        y += 26;
-    }
-    const struct {
-        const char* caption;
-        const char* name;
-        int tag;
-    } checks[] = {{"LFE Channel:", "lfeonCheckBox", 2},          {"DC Filter:", "hpfonCheckBox", 19},
-                  {"Lowpass Filter:", "bwlpfonCheckBox", 20},    {"LFE Filter:", "lfelpfonCheckBox", 21},
-                  {"Surround Phase Shift:", "sur90onCheckBox", 22}, {"Surround 3dB Attenuation:", "surattonCheckBox", 23}};
-    int cy = y + 4;
-    int cx = 6;
-    for (const auto& k : checks) {
-        caption(p, QLatin1String(k.caption), cx, cy, 150);
-        check(p, QLatin1String(k.name), cx + 150, cy, k.tag);
-        cx = cx == 6 ? 180 : 6;
-        if (cx == 6) cy += 22;
-    }
-    caption(p, QStringLiteral("Program Text:"), 6, cy + 4, 100);
-    program_textEdit = named(new QLineEdit(p), QStringLiteral("program_textEdit"));
-    program_textEdit->setMaxLength(32);
-    // The text is one field of its line: no comma, no control character.
-    program_textEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^,\\x00-\\x1f]{0,32}")), program_textEdit));
-    program_textEdit->setGeometry(110, cy + 2, 238, 20);
-
-    // The two optional parts right of the consumer box.
-    auto* api = group(page, QStringLiteral("Audio Production Info"), QStringLiteral("audprodieOuterGroupBox"), QRect(572, 66, 186, 124));
-    check(api, QStringLiteral("audprodieCheckBox"), 10, 18, 9);
-    caption(api, QStringLiteral("Present"), 32, 18, 100);
-    auto* apiBox = group(api, QString(), QStringLiteral("audprodieGroupBox"), QRect(4, 36, 178, 84));
-    caption(apiBox, QStringLiteral("Mixing Level:"), 6, 2, 166);
-    combo(apiBox, QStringLiteral("mixlevelComboBox"), m.mixlevel.Names(), 6, 18, 166, 10);
-    caption(apiBox, QStringLiteral("Room Type:"), 6, 40, 166);
-    combo(apiBox, QStringLiteral("roomtypComboBox"), m.roomtyp.Names(), 6, 56, 166, 11);
-    auto* xbsi = group(page, QStringLiteral("Extended Bitstream Info"), QStringLiteral("xbsieOuterGroupBox"), QRect(572, 194, 186, 244));
-    check(xbsi, QStringLiteral("xbsieCheckBox"), 10, 18, 12);
-    caption(xbsi, QStringLiteral("Present"), 32, 18, 100);
-    auto* xbsiBox = group(xbsi, QString(), QStringLiteral("xbsieGroupBox"), QRect(4, 36, 178, 204));
-    const struct {
-        const char* caption;
-        const char* name;
-        int tag;
-        const TDolbyMeta* table;
-        const char* captionName;
-    } xlists[] = {{"Preferred Downmix:", "dmixmodComboBox", 13, &m.dmixmod, "Label86"},
-                  {"Lt/Rt Center Mix:", "ltrtcmixlevComboBox", 14, &m.ltrtcmixlev, "Label87"},
-                  {"Lt/Rt Surround Mix:", "ltrtsurmixlevComboBox", 15, &m.ltrtsurmixlev, "Label88"},
-                  {"Lo/Ro Center Mix:", "lorocmixlevComboBox", 16, &m.lorocmixlev, "Label91"},
-                  {"Lo/Ro Surround Mix:", "lorosurmixlevComboBox", 17, &m.lorosurmixlev, "Label92"},
-                  {"Surround EX Mode:", "dsurexmodComboBox", 18, &m.dsurexmod, "Label97"}};
-    y = 2;
-    for (const auto& l : xlists) {
-        caption(xbsiBox, QLatin1String(l.caption), 6, y, 166)->setObjectName(QLatin1String(l.captionName));
-        combo(xbsiBox, QLatin1String(l.name), l.table->Names(), 6, y + 15, 166, l.tag);
-        y += 33;
-    }
-
-    MetaCfgActGroupBox = group(consumer, QStringLiteral("Configurations"), QStringLiteral("MetaCfgActGroupBox"), QRect(372, 226, 180, 140));
-    caption(MetaCfgActGroupBox, QStringLiteral("Select a config to load"), 8, 18, 164);
-    caption(MetaCfgActGroupBox, QStringLiteral("from, or save to."), 8, 34, 164);
-    MetaCfgControlComboBox = combo(MetaCfgActGroupBox, QStringLiteral("MetaCfgControlComboBox"), {}, 8, 56, 164);
-    MakeButton(MetaCfgActGroupBox, "MetaCfgLoadActBtn", QStringLiteral("Load"), QRect(8, 86, 78, 22));
-    MakeButton(MetaCfgActGroupBox, "MetaCfgSaveActBtn", QStringLiteral("Save"), QRect(94, 86, 78, 22));
+    // Copies between the internal metadata and a stored configuration.
+    MetaCfgActGroupBox = group(p, QStringLiteral("Configurations"), QStringLiteral("MetaCfgActGroupBox"), QRect(376, 266, 360, 56));
+    caption(MetaCfgActGroupBox, QStringLiteral("Select a config to load"), 8, 16, 140);
+    caption(MetaCfgActGroupBox, QStringLiteral("from, or save to."), 8, 32, 140);
+    MetaCfgControlComboBox = combo(MetaCfgActGroupBox, QStringLiteral("MetaCfgControlComboBox"), {}, 150, 24, 110);
+    MetaCfgLoadActBtn = MakeButton(MetaCfgActGroupBox, "MetaCfgLoadActBtn", QStringLiteral("Load"), QRect(266, 24, 42, 20),
+                                   QStringLiteral("Load config to internal metadata"));
+    MetaCfgSaveActBtn = MakeButton(MetaCfgActGroupBox, "MetaCfgSaveActBtn", QStringLiteral("Save"), QRect(312, 24, 42, 20),
+                                   QStringLiteral("Save internal metadata to config"));
     MetaCfgActGroupBox->hide();
     // The program tabs stay usable without write access.
-    m_writeParts << pro << p << api << xbsi << MetaCfgActGroupBox;
+    m_writeParts << pro << p;
 }
 
 void TLX220Frm::buildMetadataStatus(QWidget* ms)
@@ -386,13 +316,6 @@ void TLX220Frm::buildMetadataStatus(QWidget* ms)
     connect(zcDolbyEPrintBtn, &TzcFancyButton::clicked, this, &TLX220Frm::zcDolbyEPrintBtnClick);
     MetaPrintForm = named(new QTextEdit(ms), QStringLiteral("MetaPrintForm"));
     MetaPrintForm->hide();
-}
-
-void TLX220Frm::buildMetadataConfigs(QWidget* page)
-{
-    auto* sel = group(page, QStringLiteral("Configuration Select"), QStringLiteral("MetaCfgSelectGroupBox"), QRect(6, 6, 752, 56));
-    caption(sel, QStringLiteral("Select a configuration to edit."), 10, 24, 200);
-    MetaCfgComboBox = combo(sel, QStringLiteral("MetaCfgComboBox"), {}, 214, 22, 200);
 }
 
 void TLX220Frm::buildAudioPage()
@@ -478,6 +401,7 @@ void TLX220Frm::EnableWriteControls(bool on)
     SDIStatusGroupBox->setEnabled(on);
     FrontLockCheckBox->setEnabled(on);
     MenuItemChangeLogin->setVisible(on);
+    configBusyChanged();
 }
 
 void TLX220Frm::LinkUp()

@@ -10,11 +10,14 @@
 #include "panels/lx210/lx210replies.h"
 #include "panels/network/dolbymeta.h"
 #include "panels/network/lx130/aesparts.h"
+#include "panels/network/lx130/consumerparts.h"
 #include "panels/network/networkpanel.h"
 
 #include <array>
 
+class QAction;
 class QComboBox;
+class SettingsFile;
 class QLineEdit;
 class QSpinBox;
 class QTabBar;
@@ -33,7 +36,7 @@ public:
 
     int EditProgram() const { return m_editProgram; }
     int StatusProgram() const { return m_statusProgram; }
-    bool ReloadProgramText() const { return m_reloadProgramText; }
+    bool ReloadProgramText() const { return m_programView.reloadText; }
     // The stored configurations' names as the last "RMN:" reply gave them.
     const QStringList& MemoryNames() const { return m_memoryNames; }
     // The working copy of the selected stored configuration.
@@ -45,9 +48,16 @@ public:
     };
     const StoredConfig& storedConfig() const { return m_stored; }
     int selectedMemory() const { return m_selectedMemory; }
-    // Selects memory n of the stored configurations and reads it: its
-    // common values, then programs 0 to 7.
+    // Selects memory n of the stored configurations as the user would and
+    // reads it: its common values, then programs 0 to 7.
     void SelectMemory(int n);
+    // The "WMM:" lines that save the working copy into memory: the common
+    // values, then one line per program tab; none when a text cannot be sent.
+    QStringList StoredConfigLines(int memory) const;
+    // The settings file ("Configuration" menu: Save..., Load...).
+    SettingsFile* settingsFile() const { return m_config; }
+    QAction* Save1 = nullptr;
+    QAction* Load1 = nullptr;
     // The embed state of SDI output 1 or 2 as last read.
     const Lx210Replies::EmbedOutput& EmbedState(int output) const { return m_embed[output == 2 ? 1 : 0]; }
 
@@ -83,6 +93,9 @@ public:
     QComboBox* program_configComboBox;
     QTabBar* MetaTabControl;
     QLineEdit* program_textEdit;
+    AesParts::ConsumerParts Consumer;
+    TzcFancyButton* MetaCfgLoadActBtn;
+    TzcFancyButton* MetaCfgSaveActBtn;
     QGroupBox* MetaCfgActGroupBox;
     QComboBox* MetaCfgControlComboBox;
     // Metadata status.
@@ -91,6 +104,20 @@ public:
     QTextEdit* MetaPrintForm;
     // Metadata configs.
     QComboBox* MetaCfgComboBox;
+    TzcFancyButton* EditMetaCfgNameBtn;
+    TzcFancyButton* MetaCfgSaveBtn;
+    TzcFancyButton* MetaCfgCancelBtn;
+    QGroupBox* MetaCfgDescGroupBox;
+    QLineEdit* MetaCfgNameEdit;
+    TzcFancyButton* MetaCfgNameSaveBtn;
+    TzcFancyButton* MetaCfgNameCancelBtn;
+    QComboBox* Cfgprogram_configComboBox;
+    QComboBox* Cfgframe_rate_codeComboBox;
+    QComboBox* Cfgbit_depthComboBox;
+    QTabBar* MetaCfgTabControl;
+    QWidget* MetaCfgAC3Panel;
+    QLineEdit* Cfgprogram_textEdit;
+    AesParts::ConsumerParts CfgConsumer;
     AesParts::RemoteParts Remotes;
 
     // The panel's value tables: the Dolby E common list and the encoder's
@@ -116,6 +143,14 @@ public slots:
     // Enter in the program text: "WPT:" with the edited program and the text.
     void SendProgramText();
     void zcDolbyEPrintBtnClick();
+    void MetaCfgComboBoxChange();
+    void MetaCfgSaveBtnClick();
+    void MetaCfgCancelBtnClick();
+    void MetaCfgNameSaveBtnClick();
+    void MetaCfgSaveActBtnClick();
+    void MetaCfgLoadActBtnClick();
+    void Save1Click();
+    void Load1Click();
 
 protected:
     QStringList FirstLoadPolls() const override;
@@ -139,6 +174,13 @@ private:
     void buildLevelPage();
     void showEmbedState();
     void wireWrites();
+    // The settings file: its menu and items; the replies' hooks (a group
+    // shown, the program of an "AMD:" reply handled or out of the tabs).
+    void buildConfig();
+    void configBusyChanged();
+    bool configCollecting() const;
+    void configGroupReplied(int group);
+    void configProgramReplied(int program);
     QComboBox* list(const QString& name) const;
     Verdict SrqReply(const QString& line);
     Verdict CmsReply(const QString& line);
@@ -147,15 +189,22 @@ private:
     Verdict AmdReply(const QString& line);
     Verdict RmnReply(const QString& line);
     Verdict RmmReply(const QString& line);
+    Verdict WmnReply(const QString& line, const QString& head);
+    void ShowStoredCommon();
+    void ShowStoredProgram(int program);
+    void rebuildStoredTabs();
+    void storedEdited();
+    int storedTab() const;   // the program of the stored page's tab; -1 for none
 
     TDolbyDolbyEConsumerMetaList m_statusMeta;   // its bsmod is the status display's bsmodstat
     Lx210Replies::State m_statusState;           // consumerBsmodAcmod: the status replies' last acmod
-    quint8 m_lastControlAcmod = 0;
     int m_labelledPgmCfg = -1;                   // the configuration the encoder inputs are labelled for
     int m_editProgram = 0;
     int m_statusProgram = 0;
-    bool m_reloadProgramText = false;
+    AesParts::ProgramView m_programView;   // the edited program as its replies show it
     bool m_buildingTabs = false;
+    bool m_buildingCfgTabs = false;
+    QString m_renameTo;   // the name of the last "WMN:" sent
     std::array<Lx210Replies::EmbedOutput, 2> m_embed{};
     QStringList m_memoryNames;
     StoredConfig m_stored;
@@ -164,4 +213,5 @@ private:
     QList<TzSlideBar*> m_gainBars;
     QList<QLabel*> m_gainTexts;
     QList<AesParts::GainBank*> m_gainBanks;     // the external block and the four groups
+    SettingsFile* m_config = nullptr;
 };

@@ -102,6 +102,14 @@ Verdict TLX220Frm::SrqReply(const QString& line)
             m_embed[o] = read[o];
             if (EmbedTabControl->currentIndex() == o) showEmbedState();
         }
+        // A settings file takes each output as the page shows it.
+        if (configCollecting()) {
+            for (int o = 0; o < 2; ++o) {
+                EmbedTabControl->setCurrentIndex(o);
+                showEmbedState();
+                configGroupReplied(o);
+            }
+        }
         break;
     }
     case 2: {
@@ -129,6 +137,7 @@ Verdict TLX220Frm::SrqReply(const QString& line)
                 VideoDlyAdjUpDown->setValue(qint8(adjust & 0xFF));
             }
         }
+        configGroupReplied(2);
         break;
     }
     case 3: {
@@ -138,6 +147,7 @@ Verdict TLX220Frm::SrqReply(const QString& line)
         const auto term = ReplyFields::Hex(f.TakeField(kComma));
         if (!term) return refuse(line, QStringLiteral("termination"));
         for (int k = 1; k <= 5; ++k) SetComboSilently(list(QStringLiteral("TermComboBox%1").arg(k)), (*term >> (k - 1)) & 1);
+        configGroupReplied(12);
         break;
     }
     case 4: {
@@ -148,6 +158,7 @@ Verdict TLX220Frm::SrqReply(const QString& line)
             m_gainBars[j]->SetValue((*values)[j]);
             m_gainTexts[j]->setText(GainText((*values)[j]));
         }
+        configGroupReplied(13);
         break;
     }
     case 5: {
@@ -160,6 +171,7 @@ Verdict TLX220Frm::SrqReply(const QString& line)
             SetComboSilently(Remotes.event[i], r >> 2);
         }
         if (firstLoad()) EndFirstLoad();
+        configGroupReplied(14);
         break;
     }
     default:
@@ -213,132 +225,25 @@ Verdict TLX220Frm::AmsReply(const QString& line)
 
 Verdict TLX220Frm::CmdReply(const QString& line)
 {
-    ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("CMD")) return Verdict::Reject;
+    const auto v = ReadCommonReply(line, QStringLiteral("CMD"));
+    if (!v) return Verdict::Reject;
     if (PendingWrites() > 0) return Verdict::Accept;
-    const int pc = f.TakeHexField(kComma);
-    const int fr = f.TakeHexField(kComma);
-    const int bd = f.TakeHexField(kComma);
-    bool changed = false;
-    if (pc != program_configComboBox->currentIndex() && !program_configComboBox->view()->isVisible()) {
-        SetComboSilently(program_configComboBox, pc);
-        changed = true;
-    }
-    // The frame-rate list has no item for code 0.
-    SetComboSilently(list(QStringLiteral("frame_rate_codeComboBox")), fr - 1);
-    SetComboSilently(list(QStringLiteral("bit_depthComboBox")), bd);
-    if (changed) RebuildProgramTabs();
+    if (ShowCommonValues(this, program_configComboBox, list(QStringLiteral("frame_rate_codeComboBox")),
+                         list(QStringLiteral("bit_depthComboBox")), *v))
+        RebuildProgramTabs();
+    configGroupReplied(3);
     return Verdict::Accept;
 }
 
 Verdict TLX220Frm::AmdReply(const QString& line)
 {
-    ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("AMD")) return Verdict::Reject;
-    const int p = f.TakeHexField(kComma);
-    if (PendingWrites() > 0 || p != m_editProgram) return Verdict::Accept;
-    const QString text = f.TakeField(kComma);
-    std::array<int, 24> v{};   // items 0..23 by tag
-    for (int& x : v) x = f.TakeHexField(kComma);
-    if (!program_textEdit->hasFocus()) program_textEdit->setText(text);
-    else if (m_reloadProgramText) {
-        program_textEdit->setText(text);
-        m_reloadProgramText = false;
-    }
-    auto setList = [this](const char* name, int value) { SetComboSilently(list(QLatin1String(name)), value); };
-    auto setCheck = [this](const char* name, int value) { SetCheckSilently(findChild<TdxfCheckBox*>(QLatin1String(name)), value != 0); };
-    auto enable = [this](const char* name, bool on) {
-        if (auto* w = findChild<QWidget*>(QLatin1String(name))) w->setEnabled(on);
-    };
-    setList("dialnormComboBox", v[0]);
-    setList("acmodComboBox", v[1]);
-    if (v[1] != int(m_lastControlAcmod)) {
-        m_lastControlAcmod = quint8(v[1] & 0xFF);
-        ConsumerMeta.bsmod.ApplyAcmod(v[1]);
-        QComboBox* bsmod = list(QStringLiteral("bsmodComboBox"));
-        const int keep = bsmod->currentIndex();
-        const QSignalBlocker block(bsmod);
-        bsmod->clear();
-        bsmod->addItems(ConsumerMeta.bsmod.Names());
-        bsmod->setCurrentIndex(keep);
-    }
-    setCheck("lfeonCheckBox", v[2]);
-    setList("bsmodComboBox", v[3]);
-    setList("dynrng1ComboBox", v[4]);
-    setList("compr1ComboBox", v[5]);
-    setList("cmixlevComboBox", v[6]);
-    setList("surmixlevComboBox", v[7]);
-    for (const char* n : {"cmixlevComboBox", "Label72", "surmixlevComboBox", "Label73"}) enable(n, p < 2);
-    setList("dsurmodComboBox", v[8]);
-    for (const char* n : {"dsurmodComboBox", "Label74"}) enable(n, p < 4);
-    setCheck("audprodieCheckBox", v[9]);
-    findChild<QWidget*>(QStringLiteral("audprodieGroupBox"))->setVisible(v[9] != 0);
-    setList("mixlevelComboBox", v[10]);
-    setList("roomtypComboBox", v[11]);
-    setCheck("xbsieCheckBox", v[12]);
-    findChild<QWidget*>(QStringLiteral("xbsieGroupBox"))->setVisible(v[12] != 0);
-    const char* xlists[] = {"dmixmodComboBox", "ltrtcmixlevComboBox", "ltrtsurmixlevComboBox", "lorocmixlevComboBox",
-                            "lorosurmixlevComboBox", "dsurexmodComboBox"};
-    for (int i = 0; i < 6; ++i) setList(xlists[i], v[13 + i]);
-    for (const char* n : {"dmixmodComboBox", "Label86", "dsurexmodComboBox", "Label97"}) enable(n, p < 1);
-    for (const char* n : {"ltrtcmixlevComboBox", "ltrtsurmixlevComboBox", "lorocmixlevComboBox", "lorosurmixlevComboBox", "Label87",
-                          "Label88", "Label91", "Label92"})
-        enable(n, p < 2);
-    const char* boxes[] = {"hpfonCheckBox", "bwlpfonCheckBox", "lfelpfonCheckBox", "sur90onCheckBox", "surattonCheckBox"};
-    for (int i = 0; i < 5; ++i) setCheck(boxes[i], v[19 + i]);
-    for (const char* n : {"lfelpfonCheckBox", "sur90onCheckBox", "surattonCheckBox"}) enable(n, p < 1);
-    return Verdict::Accept;
-}
-
-Verdict TLX220Frm::RmnReply(const QString& line)
-{
-    ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("RMN")) return Verdict::Reject;
-    m_memoryNames.clear();
-    for (int n = 0; n < 8; ++n) m_memoryNames << f.TakeField(kComma);
-    for (QComboBox* l : {MetaCfgControlComboBox, MetaCfgComboBox}) {
-        const QSignalBlocker block(l);
-        l->clear();
-        l->addItems(m_memoryNames);
-        l->setCurrentIndex(0);
-    }
-    SelectMemory(0);
-    return Verdict::Accept;
-}
-
-void TLX220Frm::SelectMemory(int n)
-{
-    if (n < 0 || n > 7) return;
-    m_selectedMemory = n;
-    QueueCommand(QStringLiteral("RMM:%1,0").arg(n, 0, 16).toUpper());
-    for (int p = 0; p < 8; ++p) QueueCommand(QStringLiteral("RMM:%1,1,%2").arg(n, 0, 16).arg(p, 0, 16).toUpper());
-    m_stored.modified = false;
-}
-
-Verdict TLX220Frm::RmmReply(const QString& line)
-{
-    ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("RMM")) return Verdict::Reject;
-    f.TakeField(kComma);   // the memory number: the reply is the selected memory's
-    const int kind = f.TakeHexField(kComma);
-    if (kind == 0) {
-        m_stored.pgmCfg = quint8(f.TakeHexField(kComma));
-        m_stored.frameRate = quint8(f.TakeHexField(kComma));
-        m_stored.bitDepth = quint8(f.TakeHexField(kComma));
-    } else if (kind == 1) {
-        const int p = f.TakeHexField(kComma);
-        const QString text = f.TakeField(kComma);
-        // A program or text the working copy cannot hold is refused, not cut.
-        if (p < 0 || p > 7) {
-            LogDebug(QStringLiteral("Stored configuration reply refused (program %1): %2").arg(p).arg(line), DeviceEngine::LogEvent);
-            return Verdict::Accept;
-        }
-        if (text.size() > 32) {
-            LogDebug(QStringLiteral("Stored configuration reply refused (text over 32 characters): %1").arg(line), DeviceEngine::LogEvent);
-            return Verdict::Accept;
-        }
-        m_stored.text[p] = text;
-        for (quint8& v : m_stored.values[p]) v = quint8(f.TakeHexField(kComma));
-    }
+    const auto r = ReadProgramReply(line);
+    if (!r) return Verdict::Reject;
+    if (PendingWrites() > 0) return Verdict::Accept;
+    // A settings file takes each program of the tabs on its own tab.
+    const int p = r->program;
+    if (configCollecting() && p >= 0 && p < MetaTabControl->count()) MetaTabControl->setCurrentIndex(p);
+    if (p == m_editProgram) ShowProgramReply(this, Consumer, ConsumerMeta.bsmod, m_programView, *r);
+    configProgramReplied(p);
     return Verdict::Accept;
 }

@@ -116,16 +116,10 @@ void TLX220Frm::wireWrites()
     });
     onList(list(QStringLiteral("frame_rate_codeComboBox")), [=, this](int item) { counted(QStringLiteral("WCM:1,%1").arg(hex(item + 1))); });
     onList(list(QStringLiteral("bit_depthComboBox")), [=, this](int item) { counted(QStringLiteral("WCM:2,%1").arg(hex(item))); });
-    for (QWidget* page : {findChild<QWidget*>(QStringLiteral("ConMetadataPanel")), findChild<QWidget*>(QStringLiteral("audprodieOuterGroupBox")),
-                          findChild<QWidget*>(QStringLiteral("xbsieOuterGroupBox"))}) {
-        for (QComboBox* l : page->findChildren<QComboBox*>()) {
-            const int tag = l->property("Tag").toInt();
-            onList(l, [=, this](int item) { counted(QStringLiteral("WAM:%1,%2,%3").arg(hex(m_editProgram), hex(tag), hex(item))); });
-        }
-        for (TdxfCheckBox* b : page->findChildren<TdxfCheckBox*>()) {
-            const int tag = b->property("Tag").toInt();
-            onBox(b, [=, this](bool on) { counted(QStringLiteral("WAM:%1,%2,%3").arg(hex(m_editProgram), hex(tag)).arg(on ? 1 : 0)); });
-        }
+    for (int tag = 0; tag < 24; ++tag) {
+        auto send = [=, this](int value) { counted(QStringLiteral("WAM:%1,%2,%3").arg(hex(m_editProgram), hex(tag), hex(value))); };
+        if (QComboBox* l = Consumer.lists[tag]) onList(l, send);
+        else onBox(Consumer.boxes[tag], [send](bool on) { send(on ? 1 : 0); });
     }
     new EventHook(program_textEdit, [this](QEvent* e) {
         if (e->type() != QEvent::KeyPress) return;

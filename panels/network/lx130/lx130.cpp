@@ -260,108 +260,31 @@ void TLX130Frm::buildMetadataControl(QWidget* page)
     connect(MetaTabControl, &QTabBar::currentChanged, this, [this](int index) {
         if (m_buildingTabs || index < 0) return;
         m_editProgram = index;
-        m_reloadProgramText = true;
+        m_programView.reloadText = true;
     });
     ConMetadataPanel = new QWidget(consumer);
     ConMetadataPanel->setObjectName(QStringLiteral("ConMetadataPanel"));
     ConMetadataPanel->setGeometry(4, 44, 744, 324);
     m_writeParts << ConMetadataPanel;
-    QWidget* p = ConMetadataPanel;
-
-    const TDolbyDolbyEConsumerMetaList& m = ConsumerMeta;
-    const struct {
-        const char* caption;
-        const char* name;
-        int tag;
-        const TDolbyMeta* table;
-        const char* captionName;
-    } lists[] = {{"Dialogue Normalization:", "dialnormComboBox", 0, &m.dialnorm, nullptr},
-                 {"Channel Mode:", "acmodComboBox", 1, &m.acmod, nullptr},
-                 {"Bitstream Mode:", "bsmodComboBox", 3, &m.bsmod, nullptr},
-                 {"Line Mode Profile:", "dynrng1ComboBox", 4, &m.dynrng1, nullptr},
-                 {"RF Mode Profile:", "compr1ComboBox", 5, &m.compr1, nullptr},
-                 {"Center Downmix Level:", "cmixlevComboBox", 6, &m.cmixlev, "Label72"},
-                 {"Surround Downmix Level:", "surmixlevComboBox", 7, &m.surmixlev, "Label73"},
-                 {"Dolby Surround Mode:", "dsurmodComboBox", 8, &m.dsurmod, "Label74"}};
-    int y = 8;
-    auto wire = [this](QComboBox* l) {
-        connect(l, &QComboBox::activated, this, [this, l](int item) {
-            if (item >= 0)
-                writeCounted(QStringLiteral("WAM:%1,%2,%3").arg(hex(m_editProgram), hex(l->property("Tag").toInt()), hex(item)));
-        });
-    };
-    for (const auto& l : lists) {
-        QLabel* c = caption(p, QLatin1String(l.caption), 6, y, 150);
-        if (l.captionName) c->setObjectName(QLatin1String(l.captionName));
-        wire(combo(p, QLatin1String(l.name), l.table->Names(), 158, y - 2, 190, l.tag));
-        y += 26;
+    Consumer = BuildConsumerParts(ConMetadataPanel, QString(), ConsumerMeta, 26);
+    program_textEdit = Consumer.programText;
+    for (int tag = 0; tag < 24; ++tag) {
+        auto send = [this, tag](int value) {
+            writeCounted(QStringLiteral("WAM:%1,%2,%3").arg(hex(m_editProgram), hex(tag), hex(value)));
+        };
+        if (QComboBox* l = Consumer.lists[tag]) {
+            connect(l, &QComboBox::activated, this, [send](int item) {
+                if (item >= 0) send(item);
+            });
+        } else if (TdxfCheckBox* b = Consumer.boxes[tag]) {
+            connect(b, &TdxfCheckBox::OnClick, this, [this, b, send] {
+                if (!suppressWrites()) send(b->Checked() ? 1 : 0);
+            });
+        }
     }
-    const struct {
-        const char* caption;
-        const char* name;
-        int tag;
-    } checks[] = {{"LFE Channel:", "lfeonCheckBox", 2},          {"DC Filter:", "hpfonCheckBox", 19},
-                  {"Lowpass Filter:", "bwlpfonCheckBox", 20},    {"LFE Filter:", "lfelpfonCheckBox", 21},
-                  {"Surround Phase Shift:", "sur90onCheckBox", 22}, {"Surround 3dB Attenuation:", "surattonCheckBox", 23}};
-    int cy = y + 4;
-    int cx = 6;
-    for (const auto& k : checks) {
-        caption(p, QLatin1String(k.caption), cx, cy, 150);
-        TdxfCheckBox* b = check(p, QLatin1String(k.name), cx + 158, cy, k.tag);
-        connect(b, &TdxfCheckBox::OnClick, this, [this, b] {
-            if (suppressWrites()) return;
-            writeCounted(QStringLiteral("WAM:%1,%2,%3").arg(hex(m_editProgram), hex(b->property("Tag").toInt())).arg(b->Checked() ? 1 : 0));
-        });
-        cx = cx == 6 ? 190 : 6;
-        if (cx == 6) cy += 22;
-    }
-    caption(p, QStringLiteral("Program Text:"), 6, cy + 4, 100);
-    program_textEdit = new QLineEdit(p);
-    program_textEdit->setObjectName(QStringLiteral("program_textEdit"));
-    program_textEdit->setMaxLength(32);
-    program_textEdit->setGeometry(110, cy + 2, 238, 20);
     connect(program_textEdit, &QLineEdit::returnPressed, this, [this] {
         QueueWrite(QStringLiteral("WPT:%1,%2").arg(hex(m_editProgram), program_textEdit->text()), false);
     });
-
-    const struct {
-        const char* name;
-        const char* caption;
-        int tag;
-        int y;
-    } boxes[] = {{"audprodieCheckBox", "Audio Production Information", 9, 8}, {"xbsieCheckBox", "Extended Bitstream Information", 12, 96}};
-    for (const auto& b : boxes) {
-        TdxfCheckBox* box = check(p, QLatin1String(b.name), 380, b.y, b.tag);
-        caption(p, QLatin1String(b.caption), 402, b.y, 240);
-        connect(box, &TdxfCheckBox::OnClick, this, [this, box] {
-            if (suppressWrites()) return;
-            writeCounted(QStringLiteral("WAM:%1,%2,%3").arg(hex(m_editProgram), hex(box->property("Tag").toInt())).arg(box->Checked() ? 1 : 0));
-        });
-    }
-    auto* api = group(p, QString(), QStringLiteral("audprodieGroupBox"), QRect(376, 28, 360, 62));
-    caption(api, QStringLiteral("Mixing Level:"), 10, 10, 120);
-    wire(combo(api, QStringLiteral("mixlevelComboBox"), m.mixlevel.Names(), 176, 8, 170, 10));
-    caption(api, QStringLiteral("Room Type:"), 10, 36, 120);
-    wire(combo(api, QStringLiteral("roomtypComboBox"), m.roomtyp.Names(), 176, 34, 170, 11));
-    auto* xbsi = group(p, QString(), QStringLiteral("xbsieGroupBox"), QRect(376, 116, 360, 168));
-    const struct {
-        const char* caption;
-        const char* name;
-        int tag;
-        const TDolbyMeta* table;
-        const char* captionName;
-    } xlists[] = {{"Preferred Downmix:", "dmixmodComboBox", 13, &m.dmixmod, "Label86"},
-                  {"Lt/Rt Center Downmix Level:", "ltrtcmixlevComboBox", 14, &m.ltrtcmixlev, "Label87"},
-                  {"Lt/Rt Surround Downmix Level:", "ltrtsurmixlevComboBox", 15, &m.ltrtsurmixlev, "Label88"},
-                  {"Lo/Ro Center Downmix Level:", "lorocmixlevComboBox", 16, &m.lorocmixlev, "Label91"},
-                  {"Lo/Ro Surround Downmix Level:", "lorosurmixlevComboBox", 17, &m.lorosurmixlev, "Label92"},
-                  {"Dolby Surround EX Mode:", "dsurexmodComboBox", 18, &m.dsurexmod, "Label97"}};
-    y = 8;
-    for (const auto& l : xlists) {
-        caption(xbsi, QLatin1String(l.caption), 10, y, 190)->setObjectName(QLatin1String(l.captionName));
-        wire(combo(xbsi, QLatin1String(l.name), l.table->Names(), 204, y - 2, 146, l.tag));
-        y += 26;
-    }
 }
 
 void TLX130Frm::buildMetadataStatus(QWidget* ms)
@@ -547,86 +470,21 @@ Verdict TLX130Frm::AmsReply(const QString& line)
 
 Verdict TLX130Frm::CmdReply(const QString& line)
 {
-    ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("CMD")) return Verdict::Reject;
+    const auto v = ReadCommonReply(line, QStringLiteral("CMD"));
+    if (!v) return Verdict::Reject;
     if (PendingWrites() > 0) return Verdict::Accept;
-    const int progcfg = f.TakeHexField(kComma);
-    const int rate = f.TakeHexField(kComma);
-    const int depth = f.TakeHexField(kComma);
-    bool changed = false;
-    if (progcfg != program_configComboBox->currentIndex() && !program_configComboBox->view()->isVisible()) {
-        SetComboSilently(program_configComboBox, progcfg);
-        changed = true;
-    }
-    SetComboSilently(list(QStringLiteral("frame_rate_codeComboBox")), rate - 1);
-    SetComboSilently(list(QStringLiteral("bit_depthComboBox")), depth);
-    if (changed) BuildProgramTabs();
+    if (ShowCommonValues(this, program_configComboBox, list(QStringLiteral("frame_rate_codeComboBox")),
+                         list(QStringLiteral("bit_depthComboBox")), *v))
+        BuildProgramTabs();
     return Verdict::Accept;
 }
 
 Verdict TLX130Frm::AmdReply(const QString& line)
 {
-    ReplyFields f(line);
-    if (f.TakePrefix() != QLatin1String("AMD")) return Verdict::Reject;
-    const int p = f.TakeHexField(kComma);
-    if (PendingWrites() > 0 || p != m_editProgram) return Verdict::Accept;
-    const QString text = f.TakeField(kComma);
-    std::array<int, 24> v{};   // fields 2..25 by "WAM:" tag
-    for (int& x : v) x = f.TakeHexField(kComma);
-    if (!program_textEdit->hasFocus() || m_reloadProgramText) {
-        program_textEdit->setText(text);
-        m_reloadProgramText = false;
-    }
-    auto setList = [this](const char* name, int value) { SetComboSilently(list(QLatin1String(name)), value); };
-    auto setCheck = [this](const char* name, int value) {
-        SetCheckSilently(findChild<TdxfCheckBox*>(QLatin1String(name)), value != 0);
-    };
-    auto enable = [this](const char* name, bool on) {
-        if (auto* w = findChild<QWidget*>(QLatin1String(name))) w->setEnabled(on);
-    };
-    setList("dialnormComboBox", v[0]);
-    const bool acmodChanged = v[1] != int(m_lastControlAcmod);
-    if (acmodChanged) m_lastControlAcmod = quint8(v[1] & 0xFF);
-    setList("acmodComboBox", v[1]);
-    setCheck("lfeonCheckBox", v[2]);
-    QComboBox* bsmod = list(QStringLiteral("bsmodComboBox"));
-    if (acmodChanged) {
-        ConsumerMeta.bsmod.ApplyAcmod(v[1]);
-        const int keep = bsmod->currentIndex();
-        bsmod->clear();
-        bsmod->addItems(ConsumerMeta.bsmod.Names());
-        bsmod->setCurrentIndex(keep);
-    }
-    setList("bsmodComboBox", v[3]);
-    setList("dynrng1ComboBox", v[4]);
-    setList("compr1ComboBox", v[5]);
-    setList("cmixlevComboBox", v[6]);
-    setList("surmixlevComboBox", v[7]);
-    setList("dsurmodComboBox", v[8]);
-    for (const char* n : {"cmixlevComboBox", "Label72", "surmixlevComboBox", "Label73"}) enable(n, p < 2);
-    for (const char* n : {"dsurmodComboBox", "Label74"}) enable(n, p < 4);
-    setCheck("audprodieCheckBox", v[9]);
-    findChild<QWidget*>(QStringLiteral("audprodieGroupBox"))->setVisible(v[9] != 0);
-    setList("mixlevelComboBox", v[10]);
-    setList("roomtypComboBox", v[11]);
-    setCheck("xbsieCheckBox", v[12]);
-    findChild<QWidget*>(QStringLiteral("xbsieGroupBox"))->setVisible(v[12] != 0);
-    const char* xlists[] = {"dmixmodComboBox", "ltrtcmixlevComboBox", "ltrtsurmixlevComboBox", "lorocmixlevComboBox",
-                            "lorosurmixlevComboBox", "dsurexmodComboBox"};
-    const char* xcaptions[] = {"Label86", "Label87", "Label88", "Label91", "Label92", "Label97"};
-    const int xlimit[] = {1, 2, 2, 2, 2, 1};
-    for (int i = 0; i < 6; ++i) {
-        setList(xlists[i], v[13 + i]);
-        enable(xlists[i], p < xlimit[i]);
-        enable(xcaptions[i], p < xlimit[i]);
-    }
-    setCheck("hpfonCheckBox", v[19]);
-    setCheck("bwlpfonCheckBox", v[20]);
-    const char* filters[] = {"lfelpfonCheckBox", "sur90onCheckBox", "surattonCheckBox"};
-    for (int i = 0; i < 3; ++i) {
-        enable(filters[i], p < 1);
-        setCheck(filters[i], v[21 + i]);
-    }
+    const auto r = ReadProgramReply(line);
+    if (!r) return Verdict::Reject;
+    if (PendingWrites() > 0 || r->program != m_editProgram) return Verdict::Accept;
+    ShowProgramReply(this, Consumer, ConsumerMeta.bsmod, m_programView, *r);
     return Verdict::Accept;
 }
 

@@ -9,6 +9,7 @@
 #include "panels/lx210/lx210replies.h"
 #include "panels/network/dolbymeta.h"
 #include "panels/network/lx130/aesparts.h"
+#include "panels/network/lx130/consumerparts.h"
 #include "panels/network/networkpanel.h"
 
 #include <array>
@@ -31,7 +32,7 @@ public:
 
     int EditProgram() const { return m_editProgram; }
     int StatusProgram() const { return m_statusProgram; }
-    bool ReloadProgramText() const { return m_reloadProgramText; }
+    bool ReloadProgramText() const { return m_programView.reloadText; }
     AesParts::GainBank* gains() const { return m_gains; }
     // The report as it would be printed now.
     QStringList ReportLines() const;
@@ -56,6 +57,7 @@ public:
     QComboBox* program_configComboBox;
     QTabBar* MetaTabControl;
     QLineEdit* program_textEdit;
+    AesParts::ConsumerParts Consumer;
     QComboBox* OutputMDProgramSelComboBox;
     TzcFancyButton* zcDolbyEPrintBtn;
     QTextEdit* MetaPrintForm;
@@ -100,10 +102,9 @@ private:
     AesParts::GainBank* m_gains = nullptr;
     TDolbyDolbyEConsumerMetaList m_statusMeta;   // its bsmod is the status display's bsmodstat
     Lx210Replies::State m_statusState;           // consumerBsmodAcmod: the status replies' last acmod
-    quint8 m_lastControlAcmod = 0;
     int m_editProgram = 0;
     int m_statusProgram = 0;
-    bool m_reloadProgramText = false;
+    AesParts::ProgramView m_programView;   // the edited program as its replies show it
     bool m_buildingTabs = false;
     QList<QWidget*> m_writeParts;
 };

@@ -190,7 +190,8 @@ private slots:
         QCOMPARE(m_unit->receivedLines().mid(0, 3), QStringList({"SRQ:0", "SRQ:0", "SRQ:0"}));
     }
 
-    // Without write access the setting parts are disabled; the tabs that
+    // Without write access the setting parts are disabled, the stored
+    // configurations' editing and renaming too; the tabs and lists that
     // choose what is shown, the status page and the report stay usable.
     void readOnly()
     {
@@ -201,9 +202,11 @@ private slots:
         QVERIFY(!m_lx->writeAccess());
         for (const char* off : {"GroupBox1", "GroupBox4", "AudioDeleteGroupBox", "SD24GroupBox", "EncoderControlTabSheet",
                                 "ProMetadataGroupBox", "ConMetadataPanel", "ExternalAudioTabSheet", "LevelControlTabSheet",
-                                "RemotesTabSheet", "FrontLockCheckBox", "MetaCfgActGroupBox"})
+                                "RemotesTabSheet", "FrontLockCheckBox", "MetaCfgActGroupBox", "MetaCfgProGroupBox",
+                                "MetaCfgAC3Panel", "EditMetaCfgNameBtn", "MetaCfgDescGroupBox"})
             QVERIFY2(!m_lx->findChild<QWidget*>(off)->isEnabled(), off);
-        for (const char* on : {"EmbedTabControl", "MetaTabControl", "EncoderMetadataStatusTabSheet", "zcDolbyEPrintBtn", "MetaCfgComboBox"})
+        for (const char* on : {"EmbedTabControl", "MetaTabControl", "EncoderMetadataStatusTabSheet", "zcDolbyEPrintBtn", "MetaCfgComboBox",
+                               "MetaCfgTabControl"})
             QVERIFY2(m_lx->findChild<QWidget*>(on)->isEnabled(), on);
     }
 
