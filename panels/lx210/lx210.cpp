@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -95,16 +94,7 @@ TLX210Frm::TLX210Frm(QWidget* owner, bool factory, EngineClock* clock)
         }));
     }
 
-    // The load box follows the load with its progress bar.
-    delete MessageForm;
-    MessageForm = new TMessageFrm(this, TMessageBuild::WithProgressBar);
-    MessageForm->setObjectName(QStringLiteral("MessageFrm"));
-    QMenu* configuration = new QMenu(QStringLiteral("Configuration"), PopupMenu1);
-    Save1 = MakeAction("Save1", QStringLiteral("Save..."));
-    Load1 = MakeAction("Load1", QStringLiteral("Load..."));
-    configuration->addAction(Save1);
-    configuration->addAction(Load1);
-    PopupMenu1->insertMenu(PopupMenu1->actions().value(2), configuration);
+    AddConfigurationMenu(Save1, Load1);
     connect(Save1, &QAction::triggered, this, &TLX210Frm::SaveCfgButtonClick);
     connect(Load1, &QAction::triggered, this, &TLX210Frm::LoadCfgButtonClick);
 

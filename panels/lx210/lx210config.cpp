@@ -6,7 +6,6 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "panels/network/settingsfile.h"
 #include "panels/shell/reportprinter.h"
-#include "platform/windows/filedialog.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -17,33 +16,15 @@
 #include <QSpinBox>
 #include <QTabBar>
 
-namespace {
-const QString kFilter = QStringLiteral("All Files (*.*)|*.*|INI Files (*.ini)|*.INI");
-} // namespace
-
 void TLX210Frm::buildConfigItems()
 {
-    QList<ConfigItem> items;
-    auto add = [this, &items](int group, const QString& section, const QString& key, const QString& control) {
-        QWidget* w = part<QWidget>(control);
-        Q_ASSERT_X(w, "LX-210 settings file", qPrintable(control));
-        items.append({group, section, key, w});
+    ConfigItemList list(this);
+    auto add = [&list](int group, const QString& section, const QString& key, const QString& control) {
+        list.add(group, section, key, control);
     };
-    for (int out = 1; out <= 2; ++out) {
-        const int group = out - 1;
-        const QString misc = QStringLiteral("SDI Output %1 Misc").arg(out);
-        for (int g = 1; g <= 4; ++g)
-            add(group, misc, QStringLiteral("Group Delete %1").arg(g), QStringLiteral("AudGrp%1DelCheckBox").arg(g));
-        add(group, misc, QStringLiteral("SD 24-Bit"), QStringLiteral("SD24CheckBox"));
-        add(group, misc, QStringLiteral("Metadata Embed"), QStringLiteral("EmbedMetaCheckBox"));
-        add(group, misc, QStringLiteral("Metadata Channel"), QStringLiteral("EmbedMetaChassComboBox"));
-        for (int g = 1; g <= 4; ++g) {
-            const QString section = QStringLiteral("SDI Output %1 Embed Group %2").arg(out).arg(g);
-            add(group, section, QStringLiteral("Enabled"), QStringLiteral("EmbedGroup%1EnableCheck").arg(g));
-            for (int c = 1; c <= 4; ++c)
-                add(group, section, QStringLiteral("Channel %1 Source").arg(c), QStringLiteral("EmbedGroup%1Ch%2ComboBox").arg(g).arg(c));
-        }
-    }
+    for (int out = 1; out <= 2; ++out)
+        list.addSdiOutput(out - 1, out, {{QStringLiteral("Metadata Embed"), QStringLiteral("EmbedMetaCheckBox")},
+                                         {QStringLiteral("Metadata Channel"), QStringLiteral("EmbedMetaChassComboBox")}});
     const std::pair<const char*, const char*> decoder[] = {
         {"Decoder Source", "DecSrcComboBox"},
         {"Dolby E Dialnorm", "DialNormCheckBox"},
@@ -86,15 +67,8 @@ void TLX210Frm::buildConfigItems()
     for (int n = 1; n <= 8; ++n) add(5, levels, QStringLiteral("Decoder %1").arg(n), QStringLiteral("ChanGain%1Bar").arg(n));
     add(5, levels, QStringLiteral("Decoder AUX Left"), QStringLiteral("ChanGain9Bar"));
     add(5, levels, QStringLiteral("Decoder AUX Right"), QStringLiteral("ChanGain10Bar"));
-    for (int g = 1; g <= 4; ++g)
-        for (int c = 1; c <= 4; ++c)
-            add(5, levels, QStringLiteral("De-embed Group %1 Channel %2").arg(g).arg(c),
-                QStringLiteral("ChanGain%1Bar").arg(10 + (g - 1) * 4 + c));
-    for (int o = 1; o <= 8; ++o) {
-        add(6, QStringLiteral("Remote Outputs"), QStringLiteral("Output %1 Polarity").arg(o), QStringLiteral("Rem%1OpPolComboBox").arg(o));
-        add(6, QStringLiteral("Remote Outputs"), QStringLiteral("Output %1 Action").arg(o), QStringLiteral("Rem%1OpActionComboBox").arg(o));
-        add(6, QStringLiteral("Remote Outputs"), QStringLiteral("Output %1 Event").arg(o), QStringLiteral("Rem%1OpSourceComboBox").arg(o));
-    }
+    list.addDeembedGains(5, 11);
+    list.addRemoteOutputs(6);
 
     SettingsFile::Hooks hooks;
     hooks.queueRequest = [this](const QString& line) { QueueCommand(line); };
@@ -111,7 +85,7 @@ void TLX210Frm::buildConfigItems()
     };
     hooks.groupApplied = [this] { ForgetPendingWrites(); };
     hooks.busyChanged = [this] { configBusyChanged(); };
-    m_config = new SettingsFile(engine(), items, ConfigRequests(), 6, hooks, this);
+    m_config = new SettingsFile(engine(), list.items(), ConfigRequests(), 6, hooks, this);
 }
 
 void TLX210Frm::configBusyChanged()
@@ -122,29 +96,9 @@ void TLX210Frm::configBusyChanged()
     Load1->setEnabled(free);
 }
 
-void TLX210Frm::SaveCfgButtonClick()
-{
-    if (m_config->busy()) return;
-    TSaveDialog dialog;
-    dialog.Filter = kFilter;
-    dialog.FilterIndex = 2;
-    dialog.DefaultExt = QStringLiteral("ini");
-    dialog.OverwritePrompt = true;
-    if (!dialog.Execute(this)) return;
-    m_config->BeginSave(dialog.FileName);
-}
+void TLX210Frm::SaveCfgButtonClick() { m_config->SaveAsked(this); }
 
-void TLX210Frm::LoadCfgButtonClick()
-{
-    if (m_config->busy()) return;
-    TOpenDialog dialog;
-    dialog.Title = QStringLiteral("Open File");
-    dialog.Filter = kFilter;
-    dialog.FilterIndex = 2;
-    dialog.DefaultExt = QStringLiteral("ini");
-    if (!dialog.Execute(this)) return;
-    m_config->RunLoad(dialog.FileName, MessageForm);
-}
+void TLX210Frm::LoadCfgButtonClick() { m_config->LoadAsked(this, MessageForm); }
 
 QStringList TLX210Frm::MetadataReport() const
 {

@@ -195,6 +195,8 @@ private:
     void rebuildStoredTabs();
     void storedEdited();
     int storedTab() const;   // the program of the stored page's tab; -1 for none
+    // "SMM:"/"LMM:" (word) for the memory of the Configurations box, asked first.
+    void copyMemory(const QString& word, const QString& category, const QString& question);
 
     TDolbyDolbyEConsumerMetaList m_statusMeta;   // its bsmod is the status display's bsmodstat
     Lx210Replies::State m_statusState;           // consumerBsmodAcmod: the status replies' last acmod

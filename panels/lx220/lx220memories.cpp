@@ -344,26 +344,22 @@ Verdict TLX220Frm::WmnReply(const QString& line, const QString& head)
 
 void TLX220Frm::MetaCfgSaveActBtnClick()
 {
-    const int n = MetaCfgControlComboBox->currentIndex();
-    if (n < 0) {
-        MessageForm->Execute(QString(), QStringLiteral("Please select a configuration memory."), 24);
-        return;
-    }
-    if (MessageForm->Execute(QStringLiteral("Saving Active Configuration"),
-                             QStringLiteral("Saving current configuration to memory. Are you sure?"), 56)
-        == kOk)
-        QueueCommand(QStringLiteral("SMM:%1").arg(n, 0, 16).toUpper());
+    copyMemory(QStringLiteral("SMM"), QStringLiteral("Saving Active Configuration"),
+               QStringLiteral("Saving current configuration to memory. Are you sure?"));
 }
 
 void TLX220Frm::MetaCfgLoadActBtnClick()
+{
+    copyMemory(QStringLiteral("LMM"), QStringLiteral("Loading Active Configuration"),
+               QStringLiteral("Loading a configuration to the internal metadata settings.\nAre you sure?"));
+}
+
+void TLX220Frm::copyMemory(const QString& word, const QString& category, const QString& question)
 {
     const int n = MetaCfgControlComboBox->currentIndex();
     if (n < 0) {
         MessageForm->Execute(QString(), QStringLiteral("Please select a configuration memory."), 24);
         return;
     }
-    if (MessageForm->Execute(QStringLiteral("Loading Active Configuration"),
-                             QStringLiteral("Loading a configuration to the internal metadata settings.\nAre you sure?"), 56)
-        == kOk)
-        QueueCommand(QStringLiteral("LMM:%1").arg(n, 0, 16).toUpper());
+    if (MessageForm->Execute(category, question, 56) == kOk) QueueCommand(word + QStringLiteral(":%1").arg(n, 0, 16).toUpper());
 }

@@ -733,6 +733,19 @@ void TNetworkPanel::MenuItemChangeLoginClick()
     askLogin(LoginMode::Change);
 }
 
+void TNetworkPanel::AddConfigurationMenu(QAction*& save, QAction*& load)
+{
+    delete MessageForm;
+    MessageForm = new TMessageFrm(this, TMessageBuild::WithProgressBar);
+    MessageForm->setObjectName(QStringLiteral("MessageFrm"));
+    auto* configuration = new QMenu(QStringLiteral("Configuration"), PopupMenu1);
+    save = MakeAction("Save1", QStringLiteral("Save..."));
+    load = MakeAction("Load1", QStringLiteral("Load..."));
+    configuration->addAction(save);
+    configuration->addAction(load);
+    PopupMenu1->insertMenu(PopupMenu1->actions().value(2), configuration);
+}
+
 void TNetworkPanel::MenuItemFactoryResetClick()
 {
     if (MessageForm->Execute(QStringLiteral("Factory Reset"),

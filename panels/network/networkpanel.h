@@ -177,6 +177,10 @@ protected:
     virtual void BootLoaderFound() {}
     // The user confirmed a factory reset and "PFR:" was queued.
     virtual void FactoryResetQueued() {}
+    // The "Configuration" menu of a panel with a settings file: "Save..."
+    // (save) and "Load..." (load) in the popup menu, and the message box
+    // that follows a load with its progress bar.
+    void AddConfigurationMenu(QAction*& save, QAction*& load);
     // The fields of the unit's last "VER:" reply, as sent (the version or
     // "BOOT", then the rest).
     const QStringList& versionFields() const { return m_versionFields; }

@@ -6,8 +6,10 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "link/deviceengine.h"
 #include "platform/store/inidocument.h"
+#include "platform/windows/filedialog.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -19,6 +21,7 @@ SettingsFile::SettingsFile(DeviceEngine* engine, QList<ConfigItem> items, QStrin
       m_lastGroup(lastGroup), m_hooks(std::move(hooks))
 {
     connect(engine, &DeviceEngine::headAccepted, this, &SettingsFile::headAccepted);
+    connect(engine, &DeviceEngine::ticked, this, &SettingsFile::dropLeftEntries);
 }
 
 SettingsFile::~SettingsFile() = default;
@@ -55,6 +58,7 @@ bool SettingsFile::RunLoad(const QString& fileName, TMessageFrm* box)
     if (busy() || fileName.isEmpty()) return false;
     m_file = fileName;
     m_changes = 0;
+    m_skipped = 0;
     m_own.clear();
     m_ownTotal = 0;
     m_box = box;
@@ -94,6 +98,76 @@ void SettingsFile::GroupReplied(int group)
     if (group == m_lastGroup) finishCollecting();
 }
 
+void ConfigItemList::add(int group, const QString& section, const QString& key, const QString& control)
+{
+    QWidget* w = m_root->findChild<QWidget*>(control);
+    Q_ASSERT_X(w, "settings file", qPrintable(control));
+    if (w) m_items.append({group, section, key, w});
+}
+
+void ConfigItemList::addSdiOutput(int group, int output, const QList<std::pair<QString, QString>>& miscExtras)
+{
+    const QString misc = QStringLiteral("SDI Output %1 Misc").arg(output);
+    for (int g = 1; g <= 4; ++g) add(group, misc, QStringLiteral("Group Delete %1").arg(g), QStringLiteral("AudGrp%1DelCheckBox").arg(g));
+    add(group, misc, QStringLiteral("SD 24-Bit"), QStringLiteral("SD24CheckBox"));
+    for (const auto& [key, control] : miscExtras) add(group, misc, key, control);
+    for (int g = 1; g <= 4; ++g) {
+        const QString section = QStringLiteral("SDI Output %1 Embed Group %2").arg(output).arg(g);
+        add(group, section, QStringLiteral("Enabled"), QStringLiteral("EmbedGroup%1EnableCheck").arg(g));
+        for (int c = 1; c <= 4; ++c)
+            add(group, section, QStringLiteral("Channel %1 Source").arg(c), QStringLiteral("EmbedGroup%1Ch%2ComboBox").arg(g).arg(c));
+    }
+}
+
+void ConfigItemList::addDeembedGains(int group, int firstBar)
+{
+    for (int g = 1; g <= 4; ++g)
+        for (int c = 1; c <= 4; ++c)
+            add(group, QStringLiteral("Level Control"), QStringLiteral("De-embed Group %1 Channel %2").arg(g).arg(c),
+                QStringLiteral("ChanGain%1Bar").arg(firstBar + (g - 1) * 4 + c - 1));
+}
+
+void ConfigItemList::addRemoteOutputs(int group)
+{
+    const QString section = QStringLiteral("Remote Outputs");
+    for (int o = 1; o <= 8; ++o) {
+        add(group, section, QStringLiteral("Output %1 Polarity").arg(o), QStringLiteral("Rem%1OpPolComboBox").arg(o));
+        add(group, section, QStringLiteral("Output %1 Action").arg(o), QStringLiteral("Rem%1OpActionComboBox").arg(o));
+        add(group, section, QStringLiteral("Output %1 Event").arg(o), QStringLiteral("Rem%1OpSourceComboBox").arg(o));
+    }
+}
+
+namespace {
+const QString kFilter = QStringLiteral("All Files (*.*)|*.*|INI Files (*.ini)|*.INI");
+} // namespace
+
+void SettingsFile::SaveAsked(QWidget* parent)
+{
+    if (busy()) return;
+    TSaveDialog dialog;
+    dialog.Filter = kFilter;
+    dialog.FilterIndex = 2;
+    dialog.DefaultExt = QStringLiteral("ini");
+    dialog.OverwritePrompt = true;
+    if (dialog.Execute(parent)) BeginSave(dialog.FileName);
+}
+
+void SettingsFile::LoadAsked(QWidget* parent, TMessageFrm* box)
+{
+    if (busy()) return;
+    TOpenDialog dialog;
+    dialog.Title = QStringLiteral("Open File");
+    dialog.Filter = kFilter;
+    dialog.FilterIndex = 2;
+    dialog.DefaultExt = QStringLiteral("ini");
+    if (dialog.Execute(parent)) RunLoad(dialog.FileName, box);
+}
+
+void SettingsFile::EndCollecting()
+{
+    if (collecting()) finishCollecting();
+}
+
 void SettingsFile::finishCollecting()
 {
     if (m_saving) {
@@ -119,6 +193,26 @@ void SettingsFile::headAccepted(const QString& head)
     const qsizetype at = m_own.indexOf(head);
     if (at < 0) return;
     m_own.removeAt(at);
+    countDown();
+}
+
+void SettingsFile::dropLeftEntries(bool linkOpen)
+{
+    // An own entry no longer in the queue while the link is up was dropped
+    // unanswered (its time-out): it will never be answered.
+    if ((!m_loading && !m_applying) || !linkOpen || m_own.isEmpty()) return;
+    QHash<QString, int> queued;
+    for (const QString& line : m_engine->queue()) ++queued[line];
+    QStringList kept;
+    for (const QString& line : std::as_const(m_own))
+        if (queued[line]-- > 0) kept << line;
+    if (kept.size() == m_own.size()) return;
+    m_own = kept;
+    countDown();
+}
+
+void SettingsFile::countDown()
+{
     if (!m_applying) return;
     if (m_box && m_box->ProgressBar1) m_box->ProgressBar1->setValue(m_ownTotal - int(m_own.size()));
     if (m_own.isEmpty()) complete();
@@ -170,17 +264,22 @@ bool SettingsFile::applyItem(const IniDocument& ini, const ConfigItem& item)
 {
     const QString& s = item.section;
     const QString& k = item.key;
+    auto skipped = [this, &item](const QString& value) {
+        if (!m_hooks.skipItem || !m_hooks.skipItem(item, value)) return false;
+        ++m_skipped;
+        return true;
+    };
     if (auto* list = qobject_cast<QComboBox*>(item.control)) {
         const int value = ini.ReadInteger(s, k, list->currentIndex());
-        if (value == list->currentIndex()) return false;
+        if (value == list->currentIndex() || skipped(QString::number(value))) return false;
         list->setCurrentIndex(value >= 0 && value < list->count() ? value : -1);
     } else if (auto* box = qobject_cast<TdxfCheckBox*>(item.control)) {
         const bool value = ini.ReadInteger(s, k, box->Checked() ? 1 : 0) != 0;
-        if (value == box->Checked()) return false;
+        if (value == box->Checked() || skipped(value ? QStringLiteral("1") : QStringLiteral("0"))) return false;
         m_hooks.setCheckSilently(box, value);
     } else if (auto* edit = qobject_cast<QLineEdit*>(item.control)) {
         const QString value = ini.ReadString(s, k, edit->text());
-        if (value == edit->text()) return false;
+        if (value == edit->text() || skipped(value)) return false;
         if (m_hooks.editEntered) m_hooks.editEntered(edit);
         edit->setText(value);
     } else if (auto* updown = qobject_cast<QSpinBox*>(item.control)) {
@@ -188,11 +287,11 @@ bool SettingsFile::applyItem(const IniDocument& ini, const ConfigItem& item)
         if (value == updown->text()) return false;
         bool ok = false;
         const int position = value.toInt(&ok);
-        if (!ok) return false;
+        if (!ok || skipped(value)) return false;
         updown->setValue(position);
     } else if (auto* slider = qobject_cast<TzSlideBar*>(item.control)) {
         const int value = ini.ReadInteger(s, k, slider->Value());
-        if (value == slider->Value()) return false;
+        if (value == slider->Value() || skipped(QString::number(value))) return false;
         slider->SetValue(value);
     } else {
         return false;

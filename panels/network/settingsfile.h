@@ -11,8 +11,10 @@
 // user's change would make. After the last group the load counts down its
 // own queue entries (a linked gain or a rebuilt list may queue several lines
 // for one item) as the unit answers them, and the load box, up modally the
-// whole time, then reads "Completed." and offers OK. Cancel in the box ends
-// the load at once. A save and a load never run at the same time.
+// whole time, then reads "Completed." and offers OK; an entry that leaves
+// the queue unanswered (dropped after its time-out) is not waited for.
+// Cancel in the box ends the load at once. A save and a load never run at
+// the same time.
 //
 // The panel owns the controls, the dialogs and the handlers; it tells this
 // core when a group's reply was shown (GroupReplied) and gives the hooks.
@@ -23,6 +25,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class DeviceEngine;
 class IniDocument;
@@ -39,6 +42,32 @@ struct ConfigItem {
     QString section;
     QString key;
     QWidget* control = nullptr;   // not owned
+};
+
+// A panel's item list, built by control name under root (a name that is
+// not there is a fault of the table), with the sections the embedder units
+// share.
+class ConfigItemList {
+public:
+    explicit ConfigItemList(QWidget* root) : m_root(root) {}
+
+    void add(int group, const QString& section, const QString& key, const QString& control);
+    // "SDI Output <output> Misc" ("Group Delete 1".."4", "SD 24-Bit", then
+    // miscExtras as key and control) and "SDI Output <output> Embed Group
+    // 1".."4" ("Enabled", "Channel 1 Source".."Channel 4 Source"), on the
+    // one set of embed parts.
+    void addSdiOutput(int group, int output, const QList<std::pair<QString, QString>>& miscExtras = {});
+    // "Level Control": "De-embed Group g Channel c" on ChanGain<n>Bar, n
+    // counting from firstBar.
+    void addDeembedGains(int group, int firstBar);
+    // "Remote Outputs": "Output n Polarity", "Action", "Event" for n = 1..8.
+    void addRemoteOutputs(int group);
+
+    const QList<ConfigItem>& items() const { return m_items; }
+
+private:
+    QWidget* m_root;
+    QList<ConfigItem> m_items;
 };
 
 class SettingsFile : public QObject {
@@ -59,10 +88,15 @@ public:
         std::function<void()> groupApplied;
         // A save or load started or ended: the menu items follow busy().
         std::function<void()> busyChanged;
+        // A file value that differs from the control, before it is set
+        // (its text as the file holds it): true skips the item, which then
+        // sets, sends and counts nothing; the panel reports why (optional).
+        std::function<bool(const ConfigItem& item, const QString& value)> skipItem;
     };
 
     // requests: the status requests a save or load queues, in order.
-    // lastGroup: the group whose reply ends the collecting.
+    // lastGroup: the group whose reply ends the collecting; -1 when the
+    // panel ends it itself (EndCollecting).
     SettingsFile(DeviceEngine* engine, QList<ConfigItem> items, QStringList requests, int lastGroup, Hooks hooks,
                  QObject* parent = nullptr);
     ~SettingsFile() override;
@@ -75,6 +109,8 @@ public:
     bool ApplyingConfig() const { return m_applying; }
     // Items whose file value differed from the control during the load.
     int ConfigChanges() const { return m_changes; }
+    // Items of the load that the panel skipped (Hooks::skipItem).
+    int skippedItems() const { return m_skipped; }
     // The load's own queue entries the unit has not answered yet.
     int ownEntriesLeft() const;
     bool busy() const { return m_saving || m_loading || m_applying; }
@@ -89,6 +125,12 @@ public:
     // modally with the box's progress bar until the user closes it. False
     // (nothing done) while a save or load runs. Cancel ends the load.
     bool RunLoad(const QString& fileName, TMessageFrm* box);
+    // The "Configuration" menu's items: the save or open dialog (INI files
+    // offered, "ini" added to a bare name), then BeginSave or RunLoad with
+    // the file chosen. Nothing while a save or load runs or when the user
+    // cancels the dialog.
+    void SaveAsked(QWidget* parent);
+    void LoadAsked(QWidget* parent, TMessageFrm* box);
     // Ends a load as Cancel does: drops the queued entries behind an
     // outstanding head, clears the flags and the count.
     void CancelLoad();
@@ -96,6 +138,10 @@ public:
     // The reply of a group has been shown in the controls: saves or loads it
     // while a save or load collects; the last group ends the collecting.
     void GroupReplied(int group);
+    // Ends the collecting of a save or load as the last group's reply does
+    // (for a panel whose end depends on the unit's state); nothing when no
+    // save or load collects.
+    void EndCollecting();
     // Writes / applies one group (used by GroupReplied).
     void SaveConfigGroup(const QString& fileName, int group);
     void LoadConfigGroup(const QString& fileName, int group);
@@ -106,6 +152,8 @@ signals:
 
 private:
     void headAccepted(const QString& head);
+    void dropLeftEntries(bool linkOpen);
+    void countDown();
     void finishCollecting();
     void complete();
     bool applyItem(const IniDocument& ini, const ConfigItem& item);
@@ -122,6 +170,7 @@ private:
     bool m_loading = false;
     bool m_applying = false;
     int m_changes = 0;
+    int m_skipped = 0;
     QStringList m_own;      // the load's queued entries still unanswered
     int m_ownTotal = 0;
 };

@@ -58,16 +58,8 @@ public:
     TestLX210() : NetPanelRig(kLan, QStringLiteral("Studio 4 decoder")) {}
 
 private slots:
-    void initTestCase()
-    {
-        loadPlugin("LX210.vok");
-        QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
-    }
-    void init()
-    {
-        initRig();
-        TRegistry().DeleteKey(kDeviceKey);
-    }
+    void initTestCase() { startRig("LX210.vok"); }
+    void init() { initRig(kDeviceKey); }
     void cleanup() { tearDownRig(); }
 
     void pluginTables() { checkUnitTable("LX-210", "SDI Dolby Decoder", "LX-210"); }

@@ -55,16 +55,8 @@ public:
     TestLX220() : NetPanelRig(kLan, QStringLiteral("Encoder 3")) {}
 
 private slots:
-    void initTestCase()
-    {
-        loadPlugin("LX220.vok");
-        QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
-    }
-    void init()
-    {
-        initRig();
-        TRegistry().DeleteKey(kModelKey);
-    }
+    void initTestCase() { startRig("LX220.vok"); }
+    void init() { initRig(kModelKey); }
     void cleanup() { tearDownRig(); }
 
     void pluginTables() { checkUnitTable("LX-220", "SDI Dolby Encoder", "LX-220"); }
@@ -518,6 +510,32 @@ private slots:
         }
         QCOMPARE(e->queue(), lines);
         QCOMPARE(m_lx->PendingWrites(), pending);
+        e->releaseLink();
+    }
+
+    // An arrow key on a de-embedder group's slider: shown and held while
+    // down (a gains page reply then changes nothing), sent on release with
+    // the unit's gain index of that group.
+    void gainArrowKey()
+    {
+        loggedIn("1.2.3");
+        DeviceEngine* e = m_lx->engine();
+        e->holdLink();
+        e->clearQueue();
+        auto* bar = m_lx->findChild<TzSlideBar*>("ChanGain15Bar");   // group 2, channel 1: gain 14
+        bar->SetValue(49);   // the slider has taken its own step before the handler runs
+        emit bar->OnKeyDown(Qt::Key_Up, Qt::NoModifier);
+        QVERIFY(m_lx->gainDragging());
+        QCOMPARE(bar->Value(), 49);
+        m_unit->setSilent(true);
+        e->releaseLink();
+        QVERIFY(feed("SRQ:4", "SRQ:4," + QString("00").repeated(26)));
+        QCOMPARE(bar->Value(), 49);
+        e->holdLink();
+        e->clearQueue();
+        emit bar->OnKeyUp(Qt::Key_Up, Qt::NoModifier);
+        QVERIFY(!m_lx->gainDragging());
+        QCOMPARE(e->queue(), QStringList{"WCG:E,31"});
         e->releaseLink();
     }
 

@@ -10,11 +10,13 @@
 #include "framework/login/tloginfrm.h"
 #include "link/deviceengine.h"
 #include "panels/serial1/common/serialpanelharness.h"
+#include "platform/store/registry.h"
 #include "sim/tcpunitport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -90,9 +92,17 @@ template <class Panel, class Unit> class NetPanelRig : public serial1_test::Seri
 protected:
     NetPanelRig(const QString& lan, const QString& deviceName) : m_lan(lan), m_deviceName(deviceName) {}
 
-    // For init(): a launcher, an empty store, user mode.
-    void initRig()
+    // For initTestCase(): the plug-in loaded, the test's temporary folder made.
+    void startRig(const char* plugin)
     {
+        this->loadPlugin(plugin);
+        QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
+    }
+    // For init(): a launcher, an empty store, user mode; the panel's
+    // registry key (when given) deleted.
+    void initRig(const QString& registryKey = QString())
+    {
+        if (!registryKey.isEmpty()) TRegistry().DeleteKey(registryKey);
         this->m_launcher = new TVokLauncherFrm;
         this->m_launcher->setObjectName("launcher");
         m_store.secrets.clear();
