@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 
+#include "common/textfit.h"
 #include "common/vokqtest.h"
 
 namespace tst_lx220memories {
@@ -126,6 +127,14 @@ private slots:
         QTest::mouseClick(api, Qt::LeftButton);
         QVERIFY(m_lx->findChild<QGroupBox*>("CfgaudprodieGroupBox")->isHidden());
         QCOMPARE(int(m_lx->storedConfig().values[2][9]), 0);
+        // The page while edited, with the description box open; a picture
+        // when VOK_SCREENSHOT_DIR is set.
+        QTest::mouseClick(m_lx->EditMetaCfgNameBtn, Qt::LeftButton);
+        VOK_VERIFY_TEXT_FITS(m_lx);
+        if (const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR"); !dir.isEmpty())
+            m_lx->grab().save(dir + "/lx220-metacfg-edited.png");
+        QTest::mouseClick(m_lx->MetaCfgNameCancelBtn, Qt::LeftButton);
+        QVERIFY(m_lx->MetaCfgDescGroupBox->isHidden());
         choose("Cfgframe_rate_codeComboBox", 4);   // "30/60 fps"
         QCOMPARE(int(m_lx->storedConfig().frameRate), 5);
         QVERIFY(m_clock->run(500));
