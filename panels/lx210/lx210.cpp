@@ -6,6 +6,7 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "link/replyfields.h"
 #include "panels/lx210/channellabels.h"
+#include "panels/network/lx130/aesparts.h"
 #include "panels/network/settingsfile.h"
 #include "framework/messagedialog/messagefrm.h"
 #include "panels/network/netform.h"
@@ -54,23 +55,14 @@ TLX210Frm::TLX210Frm(QWidget* owner, bool factory, EngineClock* clock)
     : TNetworkPanel(owner, factory, Lx210Setup(clock)), ComMeta(DolbyVariant::Decoder),
       ConsumerMeta(DolbyVariant::Decoder)
 {
-    setObjectName(QStringLiteral("LX210Frm"));
-    setFont(SkinFont(11));
-    setFixedSize(800, 600);
-    PlaceTitleParts(520, 560, 672, 748);
+    PlaceWindow(QStringLiteral("LX210Frm"));
 
-    SystemTabSheet = new QWidget;
-    EmbedTabSheet = new QWidget;
-    DecoderTabSheet = new QWidget;
-    ExternalAudioTabSheet = new QWidget;
-    LevelControlTabSheet = new QWidget;
-    RemotesTabSheet = new QWidget;
-    PageControl = BuildPageControl(this, {{SystemTabSheet, "SystemTabSheet", "System"},
-                                          {EmbedTabSheet, "EmbedTabSheet", "Embed Control"},
-                                          {DecoderTabSheet, "DecoderTabSheet", "Decoder"},
-                                          {ExternalAudioTabSheet, "ExternalAudioTabSheet", "External Audio Outputs"},
-                                          {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
-                                          {RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
+    PageControl = BuildPageControl(this, {{&SystemTabSheet, "SystemTabSheet", "System"},
+                                          {&EmbedTabSheet, "EmbedTabSheet", "Embed Control"},
+                                          {&DecoderTabSheet, "DecoderTabSheet", "Decoder"},
+                                          {&ExternalAudioTabSheet, "ExternalAudioTabSheet", "External Audio Outputs"},
+                                          {&LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                                          {&RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
 
     buildSystemPage();
     buildEmbedPage();
@@ -85,14 +77,11 @@ TLX210Frm::TLX210Frm(QWidget* owner, bool factory, EngineClock* clock)
     for (TdxfCheckBox* b : RemOpForceCheckBox) b->setVisible(factory);
     FactoryGroupBox->setVisible(factory);
 
-    const std::pair<const char*, bool (TLX210Frm::*)(const QString&)> rows[] = {
-        {"SRQ:", &TLX210Frm::ParseSRQ}, {"CMS:", &TLX210Frm::ParseCMS}, {"AMS:", &TLX210Frm::ParseAMS},
-        {"DMS:", &TLX210Frm::ParseDMS}, {"PMR:", &TLX210Frm::ParsePMR}};
-    for (const auto& [word, parse] : rows) {
-        engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(word)}, [this, parse](const QString& l, const QString&) {
-            return (this->*parse)(l) ? Verdict::Accept : Verdict::Reject;
-        }));
-    }
+    AddReplyRows<TLX210Frm>({{"SRQ:", &TLX210Frm::ParseSRQ},
+                             {"CMS:", &TLX210Frm::ParseCMS},
+                             {"AMS:", &TLX210Frm::ParseAMS},
+                             {"DMS:", &TLX210Frm::ParseDMS},
+                             {"PMR:", &TLX210Frm::ParsePMR}});
 
     AddConfigurationMenu(Save1, Load1);
     connect(Save1, &QAction::triggered, this, &TLX210Frm::SaveCfgButtonClick);
@@ -185,13 +174,10 @@ void TLX210Frm::buildDecoderPage()
     QWidget* pg = DecoderTabSheet;
     caption(pg, QStringLiteral("Bitstream Format:"), 8, 6, 110);
     BitstreamLabel2 = value(pg, QStringLiteral("BitstreamLabel2"), QStringLiteral("N/A"), 120, 6, 300);
-    DecoderControlTabSheet = new QWidget;
-    DecoderPCMMetadataTabSheet = new QWidget;
-    DecoderMetadataStatusTabSheet = new QWidget;
     DecoderPageControl = BuildInnerPages(pg, QStringLiteral("DecoderPageControl"), QRect(4, 28, 770, 446), font(),
-        {{DecoderControlTabSheet, "DecoderControlTabSheet", "Control"},
-         {DecoderPCMMetadataTabSheet, "DecoderPCMMetadataTabSheet", "PCM Metadata"},
-         {DecoderMetadataStatusTabSheet, "DecoderMetadataStatusTabSheet", "Metadata Status"}});
+        {{&DecoderControlTabSheet, "DecoderControlTabSheet", "Control"},
+         {&DecoderPCMMetadataTabSheet, "DecoderPCMMetadataTabSheet", "PCM Metadata"},
+         {&DecoderMetadataStatusTabSheet, "DecoderMetadataStatusTabSheet", "Metadata Status"}});
     m_writeParts << DecoderControlTabSheet << DecoderPCMMetadataTabSheet;
 
     // Control.
@@ -208,36 +194,7 @@ void TLX210Frm::buildDecoderPage()
     check(de, QStringLiteral("PullDwnCheckBox"), 200, 42, 2)->hide();
     caption(de, QStringLiteral("Dialogue Normalisation:"), 10, 22, 170);
     check(de, QStringLiteral("DialNormCheckBox"), 200, 22, 12);
-    auto* dd = group(c, QStringLiteral("Dolby Digital"), QStringLiteral("DolbyDGroupBox"), QRect(262, 6, 250, 300));
-    caption(dd, QStringLiteral("AES Channel:"), 10, 22, 110);
-    combo(dd, QStringLiteral("AESChComboBox"), {"1", "2"}, 124, 20, 110, 3);
-    caption(dd, QStringLiteral("Stream Select:"), 10, 46, 110);
-    combo(dd, QStringLiteral("StrmSelComboBox"), QStringList{"Auto"} + numbered(QString(), 1, 7), 124, 44, 110, 4);
-    caption(dd, QStringLiteral("Listening Mode:"), 10, 70, 110);
-    combo(dd, QStringLiteral("ListModeComboBox"), {"Full", "EX", "3 Stereo", "Phantom", "Stereo", "Mono"}, 124, 68, 110, 5);
-    caption(dd, QStringLiteral("Pro-Logic Decode:"), 10, 94, 110);
-    check(dd, QStringLiteral("DolbyDProLogCheckBox"), 124, 94, 13);
-    auto* drc = group(dd, QStringLiteral("Dynamic Range Control"), QStringLiteral("DRCGroupBox"), QRect(6, 118, 238, 174));
-    caption(drc, QStringLiteral("DRC:"), 10, 22, 60);
-    combo(drc, QStringLiteral("DolbyDDRCComboBox"), {"Line", "RF", "Custom", "Bypass"}, 150, 20, 80, 6);
-    const struct {
-        const char* caption;
-        const char* name;
-        int tag;
-    } edits[] = {{"Cust. Low-Level Boost:", "CustLoLvlBoostEdit", 7},
-                 {"Cust. High-Level Cut:", "CustHiLvlCutEdit", 8},
-                 {"Line Low-Level Boost:", "LineLoLvlBoostEdit", 9},
-                 {"Line High-Level Cut:", "LineHiLvlCutEdit", 10}};
-    int y = 48;
-    for (const auto& e : edits) {
-        caption(drc, QLatin1String(e.caption), 10, y, 138);
-        auto* edit = new QLineEdit(QStringLiteral("0.0"), drc);
-        edit->setObjectName(QLatin1String(e.name));
-        edit->setMaxLength(3);
-        edit->setProperty("Tag", e.tag);
-        edit->setGeometry(150, y - 2, 50, 20);
-        y += 28;
-    }
+    AesParts::BuildDolbyDigitalGroup(c);
     auto* pcm = group(c, QStringLiteral("PCM"), QStringLiteral("PCMGroupBox"), QRect(6, 160, 250, 96));
     caption(pcm, QStringLiteral("Latency:"), 10, 22, 100);
     combo(pcm, QStringLiteral("LatencyComboBox"), {"Single Frame", "Minimum"}, 124, 20, 110, 14);
@@ -263,71 +220,8 @@ void TLX210Frm::buildDecoderPage()
     updown->setProperty("Tag", 0);
     if (auto* edit = updown->findChild<QLineEdit*>()) edit->setObjectName(QStringLiteral("VideoDlyAdjEdit"));
 
-    // PCM Metadata: the lists' items are the value tables' rows (item = code).
-    QWidget* pm = DecoderPCMMetadataTabSheet;
-    auto* box = group(pm, QStringLiteral("PCM AC-3 Metadata"), QStringLiteral("PCMMetaGroupBox"), QRect(6, 6, 752, 400));
-    const struct {
-        const char* caption;
-        const char* name;
-        const TDolbyMeta* table;
-        int id;
-    } lists[] = {{"Channel Mode:", "PCMacmodComboBox", &PcmMeta.acmod, 3},
-                 {"Bitstream Mode:", "PCMbsmodComboBox", &PcmMeta.bsmod, 2},
-                 {"Line Mode Profile:", "PCMdynrng1ComboBox", &PcmMeta.dynrng1, 38},
-                 {"RF Mode Profile:", "PCMcompr1ComboBox", &PcmMeta.compr1, 35},
-                 {"Dolby Surround Mode:", "PCMdsurmodComboBox", &PcmMeta.dsurmod, 6}};
-    y = 22;
-    for (const auto& l : lists) {
-        caption(box, QLatin1String(l.caption), 10, y, 150);
-        combo(box, QLatin1String(l.name), l.table->Names(), 164, y - 2, 170, l.id);
-        y += 26;
-    }
-    const struct {
-        const char* caption;
-        const char* name;
-        bool shown;
-        int id;
-    } checks[] = {{"DC Filter:", "PCMhpfonCheckBox", true, 28},
-                  {"Lowpass Filter:", "PCMbwlpfonCheckBox", true, 29},
-                  {"LFE Filter:", "PCMlfelpfonCheckBox", false, 30},
-                  {"Surround Phase Shift:", "PCMsur90onCheckBox", false, 31},
-                  {"Surround 3dB Attenuation:", "PCMsurattonCheckBox", false, 32},
-                  {"LFE Channel:", "PCMlfeonCheckBox", false, 7}};
-    for (const auto& k : checks) {
-        QLabel* l = caption(box, QLatin1String(k.caption), 10, y, 150);
-        TdxfCheckBox* b = check(box, QLatin1String(k.name), 164, y, k.id);
-        l->setVisible(k.shown);
-        b->setVisible(k.shown);
-        if (k.shown) y += 24;
-    }
-    check(box, QStringLiteral("PCMaudprodieCheckBox"), 380, 22, 11);
-    caption(box, QStringLiteral("Audio Production Information"), 402, 22, 220);
-    auto* api = group(box, QString(), QStringLiteral("PCMapiGroupBox"), QRect(376, 44, 360, 64));
-    caption(api, QStringLiteral("Mixing Level:"), 10, 10, 110);
-    combo(api, QStringLiteral("PCMmixlevelComboBox"), PcmMeta.mixlevel.Names(), 150, 8, 120, 12);
-    caption(api, QStringLiteral("Room Type:"), 10, 36, 110);
-    combo(api, QStringLiteral("PCMroomtypComboBox"), PcmMeta.roomtyp.Names(), 150, 34, 120, 13);
-    check(box, QStringLiteral("PCMxbsieCheckBox"), 380, 118, 16)->hide();
-    caption(box, QStringLiteral("Extended Bitstream Information"), 402, 118, 220)->hide();
-    auto* xbsi = group(box, QString(), QStringLiteral("PCMxbsiGroupBox"), QRect(376, 140, 360, 170));
-    const struct {
-        const char* caption;
-        const char* name;
-        const TDolbyMeta* table;
-        int id;
-    } xlists[] = {{"Preffered Downmix:", "PCMdmixmodComboBox", &PcmMeta.dmixmod, 17},
-                  {"Lt/Rt Center Downmix Level:", "PCMltrtcmixlevComboBox", &PcmMeta.ltrtcmixlev, 18},
-                  {"Lt/Rt Surround Downmix Level:", "PCMltrtsurmixlevComboBox", &PcmMeta.ltrtsurmixlev, 19},
-                  {"Dolby Surround EX Mode:", "PCMdsurexmodComboBox", &PcmMeta.dsurexmod, 23},
-                  {"Lo/Ro Center Downmix Level:", "PCMlorocmixlevComboBox", &PcmMeta.lorocmixlev, 20},
-                  {"Lo/Ro Surround Downmix Level:", "PCMlorosurmixlevComboBox", &PcmMeta.lorosurmixlev, 21}};
-    y = 10;
-    for (const auto& l : xlists) {
-        caption(xbsi, QLatin1String(l.caption), 10, y, 190);
-        combo(xbsi, QLatin1String(l.name), l.table->Names(), 204, y - 2, 140, l.id);
-        y += 26;
-    }
-    xbsi->hide();
+    // PCM Metadata.
+    AesParts::BuildPcmMetaPage(DecoderPCMMetadataTabSheet, PcmMeta, QStringLiteral("Preffered Downmix:"));
 
     // Metadata Status: display only.
     QWidget* ms = DecoderMetadataStatusTabSheet;
@@ -454,14 +348,9 @@ QStringList TLX210Frm::PagePolls() const
     } else if (page == ExternalAudioTabSheet) polls << QStringLiteral("SRQ:3");
     else if (page == LevelControlTabSheet) polls << QStringLiteral("SRQ:4");
     else if (page == RemotesTabSheet) polls << QStringLiteral("SRQ:5");
-    const auto type = quint32(m_state.bitstreamType);
-    if (type < 4) polls << QStringLiteral("DMS:");
-    else if (type <= 6) {
-        polls << QStringLiteral("CMS:");
-        if (MetaPgmSelComboBox->currentIndex() >= 0 && !MetaPgmSelComboBox->view()->isVisible())
-            polls << QStringLiteral("AMS:%1").arg(MetaPgmSelComboBox->currentIndex());
-    }
-    return polls;
+    // No program is polled while its list is dropped down.
+    const int program = MetaPgmSelComboBox->view()->isVisible() ? -1 : MetaPgmSelComboBox->currentIndex();
+    return polls << Lx210Replies::MetadataPolls(m_state, program);
 }
 
 void TLX210Frm::EnableWriteControls(bool on)

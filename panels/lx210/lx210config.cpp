@@ -4,15 +4,13 @@
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/messagedialog/messagefrm.h"
+#include "panels/network/lx130/aesparts.h"
 #include "panels/network/settingsfile.h"
 #include "panels/shell/reportprinter.h"
 
 #include <QComboBox>
-#include <QDateTime>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSpinBox>
 #include <QTabBar>
 
@@ -102,55 +100,8 @@ void TLX210Frm::LoadCfgButtonClick() { m_config->LoadAsked(this, MessageForm); }
 
 QStringList TLX210Frm::MetadataReport() const
 {
-    auto value = [this](const char* name) { return part<QLabel>(QLatin1String(name))->text(); };
-    auto line = [&value](const char* label, const char* name) { return ReportLine(QLatin1String(label), value(name)); };
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    QStringList out{QStringLiteral("Quarvel ") + lblProduct->text(), QStringLiteral("Serial Number: ") + lblSerial->text(),
-                    locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" - ")
-                        + locale.toString(now.time(), QLocale::LongFormat),
-                    QString()};
-    const int type = m_state.bitstreamType;
-    const std::pair<const char*, const char*> ac3[] = {
-        {"Dialogue Normalization:", "lbldnorm"}, {"Channel Mode:", "lblcmod"},
-        {"LFE Channel:", "lbllfeon"},            {"Bitstream Mode:", "lblbsmod"},
-        {"Line Mode Profile:", "lbldynrng1"},    {"RF Mode Profile:", "lblcompr1"},
-        {"Center Downmix Level:", "lblcmix"},    {"Surround Downmix Level:", "lblsmix"},
-        {"Dolby Surround Mode:", "lbldsurmod"}};
-    const std::pair<const char*, const char*> filters[] = {
-        {"DC Filter:", "lblhpfon"}, {"Lowpass Filter:", "lblbwlpfon"}, {"LFE Filter:", "lbllfelpfon"},
-        {"Surround Phase Shift:", "lblsur90on"}, {"Surround 3dB Attenuation:", "lblsuratton"}};
-    const std::pair<const char*, const char*> tail[] = {
-        {"", ""},
-        {"Audio Production Information", nullptr},
-        {"Mixing Level:", "lblmixlevel"},
-        {"Room Type:", "lblroomtype"},
-        {"", ""},
-        {"Extended Bitstream Information", nullptr},
-        {"Preferred Downmix:", "lbldmixmod"},
-        {"Lt/Rt Center Downmix Level:", "lblltrtcmixlev"},
-        {"Lt/Rt Surround Downmix Level:", "lblltrtsurmixlev"},
-        {"Lo/Ro Center Downmix Level:", "lbllorocmixlev"},
-        {"Lo/Ro Surround Downmix Level:", "lbllorosurmixlev"},
-        {"Dolby Surround EX Mode:", "lbldsurexmod"}};
-    if (type >= 0 && type <= 3) {
-        out << QStringLiteral("Dolby Digital AC-3 Metadata") << line("Datarate:", "lblfscod");
-        for (const auto& [label, name] : ac3) out << line(label, name);
-    } else if (type >= 4 && type <= 6) {
-        out << QStringLiteral("Dolby E Common Metadata") << line("Program Configuration:", "lblprogcfg")
-            << line("Frame Rate:", "lblframerate") << line("Bit Depth:", "lblbitdepth") << QString()
-            << part<QGroupBox>(QStringLiteral("AC3MetaGroupPanel"))->title();
-        for (const auto& [label, name] : ac3) out << line(label, name);
-        for (const auto& [label, name] : filters) out << line(label, name);
-    } else {
-        return out;
-    }
-    for (const auto& [label, name] : tail) {
-        if (!name) out << QLatin1String(label);
-        else if (!*name) out << QString();
-        else out << line(label, name);
-    }
-    return out;
+    return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(),
+                                 AesParts::DecoderReportRows(m_state.bitstreamType));
 }
 
 void TLX210Frm::PrintBtnClick()

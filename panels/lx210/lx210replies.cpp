@@ -113,6 +113,18 @@ QStringList DecoderChannelNames(const State& state)
     return names;
 }
 
+QStringList MetadataPolls(const State& state, int program)
+{
+    QStringList polls;
+    const auto type = quint32(state.bitstreamType);
+    if (type < 4) polls << QStringLiteral("DMS:");
+    else if (type <= 6) {
+        polls << QStringLiteral("CMS:");
+        if (program >= 0) polls << QStringLiteral("AMS:%1").arg(program);
+    }
+    return polls;
+}
+
 namespace {
 bool parsePage0(ReplyFields& f, State& state, const TDolbyBstFormat& bstFormat, Page0View& v)
 {

@@ -81,6 +81,12 @@ struct Gates {
 // the PCM pair for PCM. Any code without a row names all eight "None".
 QStringList DecoderChannelNames(const State& state);
 
+// The decoders' metadata polls for the bitstream in the state: "DMS:" for
+// Dolby Digital, "CMS:" and "AMS:<program>" for Dolby E (the program poll
+// left out while program is below 0), none for PCM. The type compares
+// unsigned: any type above 6 (-1 included) is PCM.
+QStringList MetadataPolls(const State& state, int program);
+
 enum class Lamp { Off, On, NoVideo };   // button face, lime, white
 
 struct Page0View {

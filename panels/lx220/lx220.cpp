@@ -5,7 +5,6 @@
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "panels/lx220/lx220tables.h"
-#include "panels/shell/reportprinter.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -63,24 +62,15 @@ TLX220Frm::TLX220Frm(QWidget* owner, bool factory, EngineClock* clock)
     : TNetworkPanel(owner, factory, Lx220Setup(clock)), ComMeta(DolbyVariant::Encoder),
       ConsumerMeta(DolbyVariant::Encoder), m_statusMeta(DolbyVariant::Encoder)
 {
-    setObjectName(QStringLiteral("LX220Frm"));
+    PlaceWindow(QStringLiteral("LX220Frm"));
     setWindowTitle(QStringLiteral("Lumvex Dolby E Encoder & Embedder"));
-    setFont(SkinFont(11));
-    setFixedSize(800, 600);
-    PlaceTitleParts(520, 560, 672, 748);
 
-    SystemTabSheet = new QWidget;
-    EmbedTabSheet = new QWidget;
-    EncoderTabSheet = new QWidget;
-    ExternalAudioTabSheet = new QWidget;
-    LevelControlTabSheet = new QWidget;
-    RemotesTabSheet = new QWidget;
-    PageControl = NetForm::BuildPageControl(this, {{SystemTabSheet, "SystemTabSheet", "System"},
-                                                   {EmbedTabSheet, "EmbedTabSheet", "Embed Control"},
-                                                   {EncoderTabSheet, "EncoderTabSheet", "Encoder"},
-                                                   {ExternalAudioTabSheet, "ExternalAudioTabSheet", "External Audio I/O"},
-                                                   {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
-                                                   {RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
+    PageControl = NetForm::BuildPageControl(this, {{&SystemTabSheet, "SystemTabSheet", "System"},
+                                                   {&EmbedTabSheet, "EmbedTabSheet", "Embed Control"},
+                                                   {&EncoderTabSheet, "EncoderTabSheet", "Encoder"},
+                                                   {&ExternalAudioTabSheet, "ExternalAudioTabSheet", "External Audio I/O"},
+                                                   {&LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                                                   {&RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
 
     buildSystemPage();
     buildEmbedPage();
@@ -94,21 +84,13 @@ TLX220Frm::TLX220Frm(QWidget* owner, bool factory, EngineClock* clock)
 
     NetForm::PlaceStandardBottomBar(this);
 
-    Remotes.forceLabel->setVisible(factory);
-    for (TdxfCheckBox* b : Remotes.force) b->setVisible(factory);
-    FactoryGroupBox->setVisible(factory);
-
-    const struct {
-        const char* word;
-        Verdict (TLX220Frm::*parse)(const QString&);
-    } rows[] = {{"SRQ:", &TLX220Frm::SrqReply}, {"AMS:", &TLX220Frm::AmsReply}, {"CMS:", &TLX220Frm::CmsReply},
-                {"CMD:", &TLX220Frm::CmdReply}, {"AMD:", &TLX220Frm::AmdReply}, {"RMN:", &TLX220Frm::RmnReply},
-                {"RMM:", &TLX220Frm::RmmReply}};
-    for (const auto& r : rows) {
-        auto parse = r.parse;
-        engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(r.word)},
-                                                      [this, parse](const QString& l, const QString&) { return (this->*parse)(l); }));
-    }
+    AddReplyRows<TLX220Frm>({{"SRQ:", &TLX220Frm::SrqReply},
+                             {"AMS:", &TLX220Frm::AmsReply},
+                             {"CMS:", &TLX220Frm::CmsReply},
+                             {"CMD:", &TLX220Frm::CmdReply},
+                             {"AMD:", &TLX220Frm::AmdReply},
+                             {"RMN:", &TLX220Frm::RmnReply},
+                             {"RMM:", &TLX220Frm::RmmReply}});
     engine()->addPanelRow(
         DispatchRow::beginsWith({QStringLiteral("WMN:")}, [this](const QString& l, const QString& head) { return WmnReply(l, head); }));
 
@@ -124,8 +106,6 @@ TLX220Frm::TLX220Frm(QWidget* owner, bool factory, EngineClock* clock)
 }
 
 TLX220Frm::~TLX220Frm() = default;
-
-QComboBox* TLX220Frm::list(const QString& name) const { return findChild<QComboBox*>(name); }
 
 // ---- form
 
@@ -199,15 +179,11 @@ void TLX220Frm::buildEmbedPage()
 
 void TLX220Frm::buildEncoderPage()
 {
-    EncoderControlTabSheet = new QWidget;
-    EncoderMetadataControlTabSheet = new QWidget;
-    EncoderMetadataStatusTabSheet = new QWidget;
-    MetaCfgTabSheet = new QWidget;
     EncoderPageControl = NetForm::BuildInnerPages(EncoderTabSheet, QStringLiteral("EncoderPageControl"), QRect(4, 6, 770, 470), font(),
-                                                  {{EncoderControlTabSheet, "EncoderControlTabSheet", "Control"},
-                                                   {EncoderMetadataControlTabSheet, "EncoderMetadataControlTabSheet", "Internal Metadata"},
-                                                   {EncoderMetadataStatusTabSheet, "EncoderMetadataStatusTabSheet", "Metadata Status"},
-                                                   {MetaCfgTabSheet, "MetaCfgTabSheet", "Metadata Configs"}});
+                                                  {{&EncoderControlTabSheet, "EncoderControlTabSheet", "Control"},
+                                                   {&EncoderMetadataControlTabSheet, "EncoderMetadataControlTabSheet", "Internal Metadata"},
+                                                   {&EncoderMetadataStatusTabSheet, "EncoderMetadataStatusTabSheet", "Metadata Status"},
+                                                   {&MetaCfgTabSheet, "MetaCfgTabSheet", "Metadata Configs"}});
     // Shown once the firmware allows it.
     EncoderPageControl->setTabVisible(3, false);
 
@@ -451,13 +427,7 @@ void TLX220Frm::RebuildProgramTabs()
 
 QStringList TLX220Frm::ReportLines() const
 {
-    static const QList<ReportRow> rows = kReportCommonRows + kReportAc3Rows + kReportFilterRows + kReportTailRows;
-    return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), rows);
+    return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), FullReportRows());
 }
 
-void TLX220Frm::zcDolbyEPrintBtnClick()
-{
-    const QStringList lines = ReportLines();
-    MetaPrintForm->setPlainText(lines.join(QLatin1Char('\n')));
-    ReportPrinter::Print(this, lines, QString());
-}
+void TLX220Frm::zcDolbyEPrintBtnClick() { PrintReport(this, MetaPrintForm, ReportLines()); }

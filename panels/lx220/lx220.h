@@ -181,7 +181,6 @@ private:
     bool configCollecting() const;
     void configGroupReplied(int group);
     void configProgramReplied(int program);
-    QComboBox* list(const QString& name) const;
     Verdict SrqReply(const QString& line);
     Verdict CmsReply(const QString& line);
     Verdict AmsReply(const QString& line);

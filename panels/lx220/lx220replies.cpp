@@ -162,14 +162,7 @@ Verdict TLX220Frm::SrqReply(const QString& line)
         break;
     }
     case 5: {
-        const auto values = PairedField(f.TakeField(kComma), 8);
-        if (!values) return refuse(line, QStringLiteral("remote outputs"));
-        for (int i = 0; i < 8; ++i) {
-            const int r = (*values)[i];
-            SetComboSilently(Remotes.polarity[i], r & 1);
-            SetComboSilently(Remotes.action[i], (r >> 1) & 1);
-            SetComboSilently(Remotes.event[i], r >> 2);
-        }
+        if (!ShowRemoteOutputs(this, Remotes, f.TakeField(kComma))) return refuse(line, QStringLiteral("remote outputs"));
         if (firstLoad()) EndFirstLoad();
         configGroupReplied(14);
         break;
@@ -215,12 +208,9 @@ Verdict TLX220Frm::CmsReply(const QString& line)
 
 Verdict TLX220Frm::AmsReply(const QString& line)
 {
-    Lx210Replies::AmsView view;
-    const auto outcome = Lx210Replies::ParseAMS(line, m_statusState, m_statusMeta, view);
-    if (outcome == Lx210Replies::Outcome::NotMine) return Verdict::Reject;
+    const auto outcome = AesParts::ShowStatusReply(this, line, m_statusState, m_statusMeta);
     if (outcome == Lx210Replies::Outcome::Rejected) return refuse(line, QStringLiteral("program or xbsie"));
-    AesParts::ShowMetaLabels(this, view.labels);
-    return Verdict::Accept;
+    return outcome == Lx210Replies::Outcome::Accepted ? Verdict::Accept : Verdict::Reject;
 }
 
 Verdict TLX220Frm::CmdReply(const QString& line)

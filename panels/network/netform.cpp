@@ -73,9 +73,10 @@ QTabWidget* BuildInnerPages(QWidget* parent, const QString& name, const QRect& p
     control->setObjectName(name);
     control->setGeometry(place);
     for (const Page& p : pages) {
-        p.page->setObjectName(QLatin1String(p.name));
-        TNetworkPanel::PaintAsBody(p.page);
-        control->addTab(p.page, QLatin1String(p.title));
+        QWidget* page = *p.page = new QWidget;
+        page->setObjectName(QLatin1String(p.name));
+        TNetworkPanel::PaintAsBody(page);
+        control->addTab(page, QLatin1String(p.title));
     }
     LxFamily::StylePageTabs(control, tabFont);
     return control;

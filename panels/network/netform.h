@@ -29,10 +29,10 @@ QGroupBox* group(QWidget* parent, const QString& title, const QString& name, con
 // "1" .. "n" with a prefix.
 QStringList numbered(const QString& prefix, int from, int to);
 
-// One main page: the page widget (created by the panel), its object name
-// and tab title.
+// One page: where the page widget the builder creates goes, its object
+// name and tab title.
 struct Page {
-    QWidget* page;
+    QWidget** page;
     const char* name;
     const char* title;
 };

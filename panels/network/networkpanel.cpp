@@ -337,6 +337,16 @@ void TNetworkPanel::PlaceFactoryGroup(QWidget* parent, const QRect& place)
     FactoryGroupBox->setVisible(shown);
 }
 
+void TNetworkPanel::PlaceWindow(const QString& objectName)
+{
+    setObjectName(objectName);
+    setFont(SkinFont(11));
+    setFixedSize(800, 600);
+    PlaceTitleParts(520, 560, 672, 748);
+}
+
+QComboBox* TNetworkPanel::list(const QString& name) const { return findChild<QComboBox*>(name); }
+
 QGroupBox* TNetworkPanel::PlaceDeviceGroups(QWidget* page, const QString& infoName)
 {
     auto* info = new QGroupBox(QStringLiteral("Device Information"), page);

@@ -24,7 +24,9 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class QComboBox;
 class QGroupBox;
@@ -225,6 +227,30 @@ protected:
     // infoName) at (8, 6, 370, 150) with the Connect button and the upload
     // display, the network settings under it at (8, 164, 370, 196).
     QGroupBox* PlaceDeviceGroups(QWidget* page, const QString& infoName);
+    // The window of the network panels: named objectName, 800 x 600 in the
+    // skin's 11-point font, the title parts placed for that width.
+    void PlaceWindow(const QString& objectName);
+    // The panel's list named name.
+    QComboBox* list(const QString& name) const;
+    // One row per reply word: a line that begins with the word goes to the
+    // panel's reader, which judges it (true: taken).
+    template <class Panel>
+    void AddReplyRows(std::initializer_list<std::pair<const char*, Verdict (Panel::*)(const QString&)>> rows)
+    {
+        auto* self = static_cast<Panel*>(this);
+        for (const auto& [word, read] : rows)
+            engine()->addPanelRow(DispatchRow::beginsWith(
+                {QLatin1String(word)}, [self, read](const QString& l, const QString&) { return (self->*read)(l); }));
+    }
+    template <class Panel>
+    void AddReplyRows(std::initializer_list<std::pair<const char*, bool (Panel::*)(const QString&)>> rows)
+    {
+        auto* self = static_cast<Panel*>(this);
+        for (const auto& [word, read] : rows)
+            engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(word)}, [self, read](const QString& l, const QString&) {
+                return (self->*read)(l) ? Verdict::Accept : Verdict::Reject;
+            }));
+    }
     void ResetDeviceInfo() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

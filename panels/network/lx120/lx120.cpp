@@ -6,7 +6,6 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "link/replyfields.h"
 #include "panels/serial2/common/lxfamily.h"
-#include "panels/shell/reportprinter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -56,22 +55,14 @@ QStringList TLX120Frm::FirstLoadList()
 TLX120Frm::TLX120Frm(QWidget* owner, bool factory, EngineClock* clock)
     : TNetworkPanel(owner, factory, Lx120Setup(clock)), ComMeta(DolbyVariant::Decoder), ConsumerMeta(DolbyVariant::Decoder)
 {
-    setObjectName(QStringLiteral("LX120Frm"));
+    PlaceWindow(QStringLiteral("LX120Frm"));
     setWindowTitle(QStringLiteral("Lumvex Dolby E & Dolby Digital Decoder"));
-    setFont(SkinFont(11));
-    setFixedSize(800, 600);
-    PlaceTitleParts(520, 560, 672, 748);
 
-    SystemTabSheet = new QWidget;
-    DecoderTabSheet = new QWidget;
-    ExternalAudioTabSheet = new QWidget;
-    LevelControlTabSheet = new QWidget;
-    RemotesTabSheet = new QWidget;
-    PageControl = BuildPageControl(this, {{SystemTabSheet, "SystemTabSheet", "System"},
-                                          {DecoderTabSheet, "DecoderTabSheet", "Decoder"},
-                                          {ExternalAudioTabSheet, "ExternalAudioTabSheet", "Audio I/O"},
-                                          {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
-                                          {RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
+    PageControl = BuildPageControl(this, {{&SystemTabSheet, "SystemTabSheet", "System"},
+                                          {&DecoderTabSheet, "DecoderTabSheet", "Decoder"},
+                                          {&ExternalAudioTabSheet, "ExternalAudioTabSheet", "Audio I/O"},
+                                          {&LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                                          {&RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
 
     buildSystemPage();
     buildDecoderPage();
@@ -84,20 +75,11 @@ TLX120Frm::TLX120Frm(QWidget* owner, bool factory, EngineClock* clock)
 
     PlaceStandardBottomBar(this);
 
-    Remotes.forceLabel->setVisible(factory);
-    for (TdxfCheckBox* b : Remotes.force) b->setVisible(factory);
-    FactoryGroupBox->setVisible(factory);
-
-    const struct {
-        const char* word;
-        Verdict (TLX120Frm::*parse)(const QString&);
-    } rows[] = {{"SRQ:", &TLX120Frm::SrqReply}, {"CMS:", &TLX120Frm::CmsReply}, {"AMS:", &TLX120Frm::AmsReply},
-                {"DMS:", &TLX120Frm::DmsReply}, {"PMR:", &TLX120Frm::PmrReply}};
-    for (const auto& r : rows) {
-        auto parse = r.parse;
-        engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(r.word)},
-                                                      [this, parse](const QString& l, const QString&) { return (this->*parse)(l); }));
-    }
+    AddReplyRows<TLX120Frm>({{"SRQ:", &TLX120Frm::SrqReply},
+                             {"CMS:", &TLX120Frm::CmsReply},
+                             {"AMS:", &TLX120Frm::AmsReply},
+                             {"DMS:", &TLX120Frm::DmsReply},
+                             {"PMR:", &TLX120Frm::PmrReply}});
     m_state.bitstreamType = 0;
     RebuildSourceLists();
     MetaPgmSelComboBox->setCurrentIndex(0);
@@ -111,8 +93,6 @@ QString TLX120Frm::FirmwareFilter(int) const
 {
     return QStringLiteral("Firmware Files (*.hex *.dwn *.ldr)|*.hex;*.dwn;*.ldr|All Files (*.*)|*.*");
 }
-
-QComboBox* TLX120Frm::list(const QString& name) const { return findChild<QComboBox*>(name); }
 
 void TLX120Frm::buildSystemPage()
 {
@@ -155,13 +135,10 @@ void TLX120Frm::buildDecoderPage()
     QWidget* pg = DecoderTabSheet;
     caption(pg, QStringLiteral("Bitstream Format:"), 8, 6, 110);
     BitstreamLabel2 = value(pg, QStringLiteral("BitstreamLabel2"), QStringLiteral("N/A"), 120, 6, 300);
-    DecoderControlTabSheet = new QWidget;
-    DecoderPCMMetadataTabSheet = new QWidget;
-    DecoderMetadataStatusTabSheet = new QWidget;
     DecoderPageControl = BuildInnerPages(pg, QStringLiteral("DecoderPageControl"), QRect(4, 28, 770, 446), font(),
-        {{DecoderControlTabSheet, "DecoderControlTabSheet", "Control"},
-         {DecoderPCMMetadataTabSheet, "DecoderPCMMetadataTabSheet", "PCM Metadata"},
-         {DecoderMetadataStatusTabSheet, "DecoderMetadataStatusTabSheet", "Metadata Status"}});
+        {{&DecoderControlTabSheet, "DecoderControlTabSheet", "Control"},
+         {&DecoderPCMMetadataTabSheet, "DecoderPCMMetadataTabSheet", "PCM Metadata"},
+         {&DecoderMetadataStatusTabSheet, "DecoderMetadataStatusTabSheet", "Metadata Status"}});
     m_writeParts << DecoderControlTabSheet << DecoderPCMMetadataTabSheet;
 
     QWidget* c = DecoderControlTabSheet;
@@ -174,37 +151,12 @@ void TLX120Frm::buildDecoderPage()
     checks << check(de, QStringLiteral("PullDwnCheckBox"), 200, 44, 2);
     caption(de, QStringLiteral("Dialogue Normalisation:"), 10, 66, 170);
     checks << check(de, QStringLiteral("DialNormCheckBox"), 200, 66, 12);
-    auto* dd = group(c, QStringLiteral("Dolby Digital"), QStringLiteral("DolbyDGroupBox"), QRect(262, 6, 250, 300));
-    caption(dd, QStringLiteral("AES Channel:"), 10, 22, 110);
-    lists << combo(dd, QStringLiteral("AESChComboBox"), {"1", "2"}, 124, 20, 110, 3);
-    caption(dd, QStringLiteral("Stream Select:"), 10, 46, 110);
-    lists << combo(dd, QStringLiteral("StrmSelComboBox"), QStringList{"Auto"} + numbered(QString(), 1, 7), 124, 44, 110, 4);
-    caption(dd, QStringLiteral("Listening Mode:"), 10, 70, 110);
-    lists << combo(dd, QStringLiteral("ListModeComboBox"), {"Full", "EX", "3 Stereo", "Phantom", "Stereo", "Mono"}, 124, 68, 110, 5);
-    caption(dd, QStringLiteral("Pro-Logic Decode:"), 10, 94, 110);
-    checks << check(dd, QStringLiteral("DolbyDProLogCheckBox"), 124, 94, 13);
-    auto* drc = group(dd, QStringLiteral("Dynamic Range Control"), QStringLiteral("DRCGroupBox"), QRect(6, 118, 238, 174));
-    caption(drc, QStringLiteral("DRC:"), 10, 22, 60);
-    lists << combo(drc, QStringLiteral("DolbyDDRCComboBox"), {"Line", "RF", "Custom", "Bypass"}, 150, 20, 80, 6);
-    const struct {
-        const char* caption;
-        const char* name;
-        int tag;
-    } edits[] = {{"Cust. Low-Level Boost:", "CustLoLvlBoostEdit", 7},
-                 {"Cust. High-Level Cut:", "CustHiLvlCutEdit", 8},
-                 {"Line Low-Level Boost:", "LineLoLvlBoostEdit", 9},
-                 {"Line High-Level Cut:", "LineHiLvlCutEdit", 10}};
-    int y = 48;
-    for (const auto& e : edits) {
-        caption(drc, QLatin1String(e.caption), 10, y, 138);
-        auto* edit = new QLineEdit(QStringLiteral("0.0"), drc);
-        edit->setObjectName(QLatin1String(e.name));
-        edit->setMaxLength(3);
-        edit->setProperty("Tag", e.tag);
-        edit->setGeometry(150, y - 2, 50, 20);
+    const DolbyDigitalParts dd = BuildDolbyDigitalGroup(c);
+    lists << dd.lists;
+    checks << dd.boxes;
+    for (QLineEdit* edit : dd.edits) {
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { drcEntered(edit); });
-        y += 28;
     }
     auto* pcm = group(c, QStringLiteral("PCM"), QStringLiteral("PCMGroupBox"), QRect(6, 104, 250, 96));
     caption(pcm, QStringLiteral("Latency:"), 10, 22, 100);
@@ -236,79 +188,12 @@ void TLX120Frm::buildDecoderPage()
 
 void TLX120Frm::buildPcmPage(QWidget* pm)
 {
-    auto* box = group(pm, QStringLiteral("PCM AC-3 Metadata"), QStringLiteral("PCMMetaGroupBox"), QRect(6, 6, 752, 400));
-    QList<QComboBox*> lists;
-    const struct {
-        const char* caption;
-        const char* name;
-        const TDolbyMeta* table;
-        int id;
-    } rows[] = {{"Channel Mode:", "PCMacmodComboBox", &PcmMeta.acmod, 3},
-                {"Bitstream Mode:", "PCMbsmodComboBox", &PcmMeta.bsmod, 2},
-                {"Line Mode Profile:", "PCMdynrng1ComboBox", &PcmMeta.dynrng1, 38},
-                {"RF Mode Profile:", "PCMcompr1ComboBox", &PcmMeta.compr1, 35},
-                {"Dolby Surround Mode:", "PCMdsurmodComboBox", &PcmMeta.dsurmod, 6}};
-    int y = 22;
-    for (const auto& r : rows) {
-        caption(box, QLatin1String(r.caption), 10, y, 150);
-        lists << combo(box, QLatin1String(r.name), r.table->Names(), 164, y - 2, 170, r.id);
-        y += 26;
-    }
-    QList<TdxfCheckBox*> checks;
-    const struct {
-        const char* caption;
-        const char* name;
-        int id;
-        bool shown;
-    } boxes[] = {{"DC Filter:", "PCMhpfonCheckBox", 28, true},
-                 {"Lowpass Filter:", "PCMbwlpfonCheckBox", 29, true},
-                 {"LFE Filter:", "PCMlfelpfonCheckBox", 30, false},
-                 {"Surround Phase Shift:", "PCMsur90onCheckBox", 31, false},
-                 {"Surround 3dB Attenuation:", "PCMsurattonCheckBox", 32, false},
-                 {"LFE Channel:", "PCMlfeonCheckBox", 7, false}};
-    for (const auto& k : boxes) {
-        QLabel* l = caption(box, QLatin1String(k.caption), 10, y, 150);
-        TdxfCheckBox* b = check(box, QLatin1String(k.name), 164, y, k.id);
-        checks << b;
-        l->setVisible(k.shown);
-        b->setVisible(k.shown);
-        if (k.shown) y += 24;
-    }
-    checks << check(box, QStringLiteral("PCMaudprodieCheckBox"), 380, 22, 11);
-    caption(box, QStringLiteral("Audio Production Information"), 402, 22, 220);
-    auto* api = group(box, QString(), QStringLiteral("PCMapiGroupBox"), QRect(376, 44, 360, 64));
-    caption(api, QStringLiteral("Mixing Level:"), 10, 10, 110);
-    lists << combo(api, QStringLiteral("PCMmixlevelComboBox"), PcmMeta.mixlevel.Names(), 150, 8, 120, 12);
-    caption(api, QStringLiteral("Room Type:"), 10, 36, 110);
-    lists << combo(api, QStringLiteral("PCMroomtypComboBox"), PcmMeta.roomtyp.Names(), 150, 34, 120, 13);
-    TdxfCheckBox* xbsie = check(box, QStringLiteral("PCMxbsieCheckBox"), 380, 118, 16);
-    checks << xbsie;
-    xbsie->hide();
-    caption(box, QStringLiteral("Extended Bitstream Information"), 402, 118, 220)->hide();
-    auto* xbsi = group(box, QString(), QStringLiteral("PCMxbsiGroupBox"), QRect(376, 140, 360, 170));
-    const struct {
-        const char* caption;
-        const char* name;
-        const TDolbyMeta* table;
-        int id;
-    } xrows[] = {{"Preferred Downmix:", "PCMdmixmodComboBox", &PcmMeta.dmixmod, 17},
-                 {"Lt/Rt Center Downmix Level:", "PCMltrtcmixlevComboBox", &PcmMeta.ltrtcmixlev, 18},
-                 {"Lt/Rt Surround Downmix Level:", "PCMltrtsurmixlevComboBox", &PcmMeta.ltrtsurmixlev, 19},
-                 {"Dolby Surround EX Mode:", "PCMdsurexmodComboBox", &PcmMeta.dsurexmod, 23},
-                 {"Lo/Ro Center Downmix Level:", "PCMlorocmixlevComboBox", &PcmMeta.lorocmixlev, 20},
-                 {"Lo/Ro Surround Downmix Level:", "PCMlorosurmixlevComboBox", &PcmMeta.lorosurmixlev, 21}};
-    y = 10;
-    for (const auto& r : xrows) {
-        caption(xbsi, QLatin1String(r.caption), 10, y, 190);
-        lists << combo(xbsi, QLatin1String(r.name), r.table->Names(), 204, y - 2, 140, r.id);
-        y += 26;
-    }
-    xbsi->hide();
-    for (QComboBox* l : lists)
+    const PcmMetaParts parts = BuildPcmMetaPage(pm, PcmMeta, QStringLiteral("Preferred Downmix:"));
+    for (QComboBox* l : parts.lists)
         connect(l, &QComboBox::activated, this, [this, l](int item) {
             if (item >= 0) QueueWrite(QStringLiteral("WPM:%1,%2").arg(hex(l->property("Tag").toInt()), hex(item)), true);
         });
-    for (TdxfCheckBox* b : checks)
+    for (TdxfCheckBox* b : parts.boxes)
         connect(b, &TdxfCheckBox::OnClick, this, [this, b] {
             if (!suppressWrites())
                 QueueWrite(QStringLiteral("WPM:%1,%2").arg(hex(b->property("Tag").toInt())).arg(b->Checked() ? 1 : 0), true);
@@ -414,14 +299,9 @@ QStringList TLX120Frm::PagePolls() const
     } else if (page == ExternalAudioTabSheet) polls << QStringLiteral("SRQ:3");
     else if (page == LevelControlTabSheet) polls << QStringLiteral("SRQ:4");
     else if (page == RemotesTabSheet) polls << QStringLiteral("SRQ:5");
-    const auto type = quint32(m_state.bitstreamType);
-    if (type < 4) polls << QStringLiteral("DMS:");
-    else if (type <= 6) {
-        polls << QStringLiteral("CMS:");
-        if (MetaPgmSelComboBox->currentIndex() >= 0 && !MetaPgmSelComboBox->view()->isVisible())
-            polls << QStringLiteral("AMS:%1").arg(MetaPgmSelComboBox->currentIndex());
-    }
-    return polls;
+    // No program is polled while its list is dropped down.
+    const int program = MetaPgmSelComboBox->view()->isVisible() ? -1 : MetaPgmSelComboBox->currentIndex();
+    return polls << Lx210Replies::MetadataPolls(m_state, program);
 }
 
 void TLX120Frm::EnableWriteControls(bool on)
@@ -578,14 +458,7 @@ Verdict TLX120Frm::SrqReply(const QString& line)
         break;
     }
     case 5: {
-        const auto values = PairedField(f.TakeField(kComma), 8);
-        if (!values) return refuse(line, QStringLiteral("remote outputs"));
-        for (int i = 0; i < 8; ++i) {
-            const int r = (*values)[i];
-            SetComboSilently(Remotes.polarity[i], r & 1);
-            SetComboSilently(Remotes.action[i], (r >> 1) & 1);
-            SetComboSilently(Remotes.event[i], r >> 2);
-        }
+        if (!ShowRemoteOutputs(this, Remotes, f.TakeField(kComma))) return refuse(line, QStringLiteral("remote outputs"));
         if (firstLoad()) EndFirstLoad();
         break;
     }
@@ -664,22 +537,8 @@ Verdict TLX120Frm::PmrReply(const QString& line)
 
 QStringList TLX120Frm::ReportLines() const
 {
-    static const QList<ReportRow> dolbyDigital =
-        QList<ReportRow>{{"Dolby Digital AC-3 Metadata", nullptr}, {"Datarate:", "lblfscod"}} + kReportAc3Rows;
-    static const QList<ReportRow> dolbyE =
-        kReportCommonRows + QList<ReportRow>{{"", "AC3MetaGroupPanel"}} + kReportAc3Rows + kReportFilterRows;
-    const auto type = quint32(m_state.bitstreamType);
-    QList<ReportRow> rows;
-    if (type < 4) rows = dolbyDigital + kReportTailRows;
-    else if (type <= 6) rows = dolbyE + kReportTailRows;
-    return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), rows);
+    return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), DecoderReportRows(m_state.bitstreamType));
 }
 
-void TLX120Frm::PrintBtnClick()
-{
-    const QStringList lines = ReportLines();
-    MetaPrintForm->setPlainText(lines.join(QLatin1Char('\n')));
-    // PCM has no metadata block: nothing to print.
-    if (lines.size() < 5) return;
-    ReportPrinter::Print(this, lines, QString());
-}
+// A PCM report has no metadata block and is not printed.
+void TLX120Frm::PrintBtnClick() { PrintReport(this, MetaPrintForm, ReportLines()); }

@@ -81,7 +81,6 @@ private:
     void buildStatusPage(QWidget* page);
     void buildAudioPage();
     void buildLevelPage();
-    QComboBox* list(const QString& name) const;
     void applyLabels(const Lx210Replies::MetaLabels& labels);
     void ShowBitstreamPages();
     void RebuildSourceLists();

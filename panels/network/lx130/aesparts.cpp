@@ -13,7 +13,9 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QTextEdit>
 
 namespace AesParts {
 
@@ -142,6 +144,31 @@ const QList<ReportRow> kReportTailRows = {
     {"Dolby Surround EX Mode:", "lbldsurexmod"},
 };
 
+const QList<ReportRow>& FullReportRows()
+{
+    static const QList<ReportRow> rows = kReportCommonRows + kReportAc3Rows + kReportFilterRows + kReportTailRows;
+    return rows;
+}
+
+QList<ReportRow> DecoderReportRows(int bitstreamType)
+{
+    static const QList<ReportRow> dolbyDigital =
+        QList<ReportRow>{{"Dolby Digital AC-3 Metadata", nullptr}, {"Datarate:", "lblfscod"}} + kReportAc3Rows + kReportTailRows;
+    static const QList<ReportRow> dolbyE = kReportCommonRows + QList<ReportRow>{{"", "AC3MetaGroupPanel"}} + kReportAc3Rows
+                                           + kReportFilterRows + kReportTailRows;
+    const auto type = quint32(bitstreamType);
+    if (type < 4) return dolbyDigital;
+    if (type <= 6) return dolbyE;
+    return {};
+}
+
+void PrintReport(QWidget* panel, QTextEdit* form, const QStringList& lines)
+{
+    form->setPlainText(lines.join(QLatin1Char('\n')));
+    if (lines.size() < 5) return;
+    ReportPrinter::Print(panel, lines, QString());
+}
+
 QStringList ReportLines(const QWidget* root, const QString& product, const QString& serial, const QList<ReportRow>& rows)
 {
     const QLocale locale;
@@ -237,6 +264,119 @@ void GainBank::SetChannelGain(int index, int value, bool send)
     }
 }
 
+// ---- decoder control
+
+DolbyDigitalParts BuildDolbyDigitalGroup(QWidget* page)
+{
+    DolbyDigitalParts parts;
+    auto* dd = group(page, QStringLiteral("Dolby Digital"), QStringLiteral("DolbyDGroupBox"), QRect(262, 6, 250, 300));
+    caption(dd, QStringLiteral("AES Channel:"), 10, 22, 110);
+    parts.lists << combo(dd, QStringLiteral("AESChComboBox"), {"1", "2"}, 124, 20, 110, 3);
+    caption(dd, QStringLiteral("Stream Select:"), 10, 46, 110);
+    parts.lists << combo(dd, QStringLiteral("StrmSelComboBox"), QStringList{"Auto"} + numbered(QString(), 1, 7), 124, 44, 110, 4);
+    caption(dd, QStringLiteral("Listening Mode:"), 10, 70, 110);
+    parts.lists << combo(dd, QStringLiteral("ListModeComboBox"), {"Full", "EX", "3 Stereo", "Phantom", "Stereo", "Mono"}, 124, 68, 110, 5);
+    caption(dd, QStringLiteral("Pro-Logic Decode:"), 10, 94, 110);
+    parts.boxes << check(dd, QStringLiteral("DolbyDProLogCheckBox"), 124, 94, 13);
+    auto* drc = group(dd, QStringLiteral("Dynamic Range Control"), QStringLiteral("DRCGroupBox"), QRect(6, 118, 238, 174));
+    caption(drc, QStringLiteral("DRC:"), 10, 22, 60);
+    parts.lists << combo(drc, QStringLiteral("DolbyDDRCComboBox"), {"Line", "RF", "Custom", "Bypass"}, 150, 20, 80, 6);
+    const struct {
+        const char* caption;
+        const char* name;
+        int tag;
+    } edits[] = {{"Cust. Low-Level Boost:", "CustLoLvlBoostEdit", 7},
+                 {"Cust. High-Level Cut:", "CustHiLvlCutEdit", 8},
+                 {"Line Low-Level Boost:", "LineLoLvlBoostEdit", 9},
+                 {"Line High-Level Cut:", "LineHiLvlCutEdit", 10}};
+    int y = 48;
+    for (const auto& e : edits) {
+        caption(drc, QLatin1String(e.caption), 10, y, 138);
+        auto* edit = new QLineEdit(QStringLiteral("0.0"), drc);
+        edit->setObjectName(QLatin1String(e.name));
+        edit->setMaxLength(3);
+        edit->setProperty("Tag", e.tag);
+        edit->setGeometry(150, y - 2, 50, 20);
+        parts.edits << edit;
+        y += 28;
+    }
+    return parts;
+}
+
+// ---- PCM metadata
+
+PcmMetaParts BuildPcmMetaPage(QWidget* page, const TDolbyPCMMetaList& meta, const QString& downmixCaption)
+{
+    PcmMetaParts parts;
+    auto* box = group(page, QStringLiteral("PCM AC-3 Metadata"), QStringLiteral("PCMMetaGroupBox"), QRect(6, 6, 752, 400));
+    const struct {
+        const char* caption;
+        const char* name;
+        const TDolbyMeta* table;
+        int id;
+    } rows[] = {{"Channel Mode:", "PCMacmodComboBox", &meta.acmod, 3},
+                {"Bitstream Mode:", "PCMbsmodComboBox", &meta.bsmod, 2},
+                {"Line Mode Profile:", "PCMdynrng1ComboBox", &meta.dynrng1, 38},
+                {"RF Mode Profile:", "PCMcompr1ComboBox", &meta.compr1, 35},
+                {"Dolby Surround Mode:", "PCMdsurmodComboBox", &meta.dsurmod, 6}};
+    int y = 22;
+    for (const auto& r : rows) {
+        caption(box, QLatin1String(r.caption), 10, y, 150);
+        parts.lists << combo(box, QLatin1String(r.name), r.table->Names(), 164, y - 2, 170, r.id);
+        y += 26;
+    }
+    const struct {
+        const char* caption;
+        const char* name;
+        int id;
+        bool shown;
+    } boxes[] = {{"DC Filter:", "PCMhpfonCheckBox", 28, true},
+                 {"Lowpass Filter:", "PCMbwlpfonCheckBox", 29, true},
+                 {"LFE Filter:", "PCMlfelpfonCheckBox", 30, false},
+                 {"Surround Phase Shift:", "PCMsur90onCheckBox", 31, false},
+                 {"Surround 3dB Attenuation:", "PCMsurattonCheckBox", 32, false},
+                 {"LFE Channel:", "PCMlfeonCheckBox", 7, false}};
+    for (const auto& k : boxes) {
+        QLabel* l = caption(box, QLatin1String(k.caption), 10, y, 150);
+        TdxfCheckBox* b = check(box, QLatin1String(k.name), 164, y, k.id);
+        parts.boxes << b;
+        l->setVisible(k.shown);
+        b->setVisible(k.shown);
+        if (k.shown) y += 24;
+    }
+    parts.boxes << check(box, QStringLiteral("PCMaudprodieCheckBox"), 380, 22, 11);
+    caption(box, QStringLiteral("Audio Production Information"), 402, 22, 220);
+    auto* api = group(box, QString(), QStringLiteral("PCMapiGroupBox"), QRect(376, 44, 360, 64));
+    caption(api, QStringLiteral("Mixing Level:"), 10, 10, 110);
+    parts.lists << combo(api, QStringLiteral("PCMmixlevelComboBox"), meta.mixlevel.Names(), 150, 8, 120, 12);
+    caption(api, QStringLiteral("Room Type:"), 10, 36, 110);
+    parts.lists << combo(api, QStringLiteral("PCMroomtypComboBox"), meta.roomtyp.Names(), 150, 34, 120, 13);
+    TdxfCheckBox* xbsie = check(box, QStringLiteral("PCMxbsieCheckBox"), 380, 118, 16);
+    parts.boxes << xbsie;
+    xbsie->hide();
+    caption(box, QStringLiteral("Extended Bitstream Information"), 402, 118, 220)->hide();
+    auto* xbsi = group(box, QString(), QStringLiteral("PCMxbsiGroupBox"), QRect(376, 140, 360, 170));
+    const struct {
+        QString caption;
+        const char* name;
+        const TDolbyMeta* table;
+        int id;
+    } xrows[] = {{downmixCaption, "PCMdmixmodComboBox", &meta.dmixmod, 17},
+                 {QStringLiteral("Lt/Rt Center Downmix Level:"), "PCMltrtcmixlevComboBox", &meta.ltrtcmixlev, 18},
+                 {QStringLiteral("Lt/Rt Surround Downmix Level:"), "PCMltrtsurmixlevComboBox", &meta.ltrtsurmixlev, 19},
+                 {QStringLiteral("Dolby Surround EX Mode:"), "PCMdsurexmodComboBox", &meta.dsurexmod, 23},
+                 {QStringLiteral("Lo/Ro Center Downmix Level:"), "PCMlorocmixlevComboBox", &meta.lorocmixlev, 20},
+                 {QStringLiteral("Lo/Ro Surround Downmix Level:"), "PCMlorosurmixlevComboBox", &meta.lorosurmixlev, 21}};
+    y = 10;
+    for (const auto& r : xrows) {
+        caption(xbsi, r.caption, 10, y, 190);
+        parts.lists << combo(xbsi, QLatin1String(r.name), r.table->Names(), 204, y - 2, 140, r.id);
+        y += 26;
+    }
+    xbsi->hide();
+    return parts;
+}
+
 // ---- remote outputs
 
 RemoteParts BuildRemotes(TNetworkPanel* panel, QWidget* page, const QStringList& events)
@@ -248,6 +388,7 @@ RemoteParts BuildRemotes(TNetworkPanel* panel, QWidget* page, const QStringList&
     caption(outs, QStringLiteral("Event"), 360, 18, 140);
     r.forceLabel = caption(outs, QStringLiteral("Force"), 540, 18, 50);
     r.forceLabel->setObjectName(QStringLiteral("RemOpForceLabel"));
+    r.forceLabel->setVisible(panel->factoryMode());
     const QStringList pol{QStringLiteral("Normally Active"), QStringLiteral("Normally Inactive")};
     const QStringList act{QStringLiteral("Momentary"), QStringLiteral("Latched")};
     auto hex = [](int v) { return QString::number(v, 16).toUpper(); };
@@ -277,6 +418,7 @@ RemoteParts BuildRemotes(TNetworkPanel* panel, QWidget* page, const QStringList&
         }
         TdxfCheckBox* box = check(outs, QStringLiteral("RemOp%1ForceCheckBox").arg(o), 550, y + 2, tag);
         r.force[tag] = box;
+        box->setVisible(panel->factoryMode());
         QObject::connect(box, &TdxfCheckBox::OnClick, panel, [panel, box, tag, hex] {
             if (panel->suppressWrites()) return;
             panel->QueueWrite(QStringLiteral("TST:0,%1,%2").arg(hex(tag)).arg(box->Checked() ? 1 : 0), false);
@@ -286,7 +428,29 @@ RemoteParts BuildRemotes(TNetworkPanel* panel, QWidget* page, const QStringList&
     return r;
 }
 
+bool ShowRemoteOutputs(TNetworkPanel* panel, const RemoteParts& parts, const QString& field)
+{
+    const auto values = PairedField(field, 8);
+    if (!values) return false;
+    for (int i = 0; i < 8; ++i) {
+        const int r = (*values)[i];
+        panel->SetComboSilently(parts.polarity[i], r & 1);
+        panel->SetComboSilently(parts.action[i], (r >> 1) & 1);
+        panel->SetComboSilently(parts.event[i], r >> 2);
+    }
+    return true;
+}
+
 } // namespace AesParts
+
+Lx210Replies::Outcome AesParts::ShowStatusReply(QWidget* form, const QString& line, Lx210Replies::State& state,
+                                                TDolbyDolbyEConsumerMetaList& meta)
+{
+    Lx210Replies::AmsView view;
+    const auto outcome = Lx210Replies::ParseAMS(line, state, meta, view);
+    if (outcome == Lx210Replies::Outcome::Accepted) ShowMetaLabels(form, view.labels);
+    return outcome;
+}
 
 void AesParts::ShowMetaLabels(QWidget* form, const Lx210Replies::MetaLabels& labels)
 {

@@ -1,8 +1,9 @@
 #pragma once
 // What the two AES Dolby units' panels (LX-130 encoder, LX-120 decoder) build
-// alike: plain form parts, the gain bank (sliders, dB texts, one link box),
-// the remote-output page, the strict paired-hex field of their status pages,
-// the program tabs named by a program configuration and the metadata report.
+// alike, and the SDI ones (LX-220, LX-210) use in part: plain form parts, the
+// gain bank (sliders, dB texts, one link box), the remote-output page, the
+// strict paired-hex field of their status pages, the program tabs named by a
+// program configuration and the metadata report.
 #include "panels/lx210/lx210replies.h"
 #include "panels/network/netform.h"
 
@@ -17,6 +18,8 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QTextEdit;
 class QWidget;
 class TdxfCheckBox;
 class TNetworkPanel;
@@ -45,9 +48,37 @@ std::optional<QList<int>> PairedField(const QString& field, int n);
 // "Program 1 - 5.1", "Program 2 - Stereo"; "8x1" eight "Program n - Mono".
 QStringList ProgramTabs(const QString& configName);
 
+// The decoders' "Dolby Digital" group at (262, 6) on their control page:
+// AES channel, stream select and listening mode lists, the Pro-Logic box and
+// the "Dynamic Range Control" group with its list and four level edits
+// ("0.0", three characters at most), each tagged with the unit's item
+// number. Gives them for the panel's writes.
+struct DolbyDigitalParts {
+    QList<QComboBox*> lists;
+    QList<TdxfCheckBox*> boxes;
+    QList<QLineEdit*> edits;
+};
+DolbyDigitalParts BuildDolbyDigitalGroup(QWidget* page);
+
+// The decoders' "PCM Metadata" page: the "PCM AC-3 Metadata" group on page
+// with the value tables' lists (item = code) and boxes, each tagged with the
+// unit's item number, audio production information beside them and the
+// extended bitstream group hidden; downmixCaption names its first list.
+// Gives the lists and boxes, for the panel's writes.
+struct PcmMetaParts {
+    QList<QComboBox*> lists;
+    QList<TdxfCheckBox*> boxes;
+};
+PcmMetaParts BuildPcmMetaPage(QWidget* page, const TDolbyPCMMetaList& meta, const QString& downmixCaption);
+
 // A lamp: lime when lit, else the button face colour.
 void SetLamp(QLabel* lamp, bool lit);
 bool LampLit(const QLabel* lamp);
+
+// A status reply's "AMS:" line read into state and meta, its labels shown
+// on form; Rejected for a program or extended information out of range.
+Lx210Replies::Outcome ShowStatusReply(QWidget* form, const QString& line, Lx210Replies::State& state,
+                                      TDolbyDolbyEConsumerMetaList& meta);
 
 // The metadata report's lines (both units print the same sheet): the header,
 // then per section the caption and its detail lines as the labels under
@@ -65,6 +96,17 @@ extern const QList<ReportRow> kReportCommonRows;
 extern const QList<ReportRow> kReportAc3Rows;
 extern const QList<ReportRow> kReportFilterRows;
 extern const QList<ReportRow> kReportTailRows;
+// The whole sheet of the encoders: every section in that order.
+const QList<ReportRow>& FullReportRows();
+// The decoders' sheet for the bitstream type: the AC-3 metadata with its
+// data rate for Dolby Digital (0..3); for Dolby E (4..6) the common
+// metadata, the AC-3 group's title, the AC-3 metadata and the filters; both
+// with the tail. PCM (any other type) has the header only.
+QList<ReportRow> DecoderReportRows(int bitstreamType);
+// Keeps the report's lines in form (the hidden text of the last report) and
+// prints them; a report without a metadata block (under five lines) is not
+// printed.
+void PrintReport(QWidget* panel, QTextEdit* form, const QStringList& lines);
 
 // One column (n = 1..10) of a gain page in box: the channel's caption, the
 // vertical slider "ChanGain<n>Bar" (0..96, tag n - 1) and its dB text
@@ -108,7 +150,8 @@ private:
 
 // The "Remote Outputs" page: for outputs 1..8 polarity, action and event
 // lists (writes "WRP:%X,1,%X", "WRA:%X,1,%X", "WRE:%X,1,%X", uncounted) and
-// the factory force boxes ("TST:0,%X,%X"); a hidden "Remote Inputs" group.
+// the factory force boxes ("TST:0,%X,%X", shown in factory mode only); a
+// hidden "Remote Inputs" group.
 struct RemoteParts {
     QLabel* forceLabel = nullptr;
     std::array<TdxfCheckBox*, 8> force{};
@@ -117,5 +160,9 @@ struct RemoteParts {
     std::array<QComboBox*, 8> event{};
 };
 RemoteParts BuildRemotes(TNetworkPanel* panel, QWidget* page, const QStringList& events);
+// The remote outputs' field of a status reply (eight paired-hex values: bit
+// 0 the polarity, bit 1 the action, the rest the event) shown in the lists,
+// nothing sent; false when the field is not read as eight values.
+bool ShowRemoteOutputs(TNetworkPanel* panel, const RemoteParts& parts, const QString& field);
 
 } // namespace AesParts

@@ -6,7 +6,6 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "link/replyfields.h"
 #include "panels/serial2/common/lxfamily.h"
-#include "panels/shell/reportprinter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -64,22 +63,14 @@ TLX130Frm::TLX130Frm(QWidget* owner, bool factory, EngineClock* clock)
     : TNetworkPanel(owner, factory, Lx130Setup(clock)), ComMeta(DolbyVariant::Encoder),
       ConsumerMeta(DolbyVariant::Encoder), m_statusMeta(DolbyVariant::Encoder)
 {
-    setObjectName(QStringLiteral("LX130Frm"));
+    PlaceWindow(QStringLiteral("LX130Frm"));
     setWindowTitle(QStringLiteral("Lumvex Dolby E Encoder"));
-    setFont(SkinFont(11));
-    setFixedSize(800, 600);
-    PlaceTitleParts(520, 560, 672, 748);
 
-    SystemTabSheet = new QWidget;
-    EncoderTabSheet = new QWidget;
-    ExternalAudioTabSheet = new QWidget;
-    LevelControlTabSheet = new QWidget;
-    RemotesTabSheet = new QWidget;
-    PageControl = BuildPageControl(this, {{SystemTabSheet, "SystemTabSheet", "System"},
-                                          {EncoderTabSheet, "EncoderTabSheet", "Encoder"},
-                                          {ExternalAudioTabSheet, "ExternalAudioTabSheet", "Audio I/O"},
-                                          {LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
-                                          {RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
+    PageControl = BuildPageControl(this, {{&SystemTabSheet, "SystemTabSheet", "System"},
+                                          {&EncoderTabSheet, "EncoderTabSheet", "Encoder"},
+                                          {&ExternalAudioTabSheet, "ExternalAudioTabSheet", "Audio I/O"},
+                                          {&LevelControlTabSheet, "LevelControlTabSheet", "Level Control"},
+                                          {&RemotesTabSheet, "RemotesTabSheet", "Remotes"}});
 
     buildSystemPage();
     buildEncoderPage();
@@ -92,20 +83,11 @@ TLX130Frm::TLX130Frm(QWidget* owner, bool factory, EngineClock* clock)
 
     PlaceStandardBottomBar(this);
 
-    Remotes.forceLabel->setVisible(factory);
-    for (TdxfCheckBox* b : Remotes.force) b->setVisible(factory);
-    FactoryGroupBox->setVisible(factory);
-
-    const struct {
-        const char* word;
-        Verdict (TLX130Frm::*parse)(const QString&);
-    } rows[] = {{"SRQ:", &TLX130Frm::SrqReply}, {"AMS:", &TLX130Frm::AmsReply}, {"CMS:", &TLX130Frm::CmsReply},
-                {"CMD:", &TLX130Frm::CmdReply}, {"AMD:", &TLX130Frm::AmdReply}};
-    for (const auto& r : rows) {
-        auto parse = r.parse;
-        engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(r.word)},
-                                                      [this, parse](const QString& l, const QString&) { return (this->*parse)(l); }));
-    }
+    AddReplyRows<TLX130Frm>({{"SRQ:", &TLX130Frm::SrqReply},
+                             {"AMS:", &TLX130Frm::AmsReply},
+                             {"CMS:", &TLX130Frm::CmsReply},
+                             {"CMD:", &TLX130Frm::CmdReply},
+                             {"AMD:", &TLX130Frm::AmdReply}});
 
     OutputMDProgramSelComboBox->setCurrentIndex(0);
     m_statusProgram = 0;
@@ -121,8 +103,6 @@ QString TLX130Frm::FirmwareFilter(int) const
 {
     return QStringLiteral("Firmware Files (*.dwn)|*.dwn|All Files (*.*)|*.*");
 }
-
-QComboBox* TLX130Frm::list(const QString& name) const { return findChild<QComboBox*>(name); }
 
 void TLX130Frm::buildSystemPage()
 {
@@ -176,13 +156,10 @@ void TLX130Frm::buildSystemPage()
 
 void TLX130Frm::buildEncoderPage()
 {
-    EncoderControlTabSheet = new QWidget;
-    EncoderMetadataControlTabSheet = new QWidget;
-    EncoderMetadataStatusTabSheet = new QWidget;
     EncoderPageControl = BuildInnerPages(EncoderTabSheet, QStringLiteral("EncoderPageControl"), QRect(4, 6, 770, 470), font(),
-        {{EncoderControlTabSheet, "EncoderControlTabSheet", "Control"},
-         {EncoderMetadataControlTabSheet, "EncoderMetadataControlTabSheet", "Metadata Control"},
-         {EncoderMetadataStatusTabSheet, "EncoderMetadataStatusTabSheet", "Metadata Status"}});
+        {{&EncoderControlTabSheet, "EncoderControlTabSheet", "Control"},
+         {&EncoderMetadataControlTabSheet, "EncoderMetadataControlTabSheet", "Metadata Control"},
+         {&EncoderMetadataStatusTabSheet, "EncoderMetadataStatusTabSheet", "Metadata Status"}});
     m_writeParts << EncoderControlTabSheet;
 
     QWidget* c = EncoderControlTabSheet;
@@ -422,14 +399,7 @@ Verdict TLX130Frm::SrqReply(const QString& line)
         break;
     }
     case 5: {
-        const auto values = PairedField(f.TakeField(kComma), 8);
-        if (!values) return refuse(line, QStringLiteral("remote outputs"));
-        for (int i = 0; i < 8; ++i) {
-            const int r = (*values)[i];
-            SetComboSilently(Remotes.polarity[i], r & 1);
-            SetComboSilently(Remotes.action[i], (r >> 1) & 1);
-            SetComboSilently(Remotes.event[i], r >> 2);
-        }
+        if (!ShowRemoteOutputs(this, Remotes, f.TakeField(kComma))) return refuse(line, QStringLiteral("remote outputs"));
         if (firstLoad()) EndFirstLoad();
         break;
     }
@@ -460,12 +430,9 @@ Verdict TLX130Frm::CmsReply(const QString& line)
 
 Verdict TLX130Frm::AmsReply(const QString& line)
 {
-    Lx210Replies::AmsView view;
-    const auto outcome = Lx210Replies::ParseAMS(line, m_statusState, m_statusMeta, view);
-    if (outcome == Lx210Replies::Outcome::NotMine) return Verdict::Reject;
+    const auto outcome = AesParts::ShowStatusReply(this, line, m_statusState, m_statusMeta);
     if (outcome == Lx210Replies::Outcome::Rejected) return refuse(line, QStringLiteral("program or xbsie"));
-    AesParts::ShowMetaLabels(this, view.labels);
-    return Verdict::Accept;
+    return outcome == Lx210Replies::Outcome::Accepted ? Verdict::Accept : Verdict::Reject;
 }
 
 Verdict TLX130Frm::CmdReply(const QString& line)
@@ -504,13 +471,7 @@ void TLX130Frm::BuildProgramTabs()
 
 QStringList TLX130Frm::ReportLines() const
 {
-    static const QList<ReportRow> rows = kReportCommonRows + kReportAc3Rows + kReportFilterRows + kReportTailRows;
-    return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), rows);
+    return AesParts::ReportLines(this, lblProduct->text(), lblSerial->text(), FullReportRows());
 }
 
-void TLX130Frm::zcDolbyEPrintBtnClick()
-{
-    const QStringList lines = ReportLines();
-    MetaPrintForm->setPlainText(lines.join(QLatin1Char('\n')));
-    ReportPrinter::Print(this, lines, QString());
-}
+void TLX130Frm::zcDolbyEPrintBtnClick() { PrintReport(this, MetaPrintForm, ReportLines()); }

@@ -91,7 +91,6 @@ private:
     void buildMetadataStatus(QWidget* page);
     void buildAudioPage();
     void buildLevelPage();
-    QComboBox* list(const QString& name) const;
     void writeCounted(const QString& line) { QueueWrite(line, true); }
     Verdict SrqReply(const QString& line);
     Verdict CmsReply(const QString& line);

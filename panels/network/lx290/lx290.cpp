@@ -148,23 +148,14 @@ TNetworkPanel::NetSetup TLX290EFrm::Lx290Setup(EngineClock* clock)
 TLX290EFrm::TLX290EFrm(QWidget* owner, bool factory, EngineClock* clock)
     : TNetworkPanel(owner, factory, Lx290Setup(clock))
 {
-    setObjectName(QStringLiteral("LX290EFrm"));
-    setFont(SkinFont(11));
-    setFixedSize(800, 600);
-    PlaceTitleParts(520, 560, 672, 748);
+    PlaceWindow(QStringLiteral("LX290EFrm"));
 
-    TabSheetSystem = new QWidget;
-    TabSheetDeembed = new QWidget;
-    TabSheetEmbed = new QWidget;
-    TabSheetAudioInputs = new QWidget;
-    TabSheetAudioOutputs = new QWidget;
-    TabSheetDelay = new QWidget;
-    PageControl = NetForm::BuildPageControl(this, {{TabSheetSystem, "TabSheetSystem", "System"},
-                                                   {TabSheetDeembed, "TabSheetDeembed", "De-Embed"},
-                                                   {TabSheetEmbed, "TabSheetEmbed", "Embed"},
-                                                   {TabSheetAudioInputs, "TabSheetAudioInputs", "Audio Inputs"},
-                                                   {TabSheetAudioOutputs, "TabSheetAudioOutputs", "Audio Outputs"},
-                                                   {TabSheetDelay, "TabSheetDelay", "Delay"}});
+    PageControl = NetForm::BuildPageControl(this, {{&TabSheetSystem, "TabSheetSystem", "System"},
+                                                   {&TabSheetDeembed, "TabSheetDeembed", "De-Embed"},
+                                                   {&TabSheetEmbed, "TabSheetEmbed", "Embed"},
+                                                   {&TabSheetAudioInputs, "TabSheetAudioInputs", "Audio Inputs"},
+                                                   {&TabSheetAudioOutputs, "TabSheetAudioOutputs", "Audio Outputs"},
+                                                   {&TabSheetDelay, "TabSheetDelay", "Delay"}});
 
     buildSystemPage();
     buildDeembedPage();
@@ -238,14 +229,11 @@ void TLX290EFrm::buildSystemPage()
     PanelUpdate->hide();
 
     GroupBoxSettings = group(pg, QStringLiteral("Settings"), QStringLiteral("GroupBoxSettings"), QRect(8, 170, 370, 304));
-    TabSheetGeneral = new QWidget;
-    TabSheetNetwork = new QWidget;
-    TabSheetFactory = new QWidget;
     PageControlSettings = NetForm::BuildInnerPages(GroupBoxSettings, QStringLiteral("PageControlSettings"),
                                                    QRect(6, 18, 358, 280), font(),
-                                                   {{TabSheetGeneral, "TabSheetGeneral", "General"},
-                                                    {TabSheetNetwork, "TabSheetNetwork", "Network"},
-                                                    {TabSheetFactory, "TabSheetFactory", "Factory"}});
+                                                   {{&TabSheetGeneral, "TabSheetGeneral", "General"},
+                                                    {&TabSheetNetwork, "TabSheetNetwork", "Network"},
+                                                    {&TabSheetFactory, "TabSheetFactory", "Factory"}});
 
     // General.
     QWidget* gen = TabSheetGeneral;
