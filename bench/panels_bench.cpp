@@ -1,33 +1,54 @@
 // Opens N panels of the built plug-ins in one process, each against its own
-// simulated unit on a pseudo-terminal, lets them poll, and prints what they
-// cost: the time to create and first show a panel, the resident memory of
-// the plug-ins, of the first panel and of every further one, the CPU the
-// process uses while the panels poll, and the bytes each unit received and
-// sent meanwhile (the wire traffic, to compare between runs). It prints
-// figures only and never passes or fails on them.
+// simulated unit, lets them poll, and prints what they cost: the time to
+// create and first show a panel, the resident memory of the plug-ins, of the
+// first panel and of every further one, the CPU the process uses while the
+// panels poll, and the bytes each unit received and sent meanwhile (the wire
+// traffic, to compare between runs). It prints figures only and never passes
+// or fails on them.
 //
-//   bench_panels [--panels N] [--model lx190|lx160|lx280|lx270|k1|mix]
-//                [--seconds S] [--warmup S]
+//   bench_panels [--panels N] [--model MODEL] [--seconds S] [--warmup S]
+//
+//   MODEL  lx190|lx160|lx280|lx270|k1   serial units, each on a pseudo-terminal
+//          lx210|lx220|lx130|lx120|lx290
+//                                       network units, each on a loopback TCP port
+//          mix                          the serial models in turn (as it always
+//                                       was, so its figures compare with earlier runs)
+//          netmix                       the network models in turn
 //
 // The panels are opened as the launcher opens them: every "*.vok" of the
 // plug-in folder is loaded and bound by its two exports, the panel is made
 // by _VokDLLCreateForm, given a window title, shown, named and connected to
-// its port. A stand-in for the launcher's main window takes their messages.
+// its port ("COM101:19200,8,E,1", ...; "LAN1:127.0.1.1", ... for a network
+// unit). A stand-in for the launcher's main window takes their messages.
 // The simulated units run in a child process (this program again, started
 // with --serve-units), so the CPU figures are the panels' alone.
+//
+// A network unit listens on 127.0.0.1 and its panel is given a unit address
+// in 127.0.1.0/24 that VOK_LANPORTS sends there; the variable is always set,
+// so no panel reaches anything but these units on this machine. A network
+// panel asks for a login once the unit has identified itself: it is
+// answered with the simulated units' user name and password, "Read only" and
+// "Remember me" unticked, and the panel counts as polling once that login
+// has given it write access and its first load is over. A panel that never
+// gets there within its time ends the run with an error.
 //
 // Windows go to the offscreen platform unless QT_QPA_PLATFORM (or -platform)
 // says otherwise, e.g. QT_QPA_PLATFORM=xcb on an X server. The plug-in
 // folder is VOK_MODULES_DIR, else Modules beside this program. The panels'
-// per-user store is a temporary folder, so nothing they save stays.
+// per-user store is a temporary folder, so nothing they save stays, and the
+// desktop's secret store is out of their reach (the session bus address
+// leads nowhere), so no password is read, kept or removed there.
 #include "framework/plugin/launcherstandin.h"
 #include "framework/tdevice/vokplugin.h"
 #include "platform/windows/library.h"
 #include "sim/ptyport.h"
 #include "sim/simmodels.h"
 #include "sim/simunit.h"
+#include "sim/tcpunitport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -36,6 +57,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPointer>
 #include <QProcess>
@@ -57,9 +80,13 @@ namespace {
 struct Model {
     const char* name;   // the option's and the simulated model's name
     const char* unitId; // the unit ID the plug-in lists
+    bool network;       // served on loopback TCP, reached by a "LAN" port text
 };
 const Model kModels[] = {
-    {"lx190", "LX-190"}, {"lx160", "LX-160"}, {"lx280", "LX-280"}, {"lx270", "LX-270"}, {"k1", "K1-MIXER"},
+    {"lx190", "LX-190", false}, {"lx160", "LX-160", false}, {"lx280", "LX-280", false},
+    {"lx270", "LX-270", false}, {"k1", "K1-MIXER", false},  {"lx210", "LX-210", true},
+    {"lx220", "LX-220", true},  {"lx130", "LX-130", true},  {"lx120", "LX-120", true},
+    {"lx290", "LX-290", true},
 };
 
 const Model* modelNamed(const QString& name)
@@ -69,8 +96,27 @@ const Model* modelNamed(const QString& name)
     return nullptr;
 }
 
+// The model of the index-th panel of a "mix" (serial models) or "netmix"
+// (network models) run, in turn; null for any other name.
+const Model* mixModel(const QString& name, int index)
+{
+    const bool network = name == QLatin1String("netmix");
+    if (!network && name != QLatin1String("mix")) return nullptr;
+    QList<const Model*> models;
+    for (const Model& m : kModels)
+        if (m.network == network) models << &m;
+    return models.at(index % models.size());
+}
+
 // COM numbers of the units: kFirstCom, kFirstCom + 1, ...
 constexpr int kFirstCom = 101;
+// A network unit's address in its panel's port text, by the unit's index:
+// 127.0.1.1, 127.0.1.2, ... (loopback, and sent to the unit's port by
+// VOK_LANPORTS).
+QString lanAddress(int index) { return QStringLiteral("127.0.1.%1").arg(index + 1); }
+// The login the simulated network units take.
+const QString kLoginUser = QStringLiteral("admin");
+const QString kLoginPassword = QStringLiteral("admin");
 // Every panel polls the unit's status with this word once identified.
 const QByteArray kPollWord = "SRQ:";
 const char kServeUnits[] = "--serve-units";
@@ -84,9 +130,11 @@ QByteArray commandWord(const QString& line)
 }
 
 // ---------------------------------------------------------------------------
-// The child process: one simulated unit per model named, each on its own
-// pseudo-terminal. It prints "COM<n>=<slave>" per unit and "ready", then
-// answers "stats" on its standard input with one line per unit,
+// The child process: one simulated unit per model named, a serial one on its
+// own pseudo-terminal, a network one on its own loopback TCP port. It prints
+// "COM<n>=<slave>" per serial unit, "LAN <address>=127.0.0.1:<port>" per
+// network unit and "ready", then answers "stats" on its standard input with
+// one line per unit,
 //   unit <index> <bytes received> <bytes sent> <lines received> <word>=<count> ...
 // (the words percent-encoded) and "end". It ends when its input closes.
 
@@ -101,6 +149,27 @@ int serveUnits(int argc, char** argv)
     };
     QList<Served> units;
     for (int i = 0; i < names.size(); ++i) {
+        const Model* model = modelNamed(names.at(i));
+        if (model && model->network) {
+            auto* tcp = new TcpUnitPort(0, &app);
+            if (!tcp->isListening()) {
+                out << "error " << tcp->errorString() << Qt::endl;
+                return 1;
+            }
+            // The unit says the ID its panel is opened for (one model of
+            // a family the plug-in serves).
+            SimModelOptions options;
+            options.uid = QLatin1String(model->unitId);
+            SimUnit* unit = SimModels::create(names.at(i), options, &app);
+            if (!unit) {
+                out << "error no simulated model " << names.at(i) << Qt::endl;
+                return 1;
+            }
+            unit->attach(tcp);
+            units.append(Served{unit, {}});
+            out << "LAN " << lanAddress(i) << "=127.0.0.1:" << tcp->serverPort() << "\n";
+            continue;
+        }
         auto* pty = new PtyPort(&app);
         if (!pty->isLinked()) {
             out << "error " << pty->errorString() << Qt::endl;
@@ -220,6 +289,8 @@ public:
     qint64 pid() const { return m_process.processId(); }
     // "COM101=/dev/pts/5;COM102=..." for VOK_COMPORTS.
     QString comPorts() const { return m_comPorts.join(u';'); }
+    // "127.0.1.6=127.0.0.1:40001;..." for VOK_LANPORTS.
+    QString lanPorts() const { return m_lanPorts.join(u';'); }
 
     // The counts of every unit now; empty when the child did not answer.
     QList<UnitStats> stats()
@@ -250,6 +321,8 @@ private:
             const QByteArray line = m_process.readLine().trimmed();
             if (line.startsWith("COM")) {
                 m_comPorts << QString::fromLocal8Bit(line);
+            } else if (line.startsWith("LAN ")) {
+                m_lanPorts << QString::fromLocal8Bit(line.mid(4));
             } else if (line == "ready") {
                 m_ready = true;
             } else if (line.startsWith("error ")) {
@@ -277,6 +350,7 @@ private:
 
     QProcess m_process;
     QStringList m_comPorts;
+    QStringList m_lanPorts;
     bool m_ready = false;
     QString m_error;
     QList<UnitStats> m_pending;
@@ -373,12 +447,121 @@ private:
 
 struct Panel {
     const Model* model = nullptr;
-    int com = 0;
+    int com = 0;          // a serial unit's COM number
+    QString address;      // a network unit's address
     QPointer<QWidget> widget;
     double createMs = 0;
     double showMs = 0;    // show() and the first paint
     double connectMs = 0; // SetDeviceName and SetAddressAndConnect
+    // A network panel: from the connect to its login dialog, from the answer
+    // to the end of the first load (-1 until then), the dialogs answered.
+    QElapsedTimer sinceConnect;
+    QElapsedTimer sinceLogin;
+    double loginMs = -1;
+    double loadMs = -1;
+    int logins = 0;
+    // A network panel's parts the bench reads (see findNetworkParts).
+    QPointer<QDialog> login;
+    QPointer<QAction> changeLogin;
+    QPointer<QLabel> stateLine;
+
+    // What the launcher gives SetAddressAndConnect, and its short form.
+    QString portText() const
+    {
+        return model->network ? QStringLiteral("LAN1:") + address : QStringLiteral("COM%1:19200,8,E,1").arg(com);
+    }
+    QString portLabel() const { return model->network ? QStringLiteral("LAN1:") + address : QStringLiteral("COM%1").arg(com); }
 };
+
+// Finds the parts the bench reads of a network panel, by their names and
+// through Qt's meta-objects only (the plug-in carries its own copy of the
+// panels' classes, which this program neither links nor casts to); false
+// when it is no network panel or lacks one of them.
+bool findNetworkParts(Panel& panel)
+{
+    QWidget* w = panel.widget;
+    if (!w || !w->inherits("TNetworkPanel")) return false;
+    panel.login = w->findChild<QDialog*>(QStringLiteral("LoginFrm"));
+    panel.changeLogin = w->findChild<QAction*>(QStringLiteral("MenuItemChangeLogin"));
+    panel.stateLine = w->findChild<QLabel*>(QStringLiteral("CurrentStateLabel"));
+    return panel.login && panel.changeLogin && panel.stateLine;
+}
+
+// Logged in with write access ("Change Username/Password" is enabled only
+// then) and through the first load (the state line says "Normal
+// Communication"; the LX-290 words it "Normal communication").
+bool loadedWithWriteAccess(const Panel& panel)
+{
+    return panel.login && panel.changeLogin && panel.stateLine && !panel.login->isVisible()
+           && panel.changeLogin->isEnabled()
+           && panel.stateLine->text().compare(QLatin1String("Normal Communication"), Qt::CaseInsensitive) == 0;
+}
+
+// Answers a network panel's login dialog, when one is up, as a user would:
+// the simulated unit's user name and password, "Read only" and "Remember
+// me" unticked, OK. True when it answered one.
+bool answerLogin(Panel& panel)
+{
+    QDialog* login = panel.login;
+    if (!login || !login->isVisible()) return false;
+    auto* user = login->findChild<QLineEdit*>(QStringLiteral("UsernameEdit"));
+    auto* password = login->findChild<QLineEdit*>(QStringLiteral("PasswordMaskEdit"));
+    auto* readOnly = login->findChild<QCheckBox*>(QStringLiteral("ReadOnlyCheckBox"));
+    auto* remember = login->findChild<QCheckBox*>(QStringLiteral("RememberCheckBox"));
+    if (!user || !password || !readOnly) return false;
+    user->setText(kLoginUser);
+    password->setText(kLoginPassword);
+    if (remember) remember->setChecked(false);
+    readOnly->setChecked(false);
+    if (panel.logins++ == 0) {
+        panel.loginMs = double(panel.sinceConnect.nsecsElapsed()) / 1e6;
+        panel.sinceLogin.start();
+    }
+    // OK (the dialog's own done() takes it).
+    login->done(1);
+    return true;
+}
+
+// Time for a network panel to put up its login dialog after the connect,
+// and then to be logged in and through its first load.
+constexpr int kLoginWaitMs = 30000;
+constexpr int kFirstLoadWaitMs = 60000;
+
+// Lets a network panel connect, answers its login and waits for the end of
+// its first load with write access; empty, or what went wrong.
+QString awaitFirstLoad(Panel& panel)
+{
+    if (!findNetworkParts(panel))
+        return QStringLiteral("lacks a part the bench reads (LoginFrm, MenuItemChangeLogin, CurrentStateLabel)");
+    // (The modal sweeper may answer it first.)
+    runUntil([&panel] { return !panel.widget || answerLogin(panel) || panel.logins > 0; }, kLoginWaitMs, 5);
+    if (!panel.widget) return QStringLiteral("closed itself before its login");
+    if (panel.logins == 0)
+        return QStringLiteral("never got past its login: no login dialog within %1 s of the connect (state line \"%2\")")
+            .arg(kLoginWaitMs / 1000)
+            .arg(panel.stateLine->text());
+    runUntil(
+        [&panel] {
+            if (!panel.widget) return true;
+            answerLogin(panel); // asked again after a refusal
+            return loadedWithWriteAccess(panel);
+        },
+        kFirstLoadWaitMs, 10);
+    if (!panel.widget || !panel.stateLine) return QStringLiteral("closed itself after its login");
+    if (!loadedWithWriteAccess(panel)) {
+        const QString state = panel.stateLine->text();
+        if (!panel.changeLogin->isEnabled())
+            return QStringLiteral("never got past its login: no write access %1 s after %2 login answer(s) (state line \"%3\")")
+                .arg(kFirstLoadWaitMs / 1000)
+                .arg(panel.logins)
+                .arg(state);
+        return QStringLiteral("logged in, but its first load was not over %1 s later (state line \"%2\")")
+            .arg(kFirstLoadWaitMs / 1000)
+            .arg(state);
+    }
+    panel.loadMs = double(panel.sinceLogin.nsecsElapsed()) / 1e6;
+    return {};
+}
 
 // The offscreen platform warns of every window mask a skinned panel sets;
 // the masks do not matter here.
@@ -411,7 +594,8 @@ bool openPanel(Panel& panel, const Plugin& plugin, int index)
     w->show();
     panel.showMs = msSince(clock, from);
     from = clock.nsecsElapsed();
-    const QString portText = QStringLiteral("COM%1:19200,8,E,1").arg(panel.com);
+    const QString portText = panel.portText();
+    panel.sinceConnect.start();
     if (panel.widget)
         QMetaObject::invokeMethod(w, "SetDeviceName", Qt::DirectConnection,
                                   Q_ARG(QString, QStringLiteral("Bench %1").arg(index + 1)));
@@ -465,6 +649,11 @@ int main(int argc, char** argv)
         if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")
             && QDir(home.path()).mkdir(QStringLiteral("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path() + QStringLiteral("/runtime")));
+        // No session bus: the network panels find no secret store.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + home.path()
+                                                                   + QStringLiteral("/no-session-bus")));
+    } else {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
     }
 
     g_defaultHandler = qInstallMessageHandler(messageFilter);
@@ -473,7 +662,10 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Opens panels against simulated units and prints what they cost."));
     parser.addHelpOption();
     const QCommandLineOption panelsOpt("panels", "Panels to open (default 5).", "n", "5");
-    const QCommandLineOption modelOpt("model", "lx190, lx160, lx280, lx270, k1 or mix (all of them in turn; default lx190).",
+    const QCommandLineOption modelOpt("model",
+                                      "lx190, lx160, lx280, lx270, k1 (serial), lx210, lx220, lx130, lx120, lx290 "
+                                      "(network, loopback TCP), mix (the serial models in turn) or netmix (the "
+                                      "network models in turn); default lx190.",
                                       "name", "lx190");
     const QCommandLineOption secondsOpt("seconds", "Polling time measured, in seconds (default 20).", "s", "20");
     const QCommandLineOption warmupOpt("warmup", "Polling time before the measurement, in seconds (default 3).", "s", "3");
@@ -492,8 +684,10 @@ int main(int argc, char** argv)
     }
     QList<Panel> panels(count);
     for (int i = 0; i < count; ++i) {
-        panels[i].model = modelName == QLatin1String("mix") ? &kModels[i % std::size(kModels)] : modelNamed(modelName);
+        panels[i].model = mixModel(modelName, i);
+        if (!panels[i].model) panels[i].model = modelNamed(modelName);
         panels[i].com = kFirstCom + i;
+        panels[i].address = lanAddress(i);
         if (!panels[i].model) {
             err << "unknown model " << modelName << Qt::endl;
             return 2;
@@ -509,11 +703,22 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("VOK_COMPORTS", units.comPorts().toLocal8Bit());
+    // Set even when empty: it then stands for the whole network, and only
+    // the simulated units on this machine are reached.
+    qputenv("VOK_LANPORTS", units.lanPorts().toLocal8Bit());
 
-    // A modal window a panel puts up would stop the run: closed at once, and told.
+    // A modal window a panel puts up would stop the run: closed at once, and
+    // told. A network panel's login is answered instead; one it asks again
+    // once polling is told too.
     QStringList modals;
+    QStringList relogins;
+    bool opening = true;
     QTimer sweeper;
-    QObject::connect(&sweeper, &QTimer::timeout, [&modals] {
+    QObject::connect(&sweeper, &QTimer::timeout, [&modals, &relogins, &panels, &opening] {
+        for (int i = 0; i < panels.size(); ++i) {
+            if (answerLogin(panels[i]) && !opening)
+                relogins << QStringLiteral("panel %1 (%2)").arg(i + 1).arg(QLatin1String(panels[i].model->name));
+        }
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible()) return;
         modals << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
@@ -564,7 +769,15 @@ int main(int argc, char** argv)
             err << "panel " << i + 1 << " (" << panels[i].model->name << ") did not open or closed itself" << Qt::endl;
             return 1;
         }
-        if (!waitForPolling(i)) {
+        if (panels[i].model->network) {
+            const QString problem = awaitFirstLoad(panels[i]);
+            if (!problem.isEmpty()) {
+                err << "panel " << i + 1 << " (" << panels[i].model->name << ", " << panels[i].portLabel() << ") "
+                    << problem << Qt::endl;
+                for (const QString& m : std::as_const(modals)) err << "  dismissed a modal window " << m << Qt::endl;
+                return 1;
+            }
+        } else if (!waitForPolling(i)) {
             err << "panel " << i + 1 << " (" << panels[i].model->name << ") is not polling its unit" << Qt::endl;
             return 1;
         }
@@ -574,6 +787,7 @@ int main(int argc, char** argv)
         }
     }
 
+    opening = false;
     runFor(int(warmup * 1000));
     const double rssAll = residentMb();
     const QString loadBefore = loadAverage();
@@ -599,9 +813,16 @@ int main(int argc, char** argv)
         << fixed(seconds, 0) << " s measured after " << fixed(warmup, 0) << " s warm-up" << Qt::endl;
     out << "simulated units in a child process (pid " << units.pid()
         << "): the CPU figures of the panel process are the panels' alone" << Qt::endl;
+    QList<int> networked;
+    for (int i = 0; i < count; ++i)
+        if (panels[i].model->network) networked << i;
+    if (!networked.isEmpty())
+        out << "network units on loopback TCP, reached as LAN1:127.0.1.<n> through VOK_LANPORTS; logins answered as \""
+            << kLoginUser << "\", read-only unticked" << Qt::endl;
     out << "load average " << loadBefore << " before, " << loadAfter << " after the measured window" << Qt::endl;
     if (stillOpen != count) out << "note: " << count - stillOpen << " panel(s) closed during the run" << Qt::endl;
     for (const QString& m : std::as_const(modals)) out << "note: dismissed a modal window " << m << Qt::endl;
+    for (const QString& p : std::as_const(relogins)) out << "note: answered a further login of " << p << Qt::endl;
     out << Qt::endl;
 
     QList<double> creates, shows, connects;
@@ -623,6 +844,19 @@ int main(int argc, char** argv)
             << Qt::endl;
     }
     out << "  (show: show() and the first paint; connect: SetDeviceName and SetAddressAndConnect)" << Qt::endl;
+    if (!networked.isEmpty()) {
+        QList<double> logins, loads;
+        for (int i : std::as_const(networked)) {
+            logins << panels[i].loginMs;
+            loads << panels[i].loadMs;
+        }
+        const Spread l = spreadOf(logins), f = spreadOf(loads);
+        out << "network panels (ms)        login  loaded" << Qt::endl;
+        out << "  mean               " << rcolumn(fixed(l.mean), 10) << rcolumn(fixed(f.mean), 8) << Qt::endl;
+        out << "  min                " << rcolumn(fixed(l.min), 10) << rcolumn(fixed(f.min), 8) << Qt::endl;
+        out << "  max                " << rcolumn(fixed(l.max), 10) << rcolumn(fixed(f.max), 8) << Qt::endl;
+        out << "  (login: the connect to the login dialog; loaded: the answer to the end of the first load)" << Qt::endl;
+    }
     out << Qt::endl;
 
     out << "resident memory (MB)                          VmRSS     added" << Qt::endl;
@@ -652,8 +886,12 @@ int main(int argc, char** argv)
         << "  (child process, not in the figures above)" << Qt::endl;
     out << Qt::endl;
 
+    // The port column is as wide as its longest text ("COM101", "LAN1:127.0.1.1").
+    int portWidth = 6;
+    for (const Panel& p : panels) portWidth = std::max(portWidth, int(p.portLabel().size()));
     out << "per panel: create and show times (ms); wire traffic in the measured window, at the unit" << Qt::endl;
-    out << "  panel  model  port     create    show  rx bytes  tx bytes  lines  commands received" << Qt::endl;
+    out << "  panel  model  " << column(QStringLiteral("port"), portWidth)
+        << "   create    show  rx bytes  tx bytes  lines  commands received" << Qt::endl;
     for (int i = 0; i < count; ++i) {
         const UnitStats a = i < after.size() ? after.at(i) : UnitStats();
         const UnitStats b = i < before.size() ? before.at(i) : UnitStats();
@@ -663,7 +901,7 @@ int main(int argc, char** argv)
             if (n > 0) words << QStringLiteral("%1 %2").arg(QString::fromLatin1(w.key())).arg(n);
         }
         out << "  " << rcolumn(QString::number(i + 1), 5) << "  " << column(QLatin1String(panels[i].model->name), 5)
-            << "  " << column(QStringLiteral("COM%1").arg(panels[i].com), 6) << rcolumn(fixed(panels[i].createMs), 8)
+            << "  " << column(panels[i].portLabel(), portWidth) << rcolumn(fixed(panels[i].createMs), 8)
             << rcolumn(fixed(panels[i].showMs), 8) << rcolumn(QString::number(a.rx - b.rx), 10)
             << rcolumn(QString::number(a.tx - b.tx), 10) << rcolumn(QString::number(a.lines - b.lines), 7) << "  "
             << words.join(QStringLiteral(", ")) << Qt::endl;
