@@ -147,7 +147,6 @@ private:
     void videoDelayReleased();
     bool gainKey(TzSlideBar* bar, int key, Qt::KeyboardModifiers mods, bool down);
 
-    template <class T> T* part(const QString& name) const { return findChild<T*>(name); }
 
     Lx210Replies::State m_state;
     QList<QWidget*> m_writeParts;

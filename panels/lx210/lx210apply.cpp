@@ -65,7 +65,7 @@ bool TLX210Frm::ParseSRQ(const QString& line)
             const QString colour = p.groupLamps[g] == Lamp::On        ? QStringLiteral("#00ff00")
                                    : p.groupLamps[g] == Lamp::NoVideo ? QStringLiteral("#ffffff")
                                                                       : palette().color(QPalette::Button).name();
-            ActiveGroupLabel[g]->setStyleSheet(QStringLiteral("background: %1; color: black;").arg(colour));
+            NetForm::SetSheet(ActiveGroupLabel[g], QStringLiteral("background: %1; color: black;").arg(colour));
         }
         auto* decSrc = part<QComboBox>(QStringLiteral("DecSrcComboBox"));
         const int wasSource = decSrc->currentIndex();

@@ -70,8 +70,8 @@ Verdict TLX220Frm::SrqReply(const QString& line)
             VideoStdLabel->setText(QStringLiteral("N/A"));
         }
         for (int g = 0; g < 4; ++g) SetLamp(ActiveGroupLabel[g], *video > 0 && ((*groups >> g) & 1));
-        findChild<QLabel*>(QStringLiteral("Label136"))->setText((*metadata & 0xF) > 1 ? QStringLiteral("Valid") : QStringLiteral("Not Present"));
-        findChild<QLabel*>(QStringLiteral("Label139"))->setText((*metadata & 0xF0) ? QStringLiteral("External") : QStringLiteral("Internal"));
+        part<QLabel>(QStringLiteral("Label136"))->setText((*metadata & 0xF) > 1 ? QStringLiteral("Valid") : QStringLiteral("Not Present"));
+        part<QLabel>(QStringLiteral("Label139"))->setText((*metadata & 0xF0) ? QStringLiteral("External") : QStringLiteral("Internal"));
         const int state = *encoder & 0xF;
         EncodeStatusLabel->setText(state == 0 ? QStringLiteral("ACTIVE") : state == 1 ? QStringLiteral("STOPPED") : QStringLiteral("BYPASS"));
         EncodeStatusLabel->setStyleSheet(state == 1 ? kRed : kLime);
@@ -143,7 +143,7 @@ Verdict TLX220Frm::SrqReply(const QString& line)
     case 3: {
         const int inputs = f.TakeHexField(kComma);
         const char* boxes[] = {"SRC1CheckBox", "SRC2CheckBox", "Sync1CheckBox", "Sync2CheckBox"};
-        for (int k = 0; k < 4; ++k) SetCheckSilently(findChild<TdxfCheckBox*>(QLatin1String(boxes[k])), inputs < 0 || ((inputs >> k) & 1));
+        for (int k = 0; k < 4; ++k) SetCheckSilently(part<TdxfCheckBox>(QLatin1String(boxes[k])), inputs < 0 || ((inputs >> k) & 1));
         const auto term = ReplyFields::Hex(f.TakeField(kComma));
         if (!term) return refuse(line, QStringLiteral("termination"));
         for (int k = 1; k <= 5; ++k) SetComboSilently(list(QStringLiteral("TermComboBox%1").arg(k)), (*term >> (k - 1)) & 1);
@@ -179,10 +179,10 @@ void TLX220Frm::showEmbedState()
     const Lx210Replies::EmbedOutput& e = m_embed[EmbedTabControl->currentIndex() == 1 ? 1 : 0];
     for (int g = 0; g < 4; ++g) {
         for (int c = 0; c < 4; ++c) SetComboSilently(list(QStringLiteral("EmbedGroup%1Ch%2ComboBox").arg(g + 1).arg(c + 1)), e.source[g * 4 + c]);
-        SetCheckSilently(findChild<TdxfCheckBox*>(QStringLiteral("EmbedGroup%1EnableCheck").arg(g + 1)), (e.groupEnable >> g) & 1);
-        SetCheckSilently(findChild<TdxfCheckBox*>(QStringLiteral("AudGrp%1DelCheckBox").arg(g + 1)), (e.groupDelete >> g) & 1);
+        SetCheckSilently(part<TdxfCheckBox>(QStringLiteral("EmbedGroup%1EnableCheck").arg(g + 1)), (e.groupEnable >> g) & 1);
+        SetCheckSilently(part<TdxfCheckBox>(QStringLiteral("AudGrp%1DelCheckBox").arg(g + 1)), (e.groupDelete >> g) & 1);
     }
-    SetCheckSilently(findChild<TdxfCheckBox*>(QStringLiteral("SD24CheckBox")), e.sd24);
+    SetCheckSilently(part<TdxfCheckBox>(QStringLiteral("SD24CheckBox")), e.sd24);
 }
 
 Verdict TLX220Frm::CmsReply(const QString& line)
@@ -192,7 +192,7 @@ Verdict TLX220Frm::CmsReply(const QString& line)
     const int pc = f.TakeHexField(kComma);
     const int fr = f.TakeHexField(kComma);
     const int bd = f.TakeHexField(kComma);
-    findChild<QLabel*>(QStringLiteral("lblprogcfg"))->setText(ComMeta.progcfg.NameOf(pc));
+    part<QLabel>(QStringLiteral("lblprogcfg"))->setText(ComMeta.progcfg.NameOf(pc));
     // A configuration without labels (none known, unreadable) leaves them.
     if (pc != m_labelledPgmCfg) {
         const QStringList labels = Lx220Tables::ProgramChannelLabels(pc);
@@ -201,8 +201,8 @@ Verdict TLX220Frm::CmsReply(const QString& line)
             for (int n = 0; n < 8; ++n) EncoderChLabel[n]->setText(labels[n]);
         }
     }
-    findChild<QLabel*>(QStringLiteral("lblframerate"))->setText(ComMeta.framerate.NameOf(fr));
-    findChild<QLabel*>(QStringLiteral("lblbitdepth"))->setText(ComMeta.bitdepth.NameOf(bd));
+    part<QLabel>(QStringLiteral("lblframerate"))->setText(ComMeta.framerate.NameOf(fr));
+    part<QLabel>(QStringLiteral("lblbitdepth"))->setText(ComMeta.bitdepth.NameOf(bd));
     return Verdict::Accept;
 }
 

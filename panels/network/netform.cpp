@@ -59,6 +59,15 @@ QGroupBox* group(QWidget* parent, const QString& title, const QString& name, con
     return g;
 }
 
+void SetSheet(QWidget* w, const QString& sheet)
+{
+    // A sheet given before the window was up is given once more after, so
+    // that it styles the font the window has by then.
+    if (w->styleSheet() == sheet && w->property("sheetSetShown").toBool()) return;
+    w->setStyleSheet(sheet);
+    w->setProperty("sheetSetShown", w->isVisible());
+}
+
 QStringList numbered(const QString& prefix, int from, int to)
 {
     QStringList out;

@@ -28,6 +28,10 @@ TdxfCheckBox* check(QWidget* parent, const QString& name, int x, int y, int tag 
 QGroupBox* group(QWidget* parent, const QString& title, const QString& name, const QRect& place);
 // "1" .. "n" with a prefix.
 QStringList numbered(const QString& prefix, int from, int to);
+// Gives w the style sheet unless it has it already: a sheet set again
+// restyles and repaints the widget though nothing changes (status replies
+// set their lamps several times a second).
+void SetSheet(QWidget* w, const QString& sheet);
 
 // One page: where the page widget the builder creates goes, its object
 // name and tab title.

@@ -345,7 +345,20 @@ void TNetworkPanel::PlaceWindow(const QString& objectName)
     PlaceTitleParts(520, 560, 672, 748);
 }
 
-QComboBox* TNetworkPanel::list(const QString& name) const { return findChild<QComboBox*>(name); }
+QComboBox* TNetworkPanel::list(const QString& name) const { return part<QComboBox>(name); }
+
+QObject* TNetworkPanel::namedPart(const QString& name) const
+{
+    QPointer<QObject>& known = m_namedParts[name];
+    if (known) return known;
+    if (m_absentParts.contains(name)) return nullptr;
+    known = findChild<QObject*>(name);
+    // Once the panel is up its parts are all made: a name it lacks (a
+    // caption some unit's form has and this one has not) is not searched
+    // for again.
+    if (!known && isVisible()) m_absentParts.insert(name);
+    return known;
+}
 
 QGroupBox* TNetworkPanel::PlaceDeviceGroups(QWidget* page, const QString& infoName)
 {

@@ -21,6 +21,8 @@
 #include "framework/login/tloginfrm.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QSet>
 
 #include <array>
 #include <functional>
@@ -119,6 +121,15 @@ public:
     // writes wait; an index outside the list leaves it without a choice.
     void SetComboSilently(QComboBox* list, int index);
     bool suppressWrites() const { return m_suppressWrites; }
+    // The panel's part of type T named name. Reply readers look their
+    // parts up on every status reply, so a name found once is remembered.
+    template <class T> T* part(const QString& name) const
+    {
+        QObject* named = namedPart(name);
+        if (!named) return nullptr;
+        if (auto* found = qobject_cast<T*>(named)) return found;
+        return findChild<T*>(name);   // another kind of part shares the name
+    }
 
     // Parts, named as their objectNames.
     QLabel* CurrentStateLabel;
@@ -255,6 +266,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QObject* namedPart(const QString& name) const;
+    mutable QHash<QString, QPointer<QObject>> m_namedParts;
+    mutable QSet<QString> m_absentParts;
     enum class LoginMode { None, Login, Change };
 
     void linkOpened();

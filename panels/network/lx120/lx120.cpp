@@ -346,17 +346,17 @@ void TLX120Frm::RebuildSourceLists()
         l->setCurrentIndex(keep);
     }
     for (int n = 1; n <= 8; ++n)
-        findChild<QLabel*>(QStringLiteral("Decoder%1LvlLabel").arg(n))->setText(labels.value(n - 1, QStringLiteral("None")));
+        part<QLabel>(QStringLiteral("Decoder%1LvlLabel").arg(n))->setText(labels.value(n - 1, QStringLiteral("None")));
 }
 
 void TLX120Frm::ShowBitstreamPages()
 {
     RebuildSourceLists();
     const auto type = quint32(m_state.bitstreamType);
-    auto* dec1 = findChild<QLabel*>(QStringLiteral("Dec1Label"));
-    auto* dec2 = findChild<QLabel*>(QStringLiteral("Dec2Label"));
+    auto* dec1 = part<QLabel>(QStringLiteral("Dec1Label"));
+    auto* dec2 = part<QLabel>(QStringLiteral("Dec2Label"));
     auto show = [this](const char* name, bool on) {
-        if (auto* w = findChild<QWidget*>(QLatin1String(name))) w->setVisible(on);
+        if (auto* w = part<QWidget>(QLatin1String(name))) w->setVisible(on);
     };
     const int statusTab = DecoderPageControl->indexOf(DecoderMetadataStatusTabSheet);
     if (type <= 6) {
@@ -418,7 +418,7 @@ Verdict TLX120Frm::SrqReply(const QString& line)
         std::array<int, 19> v{};
         for (int& x : v) x = f.TakeHexField(kComma);
         auto box = [this](const char* name, int value) {
-            SetCheckSilently(findChild<TdxfCheckBox*>(QLatin1String(name)), value != 0);
+            SetCheckSilently(part<TdxfCheckBox>(QLatin1String(name)), value != 0);
         };
         box("PgmPlayCheckBox", v[1]);
         box("PullDwnCheckBox", v[2]);
@@ -428,7 +428,7 @@ Verdict TLX120Frm::SrqReply(const QString& line)
         SetComboSilently(list(QStringLiteral("DolbyDDRCComboBox")), v[6]);
         const char* edits[] = {"CustLoLvlBoostEdit", "CustHiLvlCutEdit", "LineLoLvlBoostEdit", "LineHiLvlCutEdit"};
         for (int i = 0; i < 4; ++i) {
-            auto* e = findChild<QLineEdit*>(QLatin1String(edits[i]));
+            auto* e = part<QLineEdit>(QLatin1String(edits[i]));
             if (!e->hasFocus()) e->setText(QString::number(v[7 + i] * 0.1, 'f', 1));
         }
         box("DialNormCheckBox", v[12]);
@@ -474,8 +474,8 @@ Verdict TLX120Frm::CmsReply(const QString& line)
     if (Lx210Replies::ParseCMS(line, m_state, ComMeta, view) != Lx210Replies::Outcome::Accepted) return Verdict::Reject;
     applyLabels(view.labels);
     const QString progcfg = view.labels.value(QStringLiteral("lblprogcfg")).text;
-    findChild<QLabel*>(QStringLiteral("Dec1_1Label"))->setText(progcfg);
-    findChild<QLabel*>(QStringLiteral("Dec2_2Label"))->setText(view.labels.value(QStringLiteral("lblframerate")).text);
+    part<QLabel>(QStringLiteral("Dec1_1Label"))->setText(progcfg);
+    part<QLabel>(QStringLiteral("Dec2_2Label"))->setText(view.labels.value(QStringLiteral("lblframerate")).text);
     if (view.rebuildSources) RebuildSourceLists();
     return Verdict::Accept;
 }
@@ -490,9 +490,9 @@ Verdict TLX120Frm::DmsReply(const QString& line)
     if (view.comprWord) view.labels[QStringLiteral("lblcompr1")].text = Lx210Replies::GainByteToText(*view.comprWord);
     if (view.dynrngWord) view.labels[QStringLiteral("lbldynrng1")].text = Lx210Replies::GainByte5ToText(*view.dynrngWord);
     applyLabels(view.labels);
-    findChild<QGroupBox*>(QStringLiteral("AC3MetaGroupPanel"))->setTitle(view.groupCaption);
-    findChild<QLabel*>(QStringLiteral("Dec2_2Label"))->setText(findChild<QLabel*>(QStringLiteral("lblfscod"))->text());
-    findChild<QLabel*>(QStringLiteral("Dec1_1Label"))->setText(findChild<QLabel*>(QStringLiteral("lblcmod"))->text());
+    part<QGroupBox>(QStringLiteral("AC3MetaGroupPanel"))->setTitle(view.groupCaption);
+    part<QLabel>(QStringLiteral("Dec2_2Label"))->setText(part<QLabel>(QStringLiteral("lblfscod"))->text());
+    part<QLabel>(QStringLiteral("Dec1_1Label"))->setText(part<QLabel>(QStringLiteral("lblcmod"))->text());
     if (view.rebuildSources) RebuildSourceLists();
     return Verdict::Accept;
 }
@@ -504,7 +504,7 @@ Verdict TLX120Frm::AmsReply(const QString& line)
     if (outcome == Lx210Replies::Outcome::NotMine) return Verdict::Reject;
     if (outcome == Lx210Replies::Outcome::Rejected) return refuse(line, QStringLiteral("program or xbsie"));
     applyLabels(view.labels);
-    findChild<QGroupBox*>(QStringLiteral("AC3MetaGroupPanel"))->setTitle(view.groupCaption);
+    part<QGroupBox>(QStringLiteral("AC3MetaGroupPanel"))->setTitle(view.groupCaption);
     return Verdict::Accept;
 }
 
@@ -524,12 +524,12 @@ Verdict TLX120Frm::PmrReply(const QString& line)
     }
     const char* lists[] = {"PCMacmodComboBox", "PCMbsmodComboBox", "PCMdynrng1ComboBox", "PCMcompr1ComboBox", "PCMdsurmodComboBox"};
     for (int i = 0; i < 5; ++i) SetComboSilently(list(QLatin1String(lists[i])), view.value[i]);
-    SetCheckSilently(findChild<TdxfCheckBox*>(QStringLiteral("PCMaudprodieCheckBox")), view.value[5] != 0);
-    findChild<QWidget*>(QStringLiteral("PCMapiGroupBox"))->setVisible(view.showApiGroup);
+    SetCheckSilently(part<TdxfCheckBox>(QStringLiteral("PCMaudprodieCheckBox")), view.value[5] != 0);
+    part<QWidget>(QStringLiteral("PCMapiGroupBox"))->setVisible(view.showApiGroup);
     SetComboSilently(list(QStringLiteral("PCMmixlevelComboBox")), view.value[6]);
     SetComboSilently(list(QStringLiteral("PCMroomtypComboBox")), view.value[7]);
-    SetCheckSilently(findChild<TdxfCheckBox*>(QStringLiteral("PCMhpfonCheckBox")), view.value[8] != 0);
-    SetCheckSilently(findChild<TdxfCheckBox*>(QStringLiteral("PCMbwlpfonCheckBox")), view.value[9] != 0);
+    SetCheckSilently(part<TdxfCheckBox>(QStringLiteral("PCMhpfonCheckBox")), view.value[8] != 0);
+    SetCheckSilently(part<TdxfCheckBox>(QStringLiteral("PCMbwlpfonCheckBox")), view.value[9] != 0);
     return Verdict::Accept;
 }
 

@@ -99,7 +99,7 @@ void SetLamp(QLabel* lamp, bool lit)
 {
     lamp->setProperty("lit", lit);
     const QColor c = lit ? kLime : QApplication::palette().color(QPalette::Button);
-    lamp->setStyleSheet(QStringLiteral("background: %1; color: black;").arg(c.name()));
+    NetForm::SetSheet(lamp, QStringLiteral("background: %1; color: black;").arg(c.name()));
 }
 
 bool LampLit(const QLabel* lamp) { return lamp->property("lit").toBool(); }
@@ -443,7 +443,7 @@ bool ShowRemoteOutputs(TNetworkPanel* panel, const RemoteParts& parts, const QSt
 
 } // namespace AesParts
 
-Lx210Replies::Outcome AesParts::ShowStatusReply(QWidget* form, const QString& line, Lx210Replies::State& state,
+Lx210Replies::Outcome AesParts::ShowStatusReply(TNetworkPanel* form, const QString& line, Lx210Replies::State& state,
                                                 TDolbyDolbyEConsumerMetaList& meta)
 {
     Lx210Replies::AmsView view;
@@ -452,13 +452,13 @@ Lx210Replies::Outcome AesParts::ShowStatusReply(QWidget* form, const QString& li
     return outcome;
 }
 
-void AesParts::ShowMetaLabels(QWidget* form, const Lx210Replies::MetaLabels& labels)
+void AesParts::ShowMetaLabels(TNetworkPanel* form, const Lx210Replies::MetaLabels& labels)
 {
     for (auto it = labels.begin(); it != labels.end(); ++it) {
-        if (auto* l = form->findChild<QLabel*>(it.key())) {
+        if (auto* l = form->part<QLabel>(it.key())) {
             l->setText(it.value().text);
             l->setEnabled(it.value().enabled);
         }
-        if (auto* c = form->findChild<QLabel*>(it.key() + QStringLiteral("_caption"))) c->setEnabled(it.value().enabled);
+        if (auto* c = form->part<QLabel>(it.key() + QStringLiteral("_caption"))) c->setEnabled(it.value().enabled);
     }
 }

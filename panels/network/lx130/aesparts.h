@@ -29,7 +29,7 @@ namespace AesParts {
 
 // Metadata labels of a reply on the form: each value label takes its text,
 // and it and its caption ("<name>_caption") are enabled as the reply says.
-void ShowMetaLabels(QWidget* form, const Lx210Replies::MetaLabels& labels);
+void ShowMetaLabels(TNetworkPanel* form, const Lx210Replies::MetaLabels& labels);
 
 // The plain form parts are the network panels' own.
 using NetForm::caption;
@@ -77,7 +77,7 @@ bool LampLit(const QLabel* lamp);
 
 // A status reply's "AMS:" line read into state and meta, its labels shown
 // on form; Rejected for a program or extended information out of range.
-Lx210Replies::Outcome ShowStatusReply(QWidget* form, const QString& line, Lx210Replies::State& state,
+Lx210Replies::Outcome ShowStatusReply(TNetworkPanel* form, const QString& line, Lx210Replies::State& state,
                                       TDolbyDolbyEConsumerMetaList& meta);
 
 // The metadata report's lines (both units print the same sheet): the header,

@@ -361,8 +361,8 @@ Verdict TLX130Frm::SrqReply(const QString& line)
     case 0: {
         const auto metadata = ReplyFields::Hex(f.TakeField(kComma));
         if (!metadata) return refuse(line, QStringLiteral("metadata state"));
-        findChild<QLabel*>(QStringLiteral("Label136"))->setText((*metadata & 0xF) >= 2 ? QStringLiteral("Valid") : QStringLiteral("Not Present"));
-        findChild<QLabel*>(QStringLiteral("Label139"))->setText((*metadata & 0xF0) ? QStringLiteral("External") : QStringLiteral("Internal"));
+        part<QLabel>(QStringLiteral("Label136"))->setText((*metadata & 0xF) >= 2 ? QStringLiteral("Valid") : QStringLiteral("Not Present"));
+        part<QLabel>(QStringLiteral("Label139"))->setText((*metadata & 0xF0) ? QStringLiteral("External") : QStringLiteral("Internal"));
         const auto encoder = ReplyFields::Hex(f.TakeField(kComma));
         if (!encoder) return refuse(line, QStringLiteral("encoder state"));
         const int state = *encoder & 0xF;
@@ -422,8 +422,8 @@ Verdict TLX130Frm::CmsReply(const QString& line)
         const QString& text;
     } rows[] = {{"lblprogcfg", "LabelSysPgmCfg", progcfg}, {"lblframerate", "LabelSysFrameRate", rate}, {"lblbitdepth", "LabelSysBitDepth", depth}};
     for (const auto& r : rows) {
-        findChild<QLabel*>(QLatin1String(r.status))->setText(r.text);
-        findChild<QLabel*>(QLatin1String(r.system))->setText(r.text);
+        part<QLabel>(QLatin1String(r.status))->setText(r.text);
+        part<QLabel>(QLatin1String(r.system))->setText(r.text);
     }
     return Verdict::Accept;
 }
