@@ -750,24 +750,7 @@ private slots:
     void screenshots()
     {
         loggedIn("2.1.8");
-        const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) QDir().mkpath(dir);
-        for (int i = 0; i < m_lx->PageControl->count(); ++i) {
-            m_lx->PageControl->setCurrentIndex(i);
-            QVERIFY(m_clock->run(600));
-            VOK_VERIFY_TEXT_FITS(m_lx);
-            if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx220-" + m_lx->PageControl->widget(i)->objectName() + ".png");
-        }
-        m_lx->PageControl->setCurrentWidget(m_lx->EncoderTabSheet);
-        for (int i = 0; i < m_lx->EncoderPageControl->count(); ++i) {
-            m_lx->EncoderPageControl->setCurrentIndex(i);
-            QVERIFY(m_clock->run(600));
-            VOK_VERIFY_TEXT_FITS(m_lx);
-            if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx220-" + m_lx->EncoderPageControl->widget(i)->objectName() + ".png");
-        }
-        m_lx->PageControl->setCurrentIndex(0);
-        QVERIFY(m_clock->run(400));
-        if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx220.png");
+        shootPages("lx220", m_lx->PageControl, m_lx->EncoderTabSheet, m_lx->EncoderPageControl, 600);
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "panels/serial1/common/serialpanelharness.h"
 #include "platform/store/registry.h"
 #include "sim/tcpunitport.h"
+#include "common/textfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -185,6 +187,29 @@ protected:
         return e->queue().isEmpty() || e->queue().first() != head;
     }
     bool runUntil(const std::function<bool()>& done, int maxMs) { return m_clock->runUntil(done, maxMs); }
+    // Every page, and every inner page of innerSheet, shown for settleMs on
+    // the clock (the page's polls answered) with its texts fitting; with
+    // VOK_SCREENSHOT_DIR set a picture of each, "<prefix>-<page>.png", and of
+    // the first page, "<prefix>.png".
+    void shootPages(const QString& prefix, QTabWidget* pages, QWidget* innerSheet, QTabWidget* innerPages, int settleMs)
+    {
+        const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) QDir().mkpath(dir);
+        auto shoot = [&](QTabWidget* control) {
+            for (int i = 0; i < control->count(); ++i) {
+                control->setCurrentIndex(i);
+                QVERIFY(m_clock->run(settleMs));
+                VOK_VERIFY_TEXT_FITS(m_lx);
+                if (!dir.isEmpty()) m_lx->grab().save(dir + "/" + prefix + "-" + control->widget(i)->objectName() + ".png");
+            }
+        };
+        shoot(pages);
+        pages->setCurrentWidget(innerSheet);
+        shoot(innerPages);
+        pages->setCurrentIndex(0);
+        QVERIFY(m_clock->run(400));
+        if (!dir.isEmpty()) m_lx->grab().save(dir + "/" + prefix + ".png");
+    }
 
     const QString m_lan;
     const QString m_deviceName;

@@ -47,16 +47,8 @@ public:
     TestLX120() : NetPanelRig(kLan, QStringLiteral("Decoder 1")) {}
 
 private slots:
-    void initTestCase()
-    {
-        loadPlugin("LX120.vok");
-        QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
-    }
-    void init()
-    {
-        initRig();
-        TRegistry().DeleteKey(kModelKey);
-    }
+    void initTestCase() { startRig("LX120.vok"); }
+    void init() { initRig(kModelKey); }
     void cleanup() { tearDownRig(); }
 
     void pluginTables() { checkUnitTable("LX-120", "Lumvex Dolby Decoder", "LX-120"); }
@@ -438,24 +430,7 @@ private slots:
     void screenshots()
     {
         loggedIn();
-        const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) QDir().mkpath(dir);
-        for (int i = 0; i < m_lx->PageControl->count(); ++i) {
-            m_lx->PageControl->setCurrentIndex(i);
-            QVERIFY(m_clock->run(600));
-            VOK_VERIFY_TEXT_FITS(m_lx);
-            if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx120-" + m_lx->PageControl->widget(i)->objectName() + ".png");
-        }
-        m_lx->PageControl->setCurrentWidget(m_lx->DecoderTabSheet);
-        for (int i = 0; i < m_lx->DecoderPageControl->count(); ++i) {
-            m_lx->DecoderPageControl->setCurrentIndex(i);
-            QVERIFY(m_clock->run(600));
-            VOK_VERIFY_TEXT_FITS(m_lx);
-            if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx120-" + m_lx->DecoderPageControl->widget(i)->objectName() + ".png");
-        }
-        m_lx->PageControl->setCurrentIndex(0);
-        QTest::qWait(30);
-        if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx120.png");
+        shootPages("lx120", m_lx->PageControl, m_lx->DecoderTabSheet, m_lx->DecoderPageControl, 600);
     }
 };
 

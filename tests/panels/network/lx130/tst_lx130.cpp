@@ -50,16 +50,8 @@ public:
     TestLX130() : NetPanelRig(kLan, QStringLiteral("Encoder 2")) {}
 
 private slots:
-    void initTestCase()
-    {
-        loadPlugin("LX130.vok");
-        QDir().mkpath(qEnvironmentVariable("VOK_TEST_TMP"));
-    }
-    void init()
-    {
-        initRig();
-        TRegistry().DeleteKey(kModelKey);
-    }
+    void initTestCase() { startRig("LX130.vok"); }
+    void init() { initRig(kModelKey); }
     void cleanup() { tearDownRig(); }
 
     void pluginTables() { checkUnitTable("LX-130", "Lumvex Dolby E Encoder", "LX-130"); }
@@ -537,24 +529,7 @@ private slots:
     void screenshots()
     {
         loggedIn();
-        const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) QDir().mkpath(dir);
-        for (int i = 0; i < m_lx->PageControl->count(); ++i) {
-            m_lx->PageControl->setCurrentIndex(i);
-            QTest::qWait(30);
-            VOK_VERIFY_TEXT_FITS(m_lx);
-            if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx130-" + m_lx->PageControl->widget(i)->objectName() + ".png");
-        }
-        m_lx->PageControl->setCurrentWidget(m_lx->EncoderTabSheet);
-        for (int i = 0; i < m_lx->EncoderPageControl->count(); ++i) {
-            m_lx->EncoderPageControl->setCurrentIndex(i);
-            QVERIFY(m_clock->run(600));
-            VOK_VERIFY_TEXT_FITS(m_lx);
-            if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx130-" + m_lx->EncoderPageControl->widget(i)->objectName() + ".png");
-        }
-        m_lx->PageControl->setCurrentIndex(0);
-        QTest::qWait(30);
-        if (!dir.isEmpty()) m_lx->grab().save(dir + "/lx130.png");
+        shootPages("lx130", m_lx->PageControl, m_lx->EncoderTabSheet, m_lx->EncoderPageControl, 600);
     }
 };
 
