@@ -8,7 +8,6 @@
 #include "link/replyfields.h"
 #include "panels/lx220/lx220tables.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>

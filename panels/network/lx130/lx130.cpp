@@ -7,7 +7,6 @@
 #include "link/replyfields.h"
 #include "panels/serial2/common/lxfamily.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>

@@ -476,15 +476,7 @@ private slots:
         const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/lx130-" + file;
         QVERIFY(serial1_test::writeFile(path, image));
         int asked = 0;
-        serial1_test::onNextModal([&](QWidget* dlg) {
-            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-            serial1_test::press(dlg, "OK");
-            if (questions)
-                serial1_test::onNextModal([&](QWidget* box) {
-                    ++asked;
-                    serial1_test::press(box, "Yes");
-                });
-        });
+        serial1_test::chooseFirmwareFile(path, questions > 0, &asked);
         m_unit->clearRecords();
         m_lx->UpdateFileButtonClick();
         QCOMPARE(asked, questions);

@@ -85,6 +85,19 @@ void chooseFirmwareFile(const QString& path)
     });
 }
 
+void chooseFirmwareFile(const QString& path, bool question, int* asked)
+{
+    onNextModal([path, question, asked](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        press(dlg, "OK");
+        if (question)
+            onNextModal([asked](QWidget* box) {
+                ++*asked;
+                press(box, "Yes");
+            });
+    });
+}
+
 QStringList timeline(const QList<std::pair<qint64, QString>>& notes, qint64 base)
 {
     QStringList list;

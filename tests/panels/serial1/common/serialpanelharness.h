@@ -145,6 +145,9 @@ private:
 
 // Chooses path in the next file dialog ("OpenDialog") and accepts it.
 void chooseFirmwareFile(const QString& path);
+// As above; when question is true the question the panel then asks about
+// the file's type is answered Yes and counted in *asked.
+void chooseFirmwareFile(const QString& path, bool question, int* asked);
 
 // What a test noted on a panel clock, each "<what> @<ms after base>".
 QStringList timeline(const QList<std::pair<qint64, QString>>& notes, qint64 base);
