@@ -28,6 +28,7 @@
 #include "launcher/update.h"
 #include "link/linkchecks.h"
 #include "platform/windows/fileversion.h"
+#include "platform/windows/modalguard.h"
 #include "platform/windows/winmsg.h"
 
 namespace {
@@ -685,11 +686,14 @@ void TVokLauncherFrm::ClosePanels()
 
 void TVokLauncherFrm::DestroyPanels()
 {
-    // Panels that closed have asked to be deleted later: do it now.
+    // Panels that closed have asked to be deleted later: do it now. The
+    // others are closed and freed the way a closing panel frees itself.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QPointer<QWidget>& panel : FOpenedPanels) {
+    // A copy: each panel's closing message edits the list.
+    const QList<QPointer<QWidget>> panels = FOpenedPanels;
+    for (const QPointer<QWidget>& panel : panels) {
         if (panel)
-            delete panel.data();
+            ModalGuard::Release(panel.data());
     }
     FOpenedPanels.clear();
     for (VOKDEVICE& d : FDevices)

@@ -190,7 +190,7 @@ int DeviceEngine::removeQueued(const std::function<bool(int, const QString&)>& d
 
 bool DeviceEngine::Connect()
 {
-    if (!m_transport) return false;
+    if (!m_transport || m_shutDown) return false;
     if (m_transport->state() != EngineTransport::State::Closed) return true;
     return m_transport->open();
 }
@@ -201,6 +201,15 @@ void DeviceEngine::Disconnect()
     m_framer.clear();
 }
 
+void DeviceEngine::Shutdown()
+{
+    m_shutDown = true;
+    m_statusTimer->stop();
+    m_timeoutTimer->stop();
+    m_indicatorTimer->stop();
+    Disconnect();
+}
+
 void DeviceEngine::setLinkLabel(LinkLabel label)
 {
     if (label == m_label) return;
@@ -209,7 +218,10 @@ void DeviceEngine::setLinkLabel(LinkLabel label)
 }
 
 void DeviceEngine::stopStatusTimer() { m_statusTimer->stop(); }
-void DeviceEngine::startStatusTimer() { m_statusTimer->start(); }
+void DeviceEngine::startStatusTimer()
+{
+    if (!m_shutDown) m_statusTimer->start();
+}
 
 void DeviceEngine::StatusTimerTimer()
 {
@@ -260,6 +272,7 @@ void DeviceEngine::StatusTimerTimer()
 
 void DeviceEngine::sendHead()
 {
+    if (m_shutDown) return;
     const QString head = m_queue.first();
     m_txMark = true;
     LogDebug(QStringLiteral("Tx: ") + head,
@@ -274,7 +287,7 @@ void DeviceEngine::sendLine(const QString& line)
 {
     // Commands and their arguments are ASCII; numbers are formatted with "."
     // by the panels whatever the desktop's locale.
-    if (!m_transport->send(line.toLatin1() + m_policy.LineEnd))
+    if (!m_transport || m_shutDown || !m_transport->send(line.toLatin1() + m_policy.LineEnd))
         LogDebug(QStringLiteral("Tx Fail"), LogSent);
 }
 
@@ -310,7 +323,7 @@ void DeviceEngine::TimeoutTimerTimer()
     if (m_policy.OnTimeout == TimeoutRule::Resend
         && (m_policy.MaxResends < 0 || m_resends < m_policy.MaxResends)) {
         ++m_resends;
-        if (m_policy.Resend == ResendWhen::AtOnce && m_transport->isOpen()) {
+        if (m_policy.Resend == ResendWhen::AtOnce && isOpen()) {
             m_timeoutTimer->start();
             sendLine(head);
         }
@@ -328,7 +341,7 @@ void DeviceEngine::TimeoutTimerTimer()
 
 void DeviceEngine::IndicatorTimerTimer()
 {
-    const bool open = m_transport->isOpen();
+    const bool open = isOpen();
     emit lampsChanged(open && m_rxMark, open && m_txMark);
     m_rxMark = false;
     m_txMark = false;

@@ -116,10 +116,15 @@ public:
     bool beginBaudChange(const QString& word);
     bool baudChangePending() const { return m_baudPending; }
 
-    // Link.
+    // Link. Without a transport (a panel not given a port yet) the link is
+    // closed and stays closed; the timers tick on and do nothing.
     bool Connect();       // opens the link; false when it cannot be opened
     void Disconnect();    // closes the link and empties the receive buffer
-    bool isOpen() const { return m_transport->isOpen(); }
+    bool isOpen() const { return m_transport && m_transport->isOpen(); }
+    // For good: closes the link and stops every timer; afterwards nothing
+    // starts a timer, opens the link or sends (the panel is closing).
+    void Shutdown();
+    bool shutDown() const { return m_shutDown; }
 
     bool identified() const { return m_identified; }
     bool bootstrap() const { return m_bootstrap; }
@@ -156,12 +161,18 @@ public:
     bool statusTimerRunning() const { return m_statusTimer->isActive(); }
     // The lamp tick; stopped, the lamps keep what they last showed.
     void stopIndicatorTimer() { m_indicatorTimer->stop(); }
-    void startIndicatorTimer() { m_indicatorTimer->start(); }
+    void startIndicatorTimer()
+    {
+        if (!m_shutDown) m_indicatorTimer->start();
+    }
     bool indicatorTimerRunning() const { return m_indicatorTimer->isActive(); }
     void stopReplyTimeout() { m_timeoutTimer->stop(); }
     // Arms the reply time-out whether it runs or not (a time-out hook that
     // keeps the head outstanding for another period).
-    void startReplyTimeout() { m_timeoutTimer->start(); }
+    void startReplyTimeout()
+    {
+        if (!m_shutDown) m_timeoutTimer->start();
+    }
     // Arms the reply time-out afresh while the head is outstanding: a head
     // answered by many data lines waits a whole time-out after each of them.
     void restartReplyTimeout()
@@ -176,7 +187,7 @@ public:
         m_bootstrap = false;
     }
     void markTx() { m_txMark = true; }
-    bool sendRaw(const QByteArray& bytes) { return m_transport->send(bytes); }
+    bool sendRaw(const QByteArray& bytes) { return !m_shutDown && m_transport && m_transport->send(bytes); }
     // Settles the head: stops the reply time-out and deletes the head.
     void acceptHead();
 
@@ -276,6 +287,7 @@ private:
     bool m_baudPending = false;
     QString m_baudWord;
     int m_held = 0;
+    bool m_shutDown = false;
     LinkLabel m_label = LinkLabel::Disconnected;
     QString m_portLabel;
 };

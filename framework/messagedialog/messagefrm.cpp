@@ -4,6 +4,7 @@
 #include "framework/controls/skin/skinnedwindow.h"
 #include "framework/controls/skin/zbiglabel.h"
 #include "framework/controls/skin/zcfancybutton.h"
+#include "platform/windows/modalguard.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -116,6 +117,9 @@ int TMessageFrm::Execute(const QString& category, const QString& text, qint32 fl
     // as it is and answer Cancel, the safe answer to any question.
     if (isVisible())
         return 2;
+    // A closing owner shows no more boxes: Cancel, as if the user closed it.
+    if (ModalGuard::Closing(parentWidget()))
+        return 2;
     Label1->setText(category);
     QString body = text;
     body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -138,7 +142,7 @@ int TMessageFrm::Execute(const QString& category, const QString& text, qint32 fl
         CancelBtn->setFocus();
 
     setResult(0);
-    return exec();
+    return RunModal(*this, parentWidget(), 2);
 }
 
 void TMessageFrm::reject()

@@ -43,7 +43,8 @@ public:
     // Sets heading, message, icon and buttons anew (nothing of an earlier
     // call shows through), shows the box modally and returns 1 (OK) or 2
     // (Cancel). Window messages keep being dispatched meanwhile. A call while
-    // the box is already open changes nothing and returns 2 at once.
+    // the box is already open, or while its owner is closing, changes nothing
+    // and returns 2 at once; closing the owner closes the box with 2.
     int Execute(const QString& category, const QString& text, qint32 flags);
 
     // Components, named as their objectNames. The four icon pictures are null

@@ -11,6 +11,15 @@
 // A panel is a top-level borderless window, dragged by its own title bar
 // component and never snapped to other windows. It owns its own debug window
 // and message box.
+//
+// A panel can be closed at any moment, also while one of its own modal
+// windows is up (a message box, a file or print dialog, a settings load):
+// every modal window of a panel runs through the platform's modal runners
+// (MessageDlg, TFileDialog, TMessageFrm::Execute, RunModal), which count it on
+// the panel. Closing the panel closes those windows, and the panel is freed
+// only once they have all returned to the handlers that opened them. A
+// handler asks Closing() after each modal window and leaves at once when it
+// is true: its panel is shutting down and shows and sends nothing more.
 #include "framework/debug/debugfrm.h"
 #include "framework/messagedialog/messagefrm.h"
 #include "link/porttext.h"
@@ -49,6 +58,15 @@ public:
     QRect WorkArea;
     int SnapDistance = 25;
     void ReadWorkArea();
+
+    // The panel was asked to close: its modal windows are closing and it is
+    // freed once they have returned.
+    bool Closing() const;
+
+protected:
+    // Closes the panel's own modal windows first; a panel's own close handler
+    // calls it before anything else.
+    void closeEvent(QCloseEvent* event) override;
 
 public slots:
     virtual void SetDeviceName(const QString& name);

@@ -18,6 +18,8 @@
 // top-level window, parented to no widget. It lives until it frees itself on
 // close or until the application quits (see AdoptPanel); code that unloads a
 // plug-in without quitting first must delete that plug-in's panels itself.
+#include "platform/windows/modalguard.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QWidget>
@@ -81,8 +83,8 @@ inline const char* UnitID(const VokUnit* units, std::size_t unitCount,
     }
 }
 
-// Ties the panel's life to its owner. An application owner deletes it when
-// it is about to quit: before the launcher's main window, which unloads the
+// Ties the panel's life to its owner. An application owner closes and frees
+// it (ModalGuard::Release) when it is about to quit: before the launcher's main window, which unloads the
 // plug-ins, goes, and while the widget machinery still stands (the
 // application's own destruction would come too late for both). Any other
 // owner deletes it when it is destroyed. A panel that closes and frees itself
@@ -92,9 +94,9 @@ inline void AdoptPanel(QObject* owner, QWidget* panel)
     if (!owner || !panel)
         return;
     if (auto* app = qobject_cast<QCoreApplication*>(owner))
-        QObject::connect(app, &QCoreApplication::aboutToQuit, panel, [panel] { delete panel; });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, panel, [panel] { ModalGuard::Release(panel); });
     else
-        QObject::connect(owner, &QObject::destroyed, panel, [panel] { delete panel; });
+        QObject::connect(owner, &QObject::destroyed, panel, [panel] { ModalGuard::Release(panel); });
 }
 
 template <class Panel>

@@ -4,6 +4,8 @@
 // a store of their own.
 #include <QString>
 
+class QWidget;
+
 #include <optional>
 
 class CredentialStore {
@@ -22,13 +24,16 @@ public:
 // (the jobs are short; the panel is between a reply and its dialog).
 class KeychainCredentialStore : public CredentialStore {
 public:
-    explicit KeychainCredentialStore(const QString& service = QStringLiteral("Quarvel Vok"));
+    // owner: the panel whose handlers wait for the store.
+    explicit KeychainCredentialStore(const QWidget* owner = nullptr,
+                                     const QString& service = QStringLiteral("Quarvel Vok"));
     bool available() override;
     std::optional<QString> read(const QString& key) override;
     bool write(const QString& key, const QString& secret) override;
     bool remove(const QString& key) override;
 
 private:
+    const QWidget* m_owner;
     QString m_service;
     int m_available = -1;   // unknown until the first job says
 };

@@ -111,7 +111,7 @@ TSerialPanel::Setup shellSetup(const TNetworkPanel::NetSetup& s)
 TNetworkPanel::TNetworkPanel(QWidget* owner, bool factory, const NetSetup& setup)
     : TSerialPanel(owner, factory, shellSetup(setup)), m_netSetup(setup)
 {
-    m_ownStore = std::make_unique<KeychainCredentialStore>();
+    m_ownStore = std::make_unique<KeychainCredentialStore>(this);
     m_remembered = std::make_unique<RememberedLogin>(settings().baseKey(), setup.registryModel, m_ownStore.get());
     m_netUpload = new NetworkFirmwareUpload(setup.upload, engine(), this);
 

@@ -1,5 +1,7 @@
 #include "panels/network/networkupload.h"
 
+#include "platform/windows/modalguard.h"
+
 #include "link/deviceengine.h"
 #include "link/replyfields.h"
 #include "panels/network/networkwords.h"
@@ -105,7 +107,14 @@ void NetworkFirmwareUpload::stream()
         m_engine->markTx();
         ++m_next;
         emit lineSent(m_next, lineCount());
-        if (m_params.yieldEveryLine) QCoreApplication::processEvents();
+        if (m_params.yieldEveryLine) {
+            // The panel's events run between lines: it is not freed under
+            // this loop, and a closing panel ends the stream.
+            ModalScope scope(m_engine);
+            if (scope.ownerClosing()) break;
+            QCoreApplication::processEvents();
+            if (ModalGuard::Closing(m_engine)) break;
+        }
     }
     m_streaming = false;
     if (m_phase == Phase::Streaming && m_next >= m_lines.size()) endStream();

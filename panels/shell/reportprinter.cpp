@@ -1,5 +1,7 @@
 #include "panels/shell/reportprinter.h"
 
+#include "platform/windows/modalguard.h"
+
 #include <QFontDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -30,12 +32,14 @@ bool ReportPrinter::Print(QWidget* parent, const QStringList& lines, const QStri
     printer.setDocName(title);
     bool ok = false;
     if (hook()) {
-        ok = hook()(printer);
+        ModalScope scope(parent);
+        ok = !scope.ownerClosing() && hook()(printer);
     } else {
         QPrintDialog dialog(&printer, parent);
-        ok = dialog.exec() == QDialog::Accepted;
+        ok = RunModal(dialog, parent) == QDialog::Accepted;
     }
-    if (!ok)
+    // A panel closed while the dialog was up prints nothing.
+    if (!ok || ModalGuard::Closing(parent))
         return false;
 
     // Fixed pitch keeps the padded values in one column, whatever the

@@ -21,7 +21,8 @@ public:
 
     // Opens the print dialog and, when the user confirms, prints `lines`
     // one per line in a fixed-pitch font as one job titled `title`.
-    // Returns true when the job was printed.
+    // Returns true when the job was printed; nothing is shown or printed for
+    // a panel that is closing.
     static bool Print(QWidget* parent, const QStringList& lines,
                       const QString& title = QString());
 

@@ -12,6 +12,7 @@
 #include "link/linkchecks.h"
 #include "link/replyfields.h"
 #include "platform/windows/filedialog.h"
+#include "platform/windows/modalguard.h"
 #include "platform/windows/msgdlg.h"
 
 #include <QAction>
@@ -388,6 +389,7 @@ void TSerialPanel::wireEngine()
     connect(e, &DeviceEngine::wrongDevice, this, [this](const QString&) {
         MessageForm->Execute(QStringLiteral("The attached device is not of the correct type."),
                              QStringLiteral("Click 'OK' to return to the Launcher and re-discover devices."), 17);
+        if (Closing()) return;
         WrongDevice = true;
         close();
     });
@@ -540,7 +542,7 @@ bool TSerialPanel::ExecCommSettings()
     m_commDlg->cbParity->setCurrentIndex(int(s.parity));
     m_commDlg->cbStopBits->setCurrentIndex(s.stopBits == sb2BITS ? 1 : 0);
     m_commDlg->cbComPort->setCurrentIndex(m_commDlg->cbComPort->findText(QStringLiteral("COM%1").arg(s.port)));
-    return m_commDlg->exec() == 1;
+    return RunModal(*m_commDlg, this, 2) == 1;
 }
 
 SerialSettings TSerialPanel::ChosenCommSettings() const
@@ -635,10 +637,12 @@ void TSerialPanel::UploadFirmware1Click()
     }
     lblFile->setText(QFileInfo(path).fileName());
     m_settings.SaveLastFirmwarePath(path);
-    m_upload->setUsbPacing(m_setup.upload.AskUsbAdaptor
-                           && MessageForm->Execute(QStringLiteral("Upload Connection Type"),
-                                                   QStringLiteral("Are you using a USB-to-Serial adaptor for this upload?"),
-                                                   50) == 1);
+    const bool usb = m_setup.upload.AskUsbAdaptor
+                     && MessageForm->Execute(QStringLiteral("Upload Connection Type"),
+                                             QStringLiteral("Are you using a USB-to-Serial adaptor for this upload?"),
+                                             50) == 1;
+    if (Closing()) return;
+    m_upload->setUsbPacing(usb);
     QueueCommand(QStringLiteral("DWN:"));
 }
 
@@ -653,11 +657,12 @@ QString TSerialPanel::ChooseFirmwareFile(const QString& filter, const QString& d
     if (!dlg.Execute(this)) return QString();
     const QString path = dlg.FileName;
 
+    // A question closed by the panel's closing answers No.
     const QString nameQuestion = FirmwareLineUpload::nameWarning(path, m_setup.upload);
     if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYesNo, this) != mrYes) return QString();
     const QString extQuestion = FirmwareLineUpload::extensionWarning(path, m_setup.upload);
     if (!extQuestion.isEmpty() && MessageDlg(extQuestion, mtConfirmation, mbYesNo, this) != mrYes) return QString();
-    return path;
+    return Closing() ? QString() : path;
 }
 
 void TSerialPanel::closeEvent(QCloseEvent* event)
@@ -667,12 +672,19 @@ void TSerialPanel::closeEvent(QCloseEvent* event)
         return;
     }
     m_closing = true;
+    // The panel's own modal windows close first; their handlers return
+    // before the panel is freed.
+    TDevice::closeEvent(event);
     m_upload->abort();
-    m_engine->Disconnect();
+    // Nothing ticks, times out or reopens the port in a closing panel.
+    m_engine->Shutdown();
     if (DebugForm) {
         if (DebugForm->isVisible()) DebugForm->close();
-        delete DebugForm;
-        DebugForm = nullptr;
+        // A debug window whose own dialog is still returning goes with the panel.
+        if (ModalGuard::Depth(this) == 0) {
+            delete DebugForm;
+            DebugForm = nullptr;
+        }
     }
     event->accept();
     SendPanelState(LauncherWnd, this, true);
@@ -1053,5 +1065,5 @@ void TSerialPanel::AskResetToDefaults(const QString& title)
     box.setObjectName(QStringLiteral("MessageDlg"));
     box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("Yes"));
     box.button(QMessageBox::No)->setObjectName(QStringLiteral("No"));
-    if (box.exec() == QMessageBox::Yes) QueueCommand(QStringLiteral("RES:"));
+    if (RunModal(box, this, QMessageBox::No) == QMessageBox::Yes && !Closing()) QueueCommand(QStringLiteral("RES:"));
 }

@@ -1,5 +1,7 @@
 #include "platform/windows/filedialog.h"
 
+#include "platform/windows/modalguard.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -85,7 +87,8 @@ bool TFileDialog::Execute(QWidget* parent)
 
     nameButtons(dialog);
 
-    if (dialog.exec() != QDialog::Accepted)
+    // Nothing is chosen for a window that is closing.
+    if (RunModal(dialog, parent) != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
@@ -110,7 +113,8 @@ bool TFolderDialog::Execute(QWidget* parent)
     dialog.setWindowTitle(Title);
     dialog.setDirectory(!Folder.isEmpty() && QFileInfo(Folder).isDir() ? Folder : QDir::currentPath());
     nameButtons(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    // Nothing is chosen for a window that is closing.
+    if (RunModal(dialog, parent) != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || !QFileInfo(chosen.first()).isDir())

@@ -1,5 +1,7 @@
 #include "platform/windows/msgdlg.h"
 
+#include "platform/windows/modalguard.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,7 +77,9 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QW
     box.setDefaultButton(qobject_cast<QPushButton*>(first));
     box.setEscapeButton(escape);
 
-    box.exec();
+    // A window that is closing shows no more questions: the answer is the
+    // escape button's, as if the user had closed the box.
+    RunModal(box, parent);
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked)
         clicked = escape;
