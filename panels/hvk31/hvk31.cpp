@@ -1092,6 +1092,7 @@ void THVK31Frm::AlternativePhoneBook1Click()
                                      + why + QStringLiteral(")."),
                                  20);
     }
+    if (Closing()) return;
     LoadPhoneBook();
 }
 

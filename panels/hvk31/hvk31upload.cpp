@@ -279,5 +279,6 @@ void THVK31Frm::UploadFirmwareClick()
     upload()->setUsbPacing(!fast && MessageForm->Execute(QStringLiteral("Upload Connection Type"),
                                                          QStringLiteral("Are you using a USB-to-Serial adaptor for this upload?"),
                                                          50) == 1);
+    if (Closing()) return;
     QueueCommand(upload()->announceCommand());
 }

@@ -246,6 +246,7 @@ void TK2Frm::UploadFirmware(int board)
     const bool usb = MessageForm->Execute(QStringLiteral("Upload Connection Type"),
                                           QStringLiteral("Are you using a USB-to-Serial adaptor for this upload?"), 50)
                      == 1;
+    if (Closing()) return;
     QStringList lines;
     for (const QByteArray& l : reader.lines()) lines << QString::fromLatin1(l);
     {

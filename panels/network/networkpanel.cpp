@@ -502,7 +502,7 @@ void TNetworkPanel::linkClosed(bool error, int code)
     if (error && !(MessageForm && MessageForm->isActiveWindow()))
         MessageForm->Execute(QStringLiteral("Connection Error."),
                              QStringLiteral("Connection error (%1). Disconnecting...").arg(code), 17);
-    if (m_linkDownDone) return;   // the box's loop may have run the close already
+    if (Closing() || m_linkDownDone) return;   // the box's loop may have run the close already
     m_linkDownDone = true;
     // A login still open belongs to the link that is gone: it is closed, and
     // what it would have sent is dropped with it.
@@ -706,6 +706,7 @@ void TNetworkPanel::loginFinished(int result)
         rwc.text(user, QStringLiteral("User name")).text(password, QStringLiteral("Password"));
         if (!rwc.ok()) {
             MessageForm->Execute(QStringLiteral("Could not gain write access."), rwc.error(), 24);
+            if (Closing()) return;
             SetWriteAccess(false);
         } else {
             m_loginTry = {lblSerial->text(), user, password,
@@ -744,6 +745,7 @@ Verdict TNetworkPanel::RwcReply(const QString& line)
     }
     engine()->holdLink();
     MessageForm->Execute(QStringLiteral("Could not gain write access."), QStringLiteral("Setting access to read-only."), 24);
+    if (Closing()) return Verdict::Keep;
     engine()->releaseLink();
     SetWriteAccess(false);
     return Verdict::Keep;
@@ -872,7 +874,7 @@ void TNetworkPanel::staticKeyUp(QLineEdit* edit, int key)
     if (edit->text().isEmpty()) return;   // a point in an empty part has nothing to check
     if (edit->text().toInt() > 255) {
         MessageForm->Execute(QStringLiteral("Invalid Entry"), QStringLiteral("Please specify a value must be between 0 and 255."), 20);
-        edit->setFocus();
+        if (!Closing()) edit->setFocus();
         return;
     }
     for (const auto* row : {&EditIPAddress, &EditSubnet, &EditGateway}) {

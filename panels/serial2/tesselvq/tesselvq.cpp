@@ -1111,6 +1111,7 @@ void TTESSELVQFrm::UploadFirmware1Click()
     upload()->setUsbPacing(MessageForm->Execute(QStringLiteral("Upload Connection Type"),
                                                 QStringLiteral("Are you using a USB-to-Serial adaptor for this upload?"),
                                                 50) == 1);
+    if (Closing()) return;
     m_uploadAsked = true;
     UpdateFileButton->setEnabled(false);
     QueueCommand(kDwn);

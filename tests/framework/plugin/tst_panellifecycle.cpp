@@ -1,0 +1,479 @@
+// Every plug-in's panel closed at any moment, the way the launcher and the
+// application close it: before it ever had a port, and against a simulated
+// unit while one of its own modal windows is up (a message box, a question
+// after a file dialog, the file dialog itself, the print dialog, the login,
+// a settings load, a firmware upload) or after that window has gone. The
+// panel must close its windows, free itself, and nothing may run into it
+// afterwards (the sanitizer build turns any such access into a failure).
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include "common/vokqtest.h"
+
+#include <functional>
+#include <memory>
+
+#include "common/modal.h"
+#include "framework/plugin/launcherstandin.h"
+#include "framework/tdevice/vokmessages.h"
+#include "framework/tdevice/vokplugin.h"
+#include "platform/windows/library.h"
+#include "platform/windows/modalguard.h"
+#include "sim/ptyport.h"
+#include "sim/simmodels.h"
+#include "sim/simunit.h"
+#include "sim/tcpunitport.h"
+
+namespace tst_panellifecycle {
+
+namespace {
+
+constexpr int kCom = 41;
+const QString kLanAddress = QStringLiteral("192.0.2.41");
+
+QString modulePath(const QString& file)
+{
+    return QDir(qEnvironmentVariable("VOK_MODULES_DIR")).absoluteFilePath(file);
+}
+
+// One scripted answer to the next modal window of a class: close the panel
+// from outside while it is up, or answer it and go on.
+enum class Act { ClosePanel, QuitPanel, ChooseFile, Ok, Yes, Login, BadLogin };
+struct Step {
+    const char* windowClass;
+    Act act;
+};
+
+} // namespace
+} // namespace tst_panellifecycle
+
+Q_DECLARE_METATYPE(QList<tst_panellifecycle::Step>)
+
+namespace tst_panellifecycle {
+namespace {
+
+// A window shown anew: a new widget, or the same one shown again after it
+// was hidden. Each showing is answered once.
+class ModalScript : public QObject {
+public:
+    ModalScript(QList<Step> steps, std::function<void(Act)> closer, QString file)
+        : m_steps(std::move(steps)), m_closer(std::move(closer)), m_file(std::move(file))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
+        m_timer.start(20);
+    }
+    bool done() const { return m_next >= m_steps.size(); }
+    QStringList seen;
+
+private:
+    void poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (m_last && !m_last->isVisible())
+            m_last.clear();
+        if (!w || !w->isVisible() || w == m_last || done())
+            return;
+        const Step step = m_steps.at(m_next);
+        if (!w->inherits(step.windowClass))
+            return;
+        m_last = w;
+        ++m_next;
+        seen << QString::fromLatin1(w->metaObject()->className());
+        switch (step.act) {
+        case Act::ClosePanel:
+        case Act::QuitPanel:
+            m_closer(step.act);
+            break;
+        case Act::ChooseFile:
+            if (auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(m_file);
+            vok_test::clickButtonNamed(w, QStringLiteral("OK"));
+            break;
+        case Act::Ok:
+            vok_test::clickButtonNamed(w, QStringLiteral("OKBtn")) || vok_test::clickButtonNamed(w, QStringLiteral("OK"));
+            break;
+        case Act::Yes:
+            vok_test::clickButtonNamed(w, QStringLiteral("Yes"));
+            break;
+        case Act::Login:
+        case Act::BadLogin:
+            if (auto* user = w->findChild<QLineEdit*>(QStringLiteral("UsernameEdit")))
+                user->setText(QStringLiteral("admin"));
+            if (auto* pw = w->findChild<QLineEdit*>(QStringLiteral("PasswordMaskEdit")))
+                pw->setText(step.act == Act::Login ? QStringLiteral("admin") : QStringLiteral("wrong"));
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->done(1);
+            break;
+        }
+    }
+
+    QList<Step> m_steps;
+    std::function<void(Act)> m_closer;
+    QString m_file;
+    int m_next = 0;
+    QPointer<QWidget> m_last;
+    QTimer m_timer;
+};
+
+void invoke(QWidget* panel, const char* slot, const QString& arg)
+{
+    QVERIFY2(QMetaObject::invokeMethod(panel, slot, Qt::DirectConnection, Q_ARG(QString, arg)), slot);
+}
+
+// Whatever the panel offers under that name: a menu item, a button of any of
+// the suite's kinds.
+bool fire(QWidget* panel, const QString& name)
+{
+    for (QObject* o : panel->findChildren<QObject*>(name)) {
+        if (auto* a = qobject_cast<QAction*>(o)) {
+            a->setEnabled(true);
+            a->trigger();
+            return true;
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+            b->setEnabled(true);
+            b->click();
+            return true;
+        }
+        if (o->metaObject()->indexOfSignal("clicked()") >= 0) {
+            QMetaObject::invokeMethod(o, "clicked");
+            return true;
+        }
+    }
+    return false;
+}
+
+QString stateLine(QWidget* panel)
+{
+    auto* label = panel->findChild<QLabel*>(QStringLiteral("CurrentStateLabel"));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class TestPanelLifecycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        vok_test::installModalWatchdog(20000);
+        QVERIFY(m_files.isValid());
+        // Files the dialogs choose: a firmware file whose name and type fit
+        // no unit (each panel asks about it), and a settings file.
+        writeFile(QStringLiteral("update.bin"), ":020000040000FA\r\n:00000001FF\r\n");
+        writeFile(QStringLiteral("settings.ini"), "[General]\r\nKey=1\r\n");
+    }
+
+    void cleanup()
+    {
+        // A failed row leaves nothing behind for the next one.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QDialog") && w->isVisible()) vok_test::dismissModal(w);
+        }
+        QList<QPointer<QWidget>> panels;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("TDevice")) panels << w;
+        }
+        for (const QPointer<QWidget>& w : panels) {
+            if (w) ModalGuard::Release(w);
+        }
+        QVERIFY2(vok_test::modalFailures().isEmpty(), qPrintable(vok_test::modalFailures().join(QLatin1Char('\n'))));
+    }
+
+    // A panel that never got a port: its timers run, it closes and goes.
+    void withoutPort_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        const QDir dir(qEnvironmentVariable("VOK_MODULES_DIR"));
+        for (const QString& name : dir.entryList({QStringLiteral("*.vok")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void withoutPort()
+    {
+        QFETCH(QString, plugin);
+        TVokLauncherFrm launcher;
+        HMODULE lib = LoadLibrary(modulePath(plugin));
+        QVERIFY2(lib, qPrintable(LastLibraryError()));
+        auto create = reinterpret_cast<VokDLLCreateFormProc>(GetProcAddress(lib, kVokCreateFormExport));
+        QVERIFY(create);
+        QPointer<QWidget> panel = create(qApp, false);
+        QVERIFY(panel);
+        panel->show();
+        invoke(panel, "SetDeviceName", QStringLiteral("No port"));
+        // Closed from outside half a second later, also while a box it showed
+        // by itself (a missing data file) is up.
+        QTimer::singleShot(600, this, [panel] {
+            if (panel) panel->close();
+        });
+        QTRY_VERIFY2(panel.isNull(), "the panel is not freed after closing");
+        QTest::qWait(300);   // nothing of it may tick now
+        FreeLibrary(lib);
+    }
+
+    // Against a simulated unit: the trigger opens a chain of modal windows,
+    // the script answers them and closes the panel at the step marked so.
+    void closeWhileModal_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("tcp");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("ready");    // a step before the trigger: "login", "wait" or ""
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<Step>>("steps");
+
+        const Step fileDlg{"QFileDialog", Act::ChooseFile};
+        const Step closeAtBox{"QMessageBox", Act::ClosePanel};
+        const Step closeAtFrm{"TMessageFrm", Act::ClosePanel};
+        const Step closeAtFile{"QFileDialog", Act::ClosePanel};
+        const Step quitAtFile{"QFileDialog", Act::QuitPanel};
+        const Step yes{"QMessageBox", Act::Yes};
+        const QString bin = QStringLiteral("update.bin");
+        const QString ini = QStringLiteral("settings.ini");
+
+        // The firmware file dialog, and the name question that follows it.
+        struct Fw {
+            const char* plugin;
+            const char* model;
+            const char* trigger;
+        };
+        const Fw firmware[] = {
+            {"LX190.vok", "lx190", "UploadFirmware1"},  {"LX160.vok", "lx160", "UploadFirmware1"},
+            {"LX280.vok", "lx280", "UploadFirmware1"},  {"LX270.vok", "lx270", "UploadFirmware1"},
+            {"LX170.vok", "lx170", "UploadFirmware1"},  {"LX140.vok", "lx140", "UploadFirmware1"},
+            {"LX150.vok", "lx150", "UploadFirmware1"},  {"LXQ180.vok", "lx180", "UploadFirmware1"},
+            {"TESSELVQ.vok", "tesselvq", "UploadFirmware1"}, {"HVK31.vok", "hvk31", "UploadFirmware1"},
+            {"K2Mixer.vok", "k2", "UpdateStereoFirmwareButton"}, {"hld.vok", "hld", "UpdateFirmwareButton"},
+            {"TESSEL.vok", "tessel", "UpdateFileButton"},
+        };
+        for (const Fw& f : firmware) {
+            QTest::addRow("%s file dialog", f.plugin)
+                << f.plugin << f.model << false << QString() << "wait" << f.trigger << bin << QList<Step>{closeAtFile};
+            QTest::addRow("%s name question", f.plugin)
+                << f.plugin << f.model << false << QString() << "wait" << f.trigger << bin
+                << QList<Step>{fileDlg, closeAtBox};
+        }
+        // The USB adaptor question after both file questions were answered Yes.
+        QTest::addRow("LX190.vok adaptor question")
+            << "LX190.vok" << "lx190" << false << QString() << "wait" << "UploadFirmware1" << bin
+            << QList<Step>{fileDlg, yes, yes, closeAtFrm};
+        QTest::addRow("HVK31.vok adaptor question")
+            << "HVK31.vok" << "hvk31" << false << QString() << "wait" << "UploadFirmware1" << bin
+            << QList<Step>{fileDlg, yes, yes, closeAtFrm};
+        // The application quitting while the file dialog is up.
+        QTest::addRow("LX190.vok quit at file dialog")
+            << "LX190.vok" << "lx190" << false << QString() << "wait" << "UploadFirmware1" << bin
+            << QList<Step>{quitAtFile};
+        // The K2's overwrite question and the file dialog after it.
+        QTest::addRow("K2Mixer.vok overwrite question")
+            << "K2Mixer.vok" << "k2" << false << QString() << "wait" << "LoadConfigBtn" << ini << QList<Step>{closeAtFrm};
+        QTest::addRow("K2Mixer.vok load file dialog")
+            << "K2Mixer.vok" << "k2" << false << QString() << "wait" << "LoadConfigBtn" << ini
+            << QList<Step>{{"TMessageFrm", Act::Ok}, closeAtFile};
+        // Another model answers: the wrong-device box.
+        QTest::addRow("LX190.vok wrong device")
+            << "LX190.vok" << "lx190" << false << "LX-999" << "" << "" << bin << QList<Step>{closeAtFrm};
+        QTest::addRow("K2Mixer.vok wrong device")
+            << "K2Mixer.vok" << "k2" << false << "LX-999" << "" << "" << bin << QList<Step>{closeAtFrm};
+        QTest::addRow("HVK31.vok wrong device")
+            << "HVK31.vok" << "hvk31" << false << "LX-999" << "" << "" << bin << QList<Step>{closeAtFrm};
+        QTest::addRow("TESSEL.vok wrong device")
+            << "TESSEL.vok" << "tessel" << false << "LX-999" << "" << "" << bin << QList<Step>{closeAtFrm};
+        QTest::addRow("LX290.vok wrong device")
+            << "LX290.vok" << "lx290" << true << "LX-999" << "" << "" << bin << QList<Step>{closeAtFrm};
+
+        // The network panels: the login, its refusal, the firmware and
+        // settings file dialogs, the settings load, the print dialog.
+        const char* const net[][3] = {{"LX210.vok", "lx210", "UpdateFileButton"},
+                                      {"LX220.vok", "lx220", "UpdateFileButton"},
+                                      {"LX130.vok", "lx130", "UpdateFileButton"},
+                                      {"LX120.vok", "lx120", "UpdateFileButton"},
+                                      {"LX290.vok", "lx290", "BtnUpdateFile"}};
+        for (const auto& n : net) {
+            QTest::addRow("%s login", n[0]) << n[0] << n[1] << true << QString() << "" << "" << bin
+                                            << QList<Step>{{"TLoginFrm", Act::ClosePanel}};
+            QTest::addRow("%s login refused", n[0]) << n[0] << n[1] << true << QString() << "" << "" << bin
+                                                    << QList<Step>{{"TLoginFrm", Act::BadLogin}, closeAtFrm};
+            QTest::addRow("%s firmware file dialog", n[0])
+                << n[0] << n[1] << true << QString() << "login" << n[2] << bin
+                << QList<Step>{closeAtFile};
+        }
+        QTest::addRow("LX210.vok settings load") << "LX210.vok" << "lx210" << true << QString() << "login" << "Load1"
+                                                 << ini << QList<Step>{fileDlg, closeAtFrm};
+        QTest::addRow("LX220.vok settings load") << "LX220.vok" << "lx220" << true << QString() << "login" << "Load1"
+                                                 << ini << QList<Step>{fileDlg, closeAtFrm};
+        QTest::addRow("LX210.vok settings save dialog") << "LX210.vok" << "lx210" << true << QString() << "login"
+                                                        << "Save1" << ini << QList<Step>{closeAtFile};
+        QTest::addRow("LX120.vok print dialog") << "LX120.vok" << "lx120" << true << QString() << "login"
+                                                << "PrintBtn" << bin << QList<Step>{{"QPrintDialog", Act::ClosePanel}};
+        QTest::addRow("LX130.vok print dialog") << "LX130.vok" << "lx130" << true << QString() << "login"
+                                                << "zcDolbyEPrintBtn" << bin
+                                                << QList<Step>{{"QPrintDialog", Act::ClosePanel}};
+    }
+
+    void closeWhileModal()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QString, model);
+        QFETCH(bool, tcp);
+        QFETCH(QString, uid);
+        QFETCH(QString, ready);
+        QFETCH(QString, trigger);
+        QFETCH(QString, file);
+        QFETCH(QList<Step>, steps);
+
+        // The HLD's protocol library is where it looks for it: no box about
+        // it comes between the steps.
+        const QString userIni = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vok/ini";
+        QDir().mkpath(userIni);
+        QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../panels/hld/Protocol.ini"), userIni + "/Protocol.ini");
+
+        TVokLauncherFrm launcher;
+        HMODULE lib = LoadLibrary(modulePath(plugin));
+        QVERIFY2(lib, qPrintable(LastLibraryError()));
+        auto create = reinterpret_cast<VokDLLCreateFormProc>(GetProcAddress(lib, kVokCreateFormExport));
+        QVERIFY(create);
+
+        // The unit, on a pseudo-terminal or a loopback TCP port.
+        std::unique_ptr<UnitPort> port;
+        QString portText;
+        if (tcp) {
+            auto* t = new TcpUnitPort(0);
+            QVERIFY(t->isListening());
+            t->registerAsLan(kLanAddress);
+            port.reset(t);
+            portText = QStringLiteral("LAN1:") + kLanAddress;
+        } else {
+            auto* p = new PtyPort;
+            QVERIFY2(p->isLinked(), qPrintable(p->errorString()));
+            p->registerAsCom(kCom);
+            port.reset(p);
+            portText = QStringLiteral("COM%1:19200,8,N,1").arg(kCom);
+        }
+        SimModelOptions options;
+        options.uid = uid;
+        std::unique_ptr<SimUnit> unit(SimModels::create(model, options));
+        QVERIFY(unit);
+        unit->attach(port.get());
+
+        QPointer<QWidget> panel = create(qApp, false);
+        QVERIFY(panel);
+        auto closer = [&panel](Act how) {
+            if (!panel) return;
+            if (how == Act::QuitPanel) ModalGuard::Release(panel);   // the application quitting
+            else panel->close();                                       // the launcher or the close box
+        };
+        const QString chosen = m_files.filePath(file);
+
+        if (ready == QLatin1String("login")) {
+            // Logged in and past the first load before anything is tried.
+            ModalScript login({{"TLoginFrm", Act::Login}}, closer, chosen);
+            panel->show();
+            invoke(panel, "SetDeviceName", QStringLiteral("Lifecycle"));
+            invoke(panel, "SetAddressAndConnect", portText);
+            QTRY_VERIFY_WITH_TIMEOUT(login.done(), 15000);
+            // The state line tells when the first load is through.
+            QTRY_VERIFY_WITH_TIMEOUT(!panel || stateLine(panel).contains(QLatin1String("Normal")), 30000);
+        } else {
+            panel->show();
+            invoke(panel, "SetDeviceName", QStringLiteral("Lifecycle"));
+            invoke(panel, "SetAddressAndConnect", portText);
+            if (ready == QLatin1String("wait"))
+                QTest::qWait(2500);
+        }
+        QVERIFY2(panel, "the panel went before the test began");
+
+        ModalScript script(steps, closer, chosen);
+        if (!trigger.isEmpty())
+            QVERIFY2(fire(panel, trigger) || !panel, qPrintable(QStringLiteral("no control ") + trigger));
+        QTRY_VERIFY2_WITH_TIMEOUT(script.done(), qPrintable(QStringLiteral("windows seen: ") + script.seen.join(QLatin1Char(' '))), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(panel.isNull(), "the panel is not freed after closing", 10000);
+        // Every window it showed is gone with it.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible() || w == &launcher,
+                     qPrintable(QStringLiteral("%1 still shown").arg(QString::fromLatin1(w->metaObject()->className()))));
+        QTest::qWait(300);   // nothing of it may tick, time out or arrive now
+        unit.reset();
+        port.reset();
+        FreeLibrary(lib);
+    }
+
+    // After each kind of window has gone, the panel still closes cleanly:
+    // the dialogs are cancelled and the panel closed afterwards.
+    void closeAfterModal_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("LX190 firmware") << "LX190.vok" << "lx190" << "UploadFirmware1";
+        QTest::newRow("K2 load") << "K2Mixer.vok" << "k2" << "LoadConfigBtn";
+        QTest::newRow("HLD firmware") << "hld.vok" << "hld" << "UpdateFirmwareButton";
+        QTest::newRow("TESSEL firmware") << "TESSEL.vok" << "tessel" << "UpdateFileButton";
+    }
+
+    void closeAfterModal()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QString, model);
+        QFETCH(QString, trigger);
+        TVokLauncherFrm launcher;
+        HMODULE lib = LoadLibrary(modulePath(plugin));
+        QVERIFY2(lib, qPrintable(LastLibraryError()));
+        auto create = reinterpret_cast<VokDLLCreateFormProc>(GetProcAddress(lib, kVokCreateFormExport));
+        auto* pty = new PtyPort;
+        std::unique_ptr<UnitPort> port(pty);
+        pty->registerAsCom(kCom);
+        std::unique_ptr<SimUnit> unit(SimModels::create(model, {}));
+        unit->attach(port.get());
+        QPointer<QWidget> panel = create(qApp, false);
+        panel->show();
+        invoke(panel, "SetAddressAndConnect", QStringLiteral("COM%1:19200,8,N,1").arg(kCom));
+        QTest::qWait(2500);
+        // Every window it opens is cancelled as a user would.
+        auto* sweeper = new QTimer(this);
+        connect(sweeper, &QTimer::timeout, this, [] {
+            if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) vok_test::dismissModal(w);
+        });
+        sweeper->start(30);
+        QVERIFY(fire(panel, trigger));
+        delete sweeper;
+        QTest::qWait(200);
+        QVERIFY(panel);
+        panel->close();
+        QTRY_VERIFY(panel.isNull());
+        QTest::qWait(300);
+        unit.reset();
+        port.reset();
+        FreeLibrary(lib);
+    }
+
+private:
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(m_files.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir m_files;
+};
+
+VOK_TEST_MAIN(TestPanelLifecycle)
+} // namespace tst_panellifecycle
+#include "tst_panellifecycle.moc"
