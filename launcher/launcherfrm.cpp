@@ -34,6 +34,9 @@
 namespace {
 
 constexpr int kRowCount = 6;
+// How far each further panel opens down and right of one already open: a
+// panel's caption band.
+constexpr int kPanelCascadeStep = 32;
 constexpr int kRowTops[kRowCount] = {70, 109, 148, 187, 226, 265};
 
 // Message box flags.
@@ -528,8 +531,15 @@ void TVokLauncherFrm::OpenDevice(TDeviceRow& row)
     row.Panel = panel;
     d.Panel = panel;
     panel->setWindowTitle(d.ID + QStringLiteral(":") + d.SerialNo);
-    // Opens next to this window, where the user clicked, and on screen.
+    // Opens next to this window, where the user clicked, and on screen; a
+    // further panel steps down and right of those open, leaving their
+    // caption bands in view.
     WindowPlacement::PlaceBeside(panel, this);
+    QList<const QWidget*> open;
+    for (const QPointer<QWidget>& p : std::as_const(FOpenedPanels))
+        if (p && p != panel)
+            open << p.data();
+    WindowPlacement::Cascade(panel, open, kPanelCascadeStep);
     panel->show();
     ShowArrow(row, true);
     // The panel may close itself from any of these calls (its messages reach

@@ -30,7 +30,7 @@ QString FirmwareLineUpload::nameWarning(const QString& path, const UploadParams&
     if (name.left(params.FirmwarePrefix.size()).toUpper() == params.FirmwarePrefix) return {};
     return name + QStringLiteral(" has a non-standard file name.") + kBreak
            + QStringLiteral("Quarvel update files for this device start with '")
-           + (params.PrefixShown.isEmpty() ? params.FirmwarePrefix.toLower() : params.PrefixShown)
+           + (params.PrefixShown.isEmpty() ? params.FirmwarePrefix : params.PrefixShown)
            + QStringLiteral("'.") + kBreak
            + QStringLiteral("Downloading the wrong file is likely to corrupt the unit.") + kBreak
            + QStringLiteral("Are you sure you wish to continue?");

@@ -39,7 +39,8 @@ struct UploadParams {
     // The link is closed when the stream is over; the user connects again
     // to the restarted unit.
     bool DisconnectAfter = false;
-    // The prefix as the name question shows it; empty: FirmwarePrefix in lower case.
+    // The prefix as the name question writes it, where that differs from
+    // FirmwarePrefix (in lower case, say); empty: FirmwarePrefix as it is.
     QString PrefixShown = {};
     // What ends each firmware line on the wire; empty: the commands' line
     // end (EnginePolicy::LineEnd). For units whose loader takes CR LF while

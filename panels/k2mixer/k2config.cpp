@@ -793,6 +793,13 @@ int FirmwareLinePause(bool usb, int board)
     return board == 2 ? 150 : 50;
 }
 
+UploadParams BoardFirmwareNames(int board)
+{
+    UploadParams p{board == 1 ? QStringLiteral("K2_OUTPUT") : QStringLiteral("K2_STEREO")};
+    p.PrefixShown = p.FirmwarePrefix.toLower();
+    return p;
+}
+
 QString SerialNumberCommand(const QString& text)
 {
     if (text.size() > 7) return QString();

@@ -8,6 +8,7 @@
 // (reply rows, flags, the GPI data file, option sums, compaction) and the
 // firmware stream's rules (left-out lines, pacing, serial number).
 #include "panels/k2mixer/k2commands.h"
+#include "link/lineupload.h"
 #include "platform/store/inidocument.h"
 
 #include <QByteArray>
@@ -275,6 +276,9 @@ bool LeaveOutFirmwareLine(const QString& line);
 // The pause after a line: 1 ms, or behind a USB adaptor 50 ms (output
 // board) and 150 ms (stereo board).
 int FirmwareLinePause(bool usb, int board);
+// The file-name rule of a board's firmware (1 output, 2 stereo): "K2_OUTPUT"
+// or "K2_STEREO", named in lower case in the question.
+UploadParams BoardFirmwareNames(int board);
 // "WSN:" and seven digits; empty when the text is no number or is zero.
 QString SerialNumberCommand(const QString& text);
 

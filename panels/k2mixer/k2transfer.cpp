@@ -231,7 +231,7 @@ void TK2Frm::UploadFirmware(int board)
     }
     if (!dlg.Execute(this)) return;
     const QString path = dlg.FileName;
-    UploadParams params{board == 1 ? QStringLiteral("K2_OUTPUT") : QStringLiteral("K2_STEREO")};
+    const UploadParams params = k2::BoardFirmwareNames(board);
     const QString nameQuestion = FirmwareLineUpload::nameWarning(path, params);
     if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
     const QString extQuestion = FirmwareLineUpload::extensionWarning(path, params);

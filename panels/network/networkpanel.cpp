@@ -967,13 +967,8 @@ void TNetworkPanel::UpdateFileButtonClick()
     if (!dialog.Execute(this)) return;
     const QString path = dialog.FileName;
     const QString name = QFileInfo(path).fileName();
-    const QString prefix = m_netSetup.upload.filePrefix;
-    if (name.left(prefix.size()).toUpper() != prefix.toUpper()) {
-        const QString text = name + QStringLiteral(" has a non-standard file name.\n\rQuarvel update files for this device start with '")
-                             + prefix.toLower()
-                             + QStringLiteral("'.\n\rDownloading the wrong file is likely to corrupt the unit.\n\rAre you sure you wish to continue?");
-        if (MessageDlg(text, mtConfirmation, mbYes | mbNo, this) != mrYes) return;
-    }
+    const QString nameQuestion = NetworkFirmwareUpload::NameQuestion(path, m_netSetup.upload.filePrefix);
+    if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYes | mbNo, this) != mrYes) return;
     const QStringList types =
         m_netSetup.firmwareTypes.isEmpty() ? QStringList{FirmwareType(m_fwMajor)} : m_netSetup.firmwareTypes;
     if (!types.contains(path.right(3).toUpper())) {

@@ -3,6 +3,7 @@
 #include "platform/windows/modalguard.h"
 
 #include "link/deviceengine.h"
+#include "link/lineupload.h"
 #include "link/replyfields.h"
 #include "panels/network/networkwords.h"
 
@@ -13,6 +14,13 @@ NetworkFirmwareUpload::NetworkFirmwareUpload(const NetworkUploadParams& params, 
                                              QObject* parent)
     : QObject(parent), m_params(params), m_engine(engine)
 {
+}
+
+QString NetworkFirmwareUpload::NameQuestion(const QString& path, const QString& prefix)
+{
+    UploadParams rule{prefix.toUpper()};
+    rule.PrefixShown = prefix.toLower();
+    return FirmwareLineUpload::nameWarning(path, rule);
 }
 
 bool NetworkFirmwareUpload::Load(const QString& path, QString* error)

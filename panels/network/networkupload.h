@@ -37,6 +37,10 @@ public:
     NetworkFirmwareUpload(const NetworkUploadParams& params, DeviceEngine* engine, QObject* parent = nullptr);
 
     const NetworkUploadParams& params() const { return m_params; }
+    // The question when the chosen file's name does not begin with the
+    // prefix (compared in upper case; these units' questions name it in
+    // lower case); empty when it does or the prefix is empty.
+    static QString NameQuestion(const QString& path, const QString& prefix);
     // For the next stream (a panel whose link is chosen at run time).
     void setYieldEveryLine(bool on) { m_params.yieldEveryLine = on; }
     Phase phase() const { return m_phase; }

@@ -15,6 +15,7 @@
 #include "platform/windows/modalguard.h"
 #include "platform/windows/msgdlg.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -163,6 +164,18 @@ void dressTitleButton(TzcFancyButton* b, TitleKind kind)
     b->update();
 }
 
+// The panel's light label ink would also draw its spin boxes' arrows, light
+// on their light buttons: the boxes draw them with their text's dark ink.
+void InkSpinBoxArrows(QWidget* panel)
+{
+    for (QAbstractSpinBox* box : panel->findChildren<QAbstractSpinBox*>()) {
+        QPalette pal = box->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            pal.setColor(group, QPalette::WindowText, pal.color(group, QPalette::Text));
+        box->setPalette(pal);
+    }
+}
+
 } // namespace
 
 // Keeps the panel's picture and title buttons in step with their sizes: the
@@ -188,6 +201,7 @@ protected:
         const bool drawn = m_panel->m_pictureSize.isValid() && m_panel->isVisible();
         if (watched == m_panel) {
             if (event->type() == QEvent::Show) {
+                InkSpinBoxArrows(m_panel);
                 // The skin cuts the window right after this, on the same event.
                 m_panel->m_pictureSize = QSize();
                 m_panel->UpdateFormImage();

@@ -375,6 +375,7 @@ void TTesselFrm::buildMainPage()
         auto* b = new TzcFancyButton(pg);
         b->setObjectName(QLatin1String(t.name));
         b->SetDefaultLook(TzcFancyButton::dlfNone);
+        b->SetColor(Qt::transparent);   // the rounded key's corners show the page
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(x, 250, 77, 70);
         setToggle(b, 0, "imageOff");

@@ -84,6 +84,8 @@ const int kUplTextTop = 312;
 
 } // namespace
 
+UploadParams TesselUploads::FileRules(int kind) { return paramsOf(kind); }
+
 TesselUploads::TesselUploads(TTesselFrm* panel)
     : QObject(panel), m_panel(panel), m_loader(std::make_unique<FirmwareLineUpload>(paramsOf(1), panel->engine()))
 {
@@ -241,7 +243,7 @@ QString TesselUploads::chooseFile(int kind)
     if (!dlg.Execute(m_panel)) return QString();
     const QString path = dlg.FileName;
     if (kind == KindFirmware) SaveLastFirmwarePath(path, KindFirmware);
-    const UploadParams p = paramsOf(kind);
+    const UploadParams p = FileRules(kind);
     const QString nameQuestion = FirmwareLineUpload::nameWarning(path, p);
     if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYesNo, m_panel) != mrYes) return QString();
     const QString extQuestion = FirmwareLineUpload::extensionWarning(path, p);

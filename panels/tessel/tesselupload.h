@@ -27,6 +27,7 @@ class SerialTransport;
 class QLabel;
 class TTesselFrm;
 class TzGauge;
+struct UploadParams;
 
 class TesselUploads : public QObject {
     Q_OBJECT
@@ -50,6 +51,8 @@ public:
     static const QStringList& DolbyFileSet();
     // How long the unit may take to give its verdict on a file of this size.
     static int DolbyVerdictMs(qint64 size);
+    // The file-name and extension rules of an upload kind.
+    static UploadParams FileRules(int kind);
     // Writes per step of the Dolby byte stream (one byte each); a step per ms.
     static constexpr int kBytesPerStep = 64;
     // Tries to open the port at the expansion card's rate before giving up.

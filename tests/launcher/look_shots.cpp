@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/comsetdlg/tcommsettingsdlg.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -451,6 +453,55 @@ QString ModulesDir()
     return dir.isEmpty() ? QStringLiteral(VOK_LOOK_MODULES_DIR) : dir;
 }
 
+// The launcher's first three rows opened in turn, each against its simulated
+// unit: each further panel opens a step down and right of the one before.
+void ShootPanelsInTurn(TVokLauncherFrm* launcher)
+{
+    g_context = QStringLiteral("launcher-panels");
+    struct RowUnit {
+        int com;
+        const char* model;
+    };
+    const RowUnit rowUnits[] = {{12, "lx190"}, {3, "lx160"}, {4, "lx270"}};
+    std::vector<std::unique_ptr<PtyPort>> ptys;
+    std::vector<std::unique_ptr<SimUnit>> units;
+    for (const RowUnit& r : rowUnits) {
+        auto& pty = ptys.emplace_back(std::make_unique<PtyPort>());
+        pty->registerAsCom(r.com);
+        auto& u = units.emplace_back(SimModels::create(QLatin1String(r.model), {}));
+        if (u && pty->isLinked())
+            u->attach(pty.get());
+    }
+    QList<QWidget*> opened{launcher};
+    for (int n = 1; n <= 3; ++n) {
+        QLabel* row = launcher->findChild<QLabel*>(QStringLiteral("lblDevice%1").arg(n));
+        if (!row) {
+            Fail(QStringLiteral("launcher-panels-cascade.png: no row %1").arg(n));
+            break;
+        }
+        QMouseEvent press(QEvent::MouseButtonPress, row->rect().center(), row->mapToGlobal(row->rect().center()),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, row->rect().center(), row->mapToGlobal(row->rect().center()),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(row, &press);
+        QCoreApplication::sendEvent(row, &release);
+        Wait(300);
+        opened << launcher->RowPanel(n).data();
+    }
+    Wait(2000);
+    if (opened.size() == 4 && !opened.contains(nullptr))
+        Save(Together(opened), QStringLiteral("launcher-panels-cascade.png"));
+    else
+        Fail(QStringLiteral("launcher-panels-cascade.png: the rows did not open three panels"));
+    for (int n = 1; n <= 3; ++n)
+        if (QPointer<QWidget> panel = launcher->RowPanel(n))
+            panel->close();
+    Wait(500);
+    units.clear();
+    for (const RowUnit& r : rowUnits)
+        PtyPort::removeComPortEnvironment(r.com);
+}
+
 void ShootLauncher()
 {
     g_context = QStringLiteral("launcher");
@@ -478,6 +529,8 @@ void ShootLauncher()
     launcher->show();
     Wait(400);
     Save(launcher.get(), QStringLiteral("launcher.png"));
+
+    ShootPanelsInTurn(launcher.get());
 
     // The device dialog's run finds one simulated unit on a serial port (no
     // network is probed) and says it saved the list; then the dialog is
@@ -543,6 +596,8 @@ void ShootLauncher()
     dlg->DiscoveryRan = false;
     dlg->CloseBtnClick();
     Wait(200);
+
+
     unit.reset();
     PtyPort::removeComPortEnvironment(com);
     launcher.reset();

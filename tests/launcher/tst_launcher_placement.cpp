@@ -110,6 +110,7 @@ private slots:
     void updateDialogsOverTheLauncher();
     void panelOpensBesideTheLauncher_data();
     void panelOpensBesideTheLauncher();
+    void furtherPanelsCascade();
 
 private:
     void ShowLauncher(const QPoint& at);
@@ -353,6 +354,28 @@ void TstLauncherPlacement::panelOpensBesideTheLauncher()
         QCOMPARE(seen.topRight(), QPoint(launcherSeen.left() - 1 + frame, launcherSeen.top()));
     // The launcher names the panel by unit ID and serial number.
     QCOMPARE(panel->windowTitle(), QStringLiteral("LX-DUP:000123"));
+}
+
+// Three panels opened in turn: each further one a caption band down and
+// right of the one before, so that none hides another.
+void TstLauncherPlacement::furtherPanelsCascade()
+{
+    QFile f(FListPath);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("[Device2]\r\nPort=COM3:9600,8,E,1\r\nID=LX-ALPHA\r\nSerialNo=A1\r\n");
+    f.close();
+    ShowLauncher(QPoint(40, 60));
+    QList<QRect> seen;
+    for (int n = 1; n <= 3; ++n) {
+        QLabel* row = F->findChild<QLabel*>(QStringLiteral("lblDevice%1").arg(n));
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        QPointer<QWidget> panel = F->RowPanel(n);
+        QVERIFY(panel && panel->isVisible());
+        seen << Seen(panel);
+        QVERIFY2(WorkArea().contains(seen.last()), qPrintable(Describe(seen.last())));
+    }
+    QCOMPARE(seen.at(1).topLeft(), seen.at(0).topLeft() + QPoint(32, 32));
+    QCOMPARE(seen.at(2).topLeft(), seen.at(0).topLeft() + QPoint(64, 64));
 }
 
 VOK_TEST_MAIN(TstLauncherPlacement)

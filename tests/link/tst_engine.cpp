@@ -639,7 +639,8 @@ void TestEngine::fileNameChecks()
     QFETCH(QString, path);
     QFETCH(bool, nameOk);
     QFETCH(bool, extensionOk);
-    const UploadParams params{"X19", "DWN", 100, 0};
+    UploadParams params{"X19", "DWN", 100, 0};
+    params.PrefixShown = "x19";
     const QString name = FirmwareLineUpload::nameWarning(path, params);
     const QString ext = FirmwareLineUpload::extensionWarning(path, params);
     QCOMPARE(name.isEmpty(), nameOk);
@@ -889,7 +890,7 @@ void TestEngine::uploadVariant()
         QVERIFY(r.engine.identified());
         QCOMPARE(r.link.takeWire(), QByteArray("VER:\r\n"));
         QVERIFY(FirmwareLineUpload::nameWarning("/fw/x170_v203.dwn", params).isEmpty());
-        QVERIFY(FirmwareLineUpload::nameWarning("/fw/x19.dwn", params).contains("start with 'x170'"));
+        QVERIFY(FirmwareLineUpload::nameWarning("/fw/x19.dwn", params).contains("start with 'X170'"));
     }
 }
 

@@ -219,16 +219,18 @@ void TdxfCheckBox::paintEvent(QPaintEvent*)
     w.drawImage(QPoint(0, 0), bmp, QRect(0, 0, W, Hc));
 }
 
+// The box takes every press, release and double click it gets: none goes on
+// to the widget under it (a panel that reacts to clicks of its own).
 void TdxfCheckBox::mousePressEvent(QMouseEvent* e)
 {
+    e->accept();
     if (e->button() == Qt::LeftButton)
         FPressed = true;
-    QWidget::mousePressEvent(e);
 }
 
 void TdxfCheckBox::mouseReleaseEvent(QMouseEvent* e)
 {
-    QWidget::mouseReleaseEvent(e);
+    e->accept();
     if (e->button() != Qt::LeftButton)
         return;
     const bool click = FPressed && !FAfterDoubleClick && rect().contains(e->position().toPoint());
@@ -241,6 +243,7 @@ void TdxfCheckBox::mouseReleaseEvent(QMouseEvent* e)
 void TdxfCheckBox::mouseDoubleClickEvent(QMouseEvent* e)
 {
     // The second press of a double click toggles again at once; its release then clicks no more.
+    e->accept();
     if (e->button() == Qt::LeftButton) {
         FAfterDoubleClick = true;
         Click();

@@ -153,6 +153,39 @@ void KeepInside(QWidget* w)
         MoveSeenTo(w, inside.topLeft());
 }
 
+void Cascade(QWidget* w, const QList<const QWidget*>& others, int step)
+{
+    if (!w || step <= 0)
+        return;
+    QList<QPoint> starts;
+    for (const QWidget* o : others)
+        if (o && o != w && o->isVisible())
+            starts << VisibleRect(o).topLeft();
+    const auto taken = [&starts, step](const QPoint& p) {
+        for (const QPoint& s : std::as_const(starts))
+            if (qAbs(s.x() - p.x()) < step / 2 + 1 && qAbs(s.y() - p.y()) < step / 2 + 1)
+                return true;
+        return false;
+    };
+    const QRect first = VisibleRect(w);
+    if (!taken(first.topLeft()))
+        return;
+    // Down and right first, then straight down, then straight right: the
+    // first place inside the work area where no other window starts.
+    const QRect area = WorkAreaFor(first);
+    for (const QPoint& dir : {QPoint(1, 1), QPoint(0, 1), QPoint(1, 0)}) {
+        for (int i = 1;; ++i) {
+            const QRect r = first.translated(dir * (i * step));
+            if (MovedInside(r, area) != r)
+                break;
+            if (!taken(r.topLeft())) {
+                MoveSeenTo(w, r.topLeft());
+                return;
+            }
+        }
+    }
+}
+
 void MakeTransient(QWidget* w, const QWidget* owner)
 {
     if (!w || !owner || w == owner)

@@ -8,6 +8,7 @@
 //
 // Rectangles are in screen coordinates. A shaped window counts by what the
 // user sees of it: its outline, not the unused client area beyond it.
+#include <QList>
 #include <QPoint>
 #include <QRect>
 
@@ -54,6 +55,13 @@ void PlaceBeside(QWidget* w, const QWidget* owner);
 // Moves w into the work area of the screen it is on when part of it is
 // outside.
 void KeepInside(QWidget* w);
+
+// Moves w, already placed, by whole steps of step pixels, so that none of
+// the others that show starts within half a step of it and each keeps its
+// top left corner and caption band in view: down and right where that stays
+// inside the work area, else straight down, else straight right; where no
+// such place is free, w stays.
+void Cascade(QWidget* w, const QList<const QWidget*>& others, int step);
 
 // Makes w's window transient for owner's (nothing when either has none).
 void MakeTransient(QWidget* w, const QWidget* owner);

@@ -162,23 +162,27 @@ void TzcFancyButton::paintEvent(QPaintEvent*)
 {
     const Look look = CurrentLook();
     QPainter p(this);
-    p.fillRect(rect(), m_color);
+    // A see-through button (Color fully transparent) paints nothing of its
+    // own there: what lies under it shows.
+    const bool seeThrough = m_color.alpha() == 0;
+    if (!seeThrough)
+        p.fillRect(rect(), m_color);
 
     // Glyph of the look, falling back to the Up picture; pixels of the
-    // transparent colour show the button's colour.
+    // transparent colour show the button's colour, and so do those the
+    // picture itself leaves clear; the picture's soft edges blend into it.
     const QImage* glyph = &m_glyph[look];
     if (look != lkUp && glyph->isNull())
         glyph = &m_glyph[lkUp];
     if (!glyph->isNull()) {
         QImage part = glyph->copy(0, 0, qMin(width(), glyph->width()), qMin(height(), glyph->height()))
-                          .convertToFormat(QImage::Format_RGB32);
+                          .convertToFormat(QImage::Format_ARGB32);
         const QRgb key = ColorFromRef(m_transparentColor).rgb() & 0xFFFFFF;
-        const QRgb fill = m_color.rgb();
         for (int y = 0; y < part.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
             for (int x = 0; x < part.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == key)
-                    line[x] = fill;
+                if ((line[x] & 0xFFFFFF) == key || qAlpha(line[x]) == 0)
+                    line[x] = 0;
         }
         p.drawImage(m_offset[look].Point(), part);
     }

@@ -98,7 +98,13 @@ public:
     TColorRef TransparentColor() const { return m_transparentColor; }
     void SetTransparentColor(TColorRef c) { m_transparentColor = c & 0xFFFFFF; update(); }
     QColor Color() const { return m_color; }
-    void SetColor(const QColor& c) { m_color = c; update(); }
+    // Qt::transparent: the button fills nothing; its clear pixels show what lies under it.
+    void SetColor(const QColor& c)
+    {
+        m_color = c;
+        setAttribute(Qt::WA_OpaquePaintEvent, c.alpha() == 255);
+        update();
+    }
     TzcFanceDefLook DefaultLook() const { return m_defaultLook; }
     void SetDefaultLook(TzcFanceDefLook v);
     zbHorzAlign HorzAlign() const { return m_horzAlign; }

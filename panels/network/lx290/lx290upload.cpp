@@ -111,12 +111,8 @@ void TLX290EFrm::BtnUpdateFileClick()
     if (!dialog.Execute(this)) return;
     const QString path = dialog.FileName;
     const QString name = QFileInfo(path).fileName();
-    if (name.left(kFilePrefix.size()).toUpper() != kFilePrefix) {
-        const QString text = name + QStringLiteral(" has a non-standard file name.\n\rQuarvel update files for this device start with '")
-                             + kFilePrefix.toLower()
-                             + QStringLiteral("'.\n\rDownloading the wrong file is likely to corrupt the unit.\n\rAre you sure you wish to continue?");
-        if (MessageDlg(text, mtConfirmation, mbYes | mbNo, this) != mrYes) return;
-    }
+    const QString nameQuestion = NetworkFirmwareUpload::NameQuestion(path, kFilePrefix);
+    if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYes | mbNo, this) != mrYes) return;
     if (path.right(3).toUpper() != type) {
         const QString text = name + QStringLiteral(" is an illegal file type.\n\rQuarvel update files have a *.")
                              + type.toLower()

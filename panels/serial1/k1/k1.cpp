@@ -217,10 +217,14 @@ QString TK1Frm::CommStateText(int state)
     return QString();
 }
 
+// The firmware goes in blocks (K1BlockUpload); of the line upload's rules
+// only the file-name checks apply.
+UploadParams TK1Frm::Upload() { return UploadParams{QStringLiteral("K1-")}; }
+
 namespace {
 TSerialPanel::Setup k1Setup(EngineClock* clock)
 {
-    TSerialPanel::Setup setup{TK1Frm::Policy(), UploadParams{QStringLiteral("K1-")}, QStringLiteral("K1"), QString(),
+    TSerialPanel::Setup setup{TK1Frm::Policy(), TK1Frm::Upload(), QStringLiteral("K1"), QString(),
                               kMenuX, clock};
     // RTS/CTS on top of the XON/XOFF every serial panel starts with.
     setup.serial.rtsCts = true;
@@ -908,22 +912,10 @@ void TK1Frm::UpdateFirmwareButtonClick()
     if (!dlg.Execute(this)) return;
     const QString path = dlg.FileName;
     const QString name = QFileInfo(path).fileName();
-    const QString lfcr = QStringLiteral("\n\r");
-
-    if (name.left(3).toUpper() != QLatin1String("K1-")
-        && MessageDlg(name + QStringLiteral(" has a non-standard file name.") + lfcr
-                          + QStringLiteral("Quarvel update files for this device start with 'K1-'.") + lfcr
-                          + QStringLiteral("Downloading the wrong file is likely to corrupt the unit.") + lfcr
-                          + QStringLiteral("Are you sure you wish to continue?"),
-                      mtConfirmation, mbYesNo, this) != mrYes)
-        return;
-    if (path.right(3).toUpper() != QLatin1String("DWN")
-        && MessageDlg(name + QStringLiteral(" is an illegal file type.") + lfcr
-                          + QStringLiteral("Quarvel update files have a *.dwn file name.") + lfcr
-                          + QStringLiteral("Downloading other file types are likely to corrupt the unit.") + lfcr
-                          + QStringLiteral("Are you sure you wish to continue?"),
-                      mtConfirmation, mbYesNo, this) != mrYes)
-        return;
+    const QString nameQuestion = FirmwareLineUpload::nameWarning(path, Upload());
+    if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
+    const QString extQuestion = FirmwareLineUpload::extensionWarning(path, Upload());
+    if (!extQuestion.isEmpty() && MessageDlg(extQuestion, mtConfirmation, mbYesNo, this) != mrYes) return;
 
     K1BlockUpload::Failure failure = K1BlockUpload::Failure::None;
     if (!m_blocks.start(path, &failure)) {

@@ -20,6 +20,7 @@ public:
     TK1Frm(QWidget* owner, bool factory, EngineClock* clock = nullptr);
 
     static EnginePolicy Policy();
+    static UploadParams Upload();
 
     // Operation states of the state line.
     enum CommState {

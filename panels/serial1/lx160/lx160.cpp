@@ -29,7 +29,12 @@ EnginePolicy TLX160Frm::Policy()
     return p;
 }
 
-UploadParams TLX160Frm::Upload() { return {QStringLiteral("X16FW"), QStringLiteral("DWN"), 100, 0}; }
+UploadParams TLX160Frm::Upload()
+{
+    UploadParams u{QStringLiteral("X16FW"), QStringLiteral("DWN"), 100, 0};
+    u.PrefixShown = QStringLiteral("x16fw");
+    return u;
+}
 
 // An upload from the menu starts from the device information, where its
 // progress shows.

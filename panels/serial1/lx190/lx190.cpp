@@ -120,7 +120,9 @@ EnginePolicy TLX190Frm::Policy()
 
 UploadParams TLX190Frm::Upload()
 {
-    return {QStringLiteral("X19"), QStringLiteral("DWN"), 100, 0};
+    UploadParams u{QStringLiteral("X19"), QStringLiteral("DWN"), 100, 0};
+    u.PrefixShown = QStringLiteral("x19");
+    return u;
 }
 
 TLX190Frm::TLX190Frm(QWidget* owner, bool factory, EngineClock* clock)

@@ -152,7 +152,9 @@ EnginePolicy TLX270Frm::Policy()
 UploadParams TLX270Frm::Upload()
 {
     // 1 ms after every line; there is no USB question on this panel.
-    return {QStringLiteral("X270"), QStringLiteral("DWN"), 1, 1};
+    UploadParams u{QStringLiteral("X270"), QStringLiteral("DWN"), 1, 1};
+    u.PrefixShown = QStringLiteral("x270");
+    return u;
 }
 
 namespace {

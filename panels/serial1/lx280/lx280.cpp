@@ -42,7 +42,12 @@ EnginePolicy TLX280Frm::Policy()
     return p;
 }
 
-UploadParams TLX280Frm::Upload() { return {QStringLiteral("X280FW"), QStringLiteral("DWN"), 100, 0}; }
+UploadParams TLX280Frm::Upload()
+{
+    UploadParams u{QStringLiteral("X280FW"), QStringLiteral("DWN"), 100, 0};
+    u.PrefixShown = QStringLiteral("x280fw");
+    return u;
+}
 
 qint32 TLX280Frm::HexFieldToInt(const QString& text)
 {

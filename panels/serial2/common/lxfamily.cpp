@@ -28,7 +28,6 @@ UploadParams Upload(const QString& firmwarePrefix)
     u.LogLines = true;
     u.AckStopsStream = true;
     u.ForgetIdentity = true;
-    u.PrefixShown = firmwarePrefix;   // the name question gives it as the files have it
     return u;
 }
 

@@ -65,7 +65,6 @@ UploadParams TLXQ180Frm::Upload()
     u.StopLampTick = true;
     u.ResultHoldMs = 3000;
     u.DisconnectAfter = true;
-    u.PrefixShown = QStringLiteral("LXQ180");
     return u;
 }
 

@@ -177,6 +177,7 @@ UploadParams TTESSELVQFrm::Upload()
     // it is identified again in both cases.
     UploadParams u;
     u.FirmwarePrefix = kFirmwarePrefix;
+    u.PrefixShown = kFirmwarePrefix.toLower();
     u.FirmwareExtension = QStringLiteral("HEX");
     u.UsbLinePause = 100;
     u.LinePause = 20;

@@ -12,6 +12,7 @@ class TestCheckBox : public QObject {
     Q_OBJECT
 private slots:
     void clickToggles();
+    void mouseStaysWithTheBox();
     void programWritesFireNothing();
     void radioGroup_data();
     void radioGroup();
@@ -54,6 +55,33 @@ void TestCheckBox::clickToggles()
     QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(500, 5));
     QCOMPARE(clicks.count(), 4);
+}
+
+// A parent that reacts to clicks of its own (a selectable panel, a form
+// dragged by its surface) sees none of the box's mouse events.
+void TestCheckBox::mouseStaysWithTheBox()
+{
+    class Surface : public QWidget {
+    public:
+        QList<QEvent::Type> seen;
+    protected:
+        void mousePressEvent(QMouseEvent* e) override { seen << e->type(); }
+        void mouseReleaseEvent(QMouseEvent* e) override { seen << e->type(); }
+        void mouseDoubleClickEvent(QMouseEvent* e) override { seen << e->type(); }
+    };
+    Surface surface;
+    surface.resize(200, 60);
+    auto* box = new TdxfCheckBox(&surface);
+    box->move(20, 20);
+    surface.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&surface));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(box, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!box->Checked());   // a click and a double click: two toggles
+    QCOMPARE(surface.seen, QList<QEvent::Type>{});
+    QTest::mouseClick(&surface, Qt::LeftButton, {}, QPoint(150, 5));
+    QCOMPARE(surface.seen, (QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
 }
 
 void TestCheckBox::programWritesFireNothing()

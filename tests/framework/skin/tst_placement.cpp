@@ -3,6 +3,7 @@
 // its owner the first time and where the user left it afterwards, every one
 // inside the work area; and each window's title is its visible caption.
 #include "framework/comsetdlg/tcommsettingsdlg.h"
+#include "framework/controls/skin/placement.h"
 #include "framework/controls/skin/skinnedwindow.h"
 #include "framework/debug/debugfrm.h"
 #include "framework/login/tloginfrm.h"
@@ -18,6 +19,7 @@
 #include "common/windowplace.h"
 
 #include <memory>
+#include <vector>
 
 namespace tst_placement {
 
@@ -112,6 +114,8 @@ private slots:
     void debugWindowKeepsTheUsersPlace();
     void windowOfItsOwnIsMovedIn_data();
     void windowOfItsOwnIsMovedIn();
+    void cascadeKeepsEachCornerInView_data();
+    void cascadeKeepsEachCornerInView();
     void titleFollowsTheCaption();
 };
 
@@ -250,6 +254,40 @@ void TestPlacement::windowOfItsOwnIsMovedIn()
     w.form->move(place.topLeft());
     w.form->show();
     QCOMPARE(w.form->pos(), shownAt);
+}
+
+void TestPlacement::cascadeKeepsEachCornerInView_data()
+{
+    QTest::addColumn<QPoint>("first");   // where the window was placed, 300 x 200
+    QTest::addColumn<QList<QPoint>>("open");
+    QTest::addColumn<QPoint>("shownAt");
+    QTest::newRow("none open") << QPoint(100, 100) << QList<QPoint>{} << QPoint(100, 100);
+    QTest::newRow("one elsewhere") << QPoint(100, 100) << QList<QPoint>{{400, 100}} << QPoint(100, 100);
+    QTest::newRow("one there") << QPoint(100, 100) << QList<QPoint>{{100, 100}} << QPoint(132, 132);
+    QTest::newRow("two stepped") << QPoint(100, 100) << QList<QPoint>{{132, 132}, {100, 100}} << QPoint(164, 164);
+    QTest::newRow("one near there") << QPoint(100, 100) << QList<QPoint>{{110, 95}} << QPoint(132, 132);
+    QTest::newRow("at the right edge: down") << QPoint(500, 100) << QList<QPoint>{{500, 100}, {500, 132}} << QPoint(500, 164);
+    QTest::newRow("at the bottom: right") << QPoint(100, 590) << QList<QPoint>{{100, 590}} << QPoint(132, 590);
+    QTest::newRow("in the corner: stays") << QPoint(500, 600) << QList<QPoint>{{500, 600}} << QPoint(500, 600);
+}
+
+void TestPlacement::cascadeKeepsEachCornerInView()
+{
+    QFETCH(QPoint, first);
+    QFETCH(QList<QPoint>, open);
+    QFETCH(QPoint, shownAt);
+    std::vector<std::unique_ptr<QWidget>> windows;
+    QList<const QWidget*> others;
+    for (const QPoint& at : open) {
+        auto& o = windows.emplace_back(std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint));
+        o->setGeometry(QRect(at, QSize(300, 200)));
+        o->show();
+        others << o.get();
+    }
+    QWidget w(nullptr, Qt::FramelessWindowHint);
+    w.setGeometry(QRect(first, QSize(300, 200)));
+    WindowPlacement::Cascade(&w, others, 32);
+    QCOMPARE(w.pos(), shownAt);
 }
 
 void TestPlacement::titleFollowsTheCaption()

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include "common/spinarrows.h"
 #include "common/vokqtest.h"
 
 #include <unistd.h>
@@ -299,6 +300,7 @@ void TestHld::actionsSend()
         panel->activateWindow();
         panel->PowerDelaySpin->setFocus();
         QTRY_VERIFY(panel->PowerDelaySpin->hasFocus());
+        QVERIFY(vok_test::ArrowsStandOut(panel->PowerDelaySpin));   // on the skin, arrows to see
         panel->PowerDelaySpin->setValue(5);
     } else if (target == "des" || target == "deserr") {
         panel->EditIdent->setText(QStringLiteral("Studio\x13 B\r"));

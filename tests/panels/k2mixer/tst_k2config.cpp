@@ -627,8 +627,7 @@ void TestK2Config::firmwareNamesAndSerialNumbers()
     QCOMPARE(FirmwareLinePause(false, 2), 1);
     QCOMPARE(FirmwareLinePause(true, 1), 50);
     QCOMPARE(FirmwareLinePause(true, 2), 150);
-    UploadParams out{QStringLiteral("K2_OUTPUT")};
-    out.PrefixShown = QStringLiteral("k2_output");
+    const UploadParams out = BoardFirmwareNames(1);
     QVERIFY(FirmwareLineUpload::nameWarning("/x/k2_output_v2.dwn", out).isEmpty());
     QVERIFY(FirmwareLineUpload::nameWarning("/x/K2_OUTPUT_V2.DWN", out).isEmpty());
     QVERIFY(FirmwareLineUpload::nameWarning("/x/k2_stereo.dwn", out).contains(QLatin1String("start with 'k2_output'")));

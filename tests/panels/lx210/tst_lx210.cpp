@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTest>
+#include "common/spinarrows.h"
 #include "common/textfit.h"
 #include "common/vokqtest.h"
 
@@ -791,6 +792,7 @@ private slots:
         m_lx->PageControl->setCurrentIndex(2);
         auto* updown = m_lx->findChild<QSpinBox*>("VideoDlyAdjUpDown");
         QVERIFY(runUntil([&] { return updown->value() == -10; }, 5000));
+        QVERIFY(vok_test::ArrowsStandOut(updown));   // on the skin, arrows to see
         QCOMPARE(m_lx->findChild<QComboBox*>("VideoDelayComboBox")->currentIndex(), 1);
         QVERIFY(m_lx->findChild<QWidget*>("DelayControlGroupBox")->isVisibleTo(m_lx));
         updown->setProperty("Tag", 1);

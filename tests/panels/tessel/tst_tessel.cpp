@@ -390,6 +390,18 @@ void TestTessel::screenshotDolbyE()
     QCOMPARE(m_t->PageControl->currentWidget(), m_t->Main);
     QTest::qWait(50);
     VOK_VERIFY_TEXT_FITS(m_t);
+    // The large keys are rounded: their corners show the page under them.
+    const QList<TzcFancyButton*> keys{m_t->zDim, m_t->zLCut, m_t->zRCut, m_t->zMono, m_t->zPhase, m_t->zMS, m_t->zFPLock};
+    for (TzcFancyButton* k : keys) k->hide();
+    const QImage bare = m_t->Main->grab().toImage();
+    for (TzcFancyButton* k : keys) k->show();
+    const QImage page = m_t->Main->grab().toImage();
+    for (TzcFancyButton* k : keys) {
+        const QRect r = k->geometry();
+        for (const QPoint& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+            QVERIFY2(page.pixel(corner) == bare.pixel(corner), qPrintable(k->objectName()));
+        QVERIFY(page.pixel(r.center()) != bare.pixel(r.center()));
+    }
     const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
         QDir().mkpath(dir);

@@ -532,6 +532,9 @@ void TestLXQ180::actionToCommand_data()
     QTest::addColumn<QStringList>("sent");
     const QByteArray v2 = "V2.000";
     QTest::newRow("detection disable 1 then 8") << v2 << 0 << QByteArray("39") << 0 << "DE1 DE8" << QStringList{"DIS:01", "DIS:81"};
+    // The boxes sit on the pair panels: a mouse click on one is no click on its panel.
+    QTest::newRow("detection disable 1 then 8 by mouse") << v2 << 0 << QByteArray("39") << 0 << "MOUSEDE1 MOUSEDE8"
+                                                         << QStringList{"DIS:01", "DIS:81"};
     QTest::newRow("analogue pairs 1 and 3") << v2 << 0 << QByteArray("39") << 0 << "OF1 OF3" << QStringList{"OPF:1", "OPF:5"};
     QTest::newRow("bit depths 20 then 16 on pair 4") << v2 << 0 << QByteArray("39") << 0 << "BD1 BD4" << QStringList{"CSB:1", "CSB:129"};
     QTest::newRow("channel mode") << v2 << 0 << QByteArray("39") << 0 << "CM2" << QStringList{"CSC:8"};
@@ -572,6 +575,7 @@ void TestLXQ180::actionToCommand()
         const int n = step.right(1).toInt();
         if (step.startsWith("DEF=")) enter(m_lx->DEFEdit, step.mid(4));
         else if (step.startsWith("DE")) m_lx->DECheck[n - 1]->Click();
+        else if (step.startsWith("MOUSEDE")) QTest::mouseClick(m_lx->DECheck[n - 1], Qt::LeftButton, {}, QPoint(4, 4));
         else if (step.startsWith("OF")) m_lx->OFComboBox[n - 1]->setCurrentIndex(1);
         else if (step == "BD1") m_lx->CS_BD_CBox[0]->setCurrentIndex(1);
         else if (step == "BD4") m_lx->CS_BD_CBox[3]->setCurrentIndex(2);
