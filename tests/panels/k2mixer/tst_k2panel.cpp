@@ -659,40 +659,55 @@ void TestK2Panel::hoverFrameIsAnOverlay()
 void TestK2Panel::pageLoadWatchdog_data()
 {
     QTest::addColumn<bool>("channel");
-    QTest::addColumn<QString>("category");
-    QTest::newRow("channel page") << true << "Channel Configuration";
-    QTest::newRow("system page") << false << "System Setup";
+    QTest::addColumn<QByteArray>("unanswered");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("channel page") << true << QByteArray("GTB:")
+                                  << "Channel Configuration|Loading channel configuration settings failed. Please "
+                                     "check COM port settings and connectors and try again.";
+    QTest::newRow("system page") << false << QByteArray("MFM:")
+                                 << "System Setup|Loading system settings failed. Please check COM port settings and "
+                                    "connectors and try again.";
 }
 
 void TestK2Panel::pageLoadWatchdog()
 {
     QFETCH(bool, channel);
-    QFETCH(QString, category);
+    QFETCH(QByteArray, unanswered);
+    QFETCH(QString, message);
     openOnClock();
     QVERIFY(identified());
+    // The desk never answers the load's last query: the load never completes.
+    m_unit->setSilent(unanswered, true);
     QList<qint64> requeries;
-    const auto requery = [&] { requeries << m_clock->now(); };
-    if (channel) m_k2->ChannelRequery = requery;
-    else m_k2->SystemRequery = requery;
-    QString heading;
+    std::function<void()>& hook = channel ? m_k2->ChannelRequery : m_k2->SystemRequery;
+    hook = [&requeries, this, query = hook] {
+        requeries << m_clock->now();
+        query();
+    };
+    QString shown;
     onNextModal([&](QWidget* box) {
-        heading = box->findChild<QLabel*>("Label1")->text();
+        shown = box->findChild<QLabel*>("Label1")->text() + "|" + box->findChild<QLabel*>("Label2")->text();
         press(box, "OKBtn");
     });
-    m_k2->PageLoadWatchdog.start();
-    m_k2->LoadingPanel->show();
-    (channel ? m_k2->Batch.ChannelPageLoading : m_k2->Batch.SystemPageLoading) = true;
     const qint64 start = m_clock->now();
-    QVERIFY(runUntil([&] { return !heading.isEmpty(); }, 40000, 250));
+    m_k2->ShowPage(channel ? 1 : 3, channel ? 3 : 0);
+    QVERIFY(m_k2->LoadingPanel->isVisible());
+    QVERIFY(runUntil([&] { return !shown.isEmpty(); }, 45000, 250));
     // A round of 50 lamp ticks (12.5 s); two re-queries, given up in the third round.
     QCOMPARE(requeries.size(), 2);
     QVERIFY(qAbs(requeries.at(0) - start - 12500) <= 250);
     QVERIFY(qAbs(requeries.at(1) - requeries.at(0) - 12500) <= 250);
-    QCOMPARE(heading, category);
+    QVERIFY(qAbs(m_clock->now() - start - 37500) <= 500);
+    QCOMPARE(shown, message);
     QVERIFY(!(channel ? m_k2->Batch.ChannelPageLoading : m_k2->Batch.SystemPageLoading));
     QVERIFY(!m_k2->LoadingPanel->isVisible());
+    // Given up: once the entries still queued have had their resends, the
+    // load's queries are not asked again.
+    QVERIFY(run(20000));
+    const int asked = m_unit->countReceived(unanswered);
+    QVERIFY(run(30000));
+    QCOMPARE(m_unit->countReceived(unanswered), asked);
 }
-
 
 void TestK2Panel::channelPageLoadAndLeave()
 {
