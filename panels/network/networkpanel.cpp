@@ -966,7 +966,7 @@ void TNetworkPanel::UpdateFileButtonClick()
     const QString path = dialog.FileName;
     const QString name = QFileInfo(path).fileName();
     const QString prefix = m_netSetup.upload.filePrefix;
-    if (name.left(prefix.size()).toUpper() != prefix.toUpper()) {
+    if (m_netSetup.askAboutFirmwareFile && name.left(prefix.size()).toUpper() != prefix.toUpper()) {
         const QString text = name + QStringLiteral(" has a non-standard file name.\n\rQuarvel update files for this device start with '")
                              + prefix.toLower()
                              + QStringLiteral("'.\n\rDownloading the wrong file is likely to corrupt the unit.\n\rAre you sure you wish to continue?");
@@ -974,7 +974,7 @@ void TNetworkPanel::UpdateFileButtonClick()
     }
     const QStringList types =
         m_netSetup.firmwareTypes.isEmpty() ? QStringList{FirmwareType(m_fwMajor)} : m_netSetup.firmwareTypes;
-    if (!types.contains(path.right(3).toUpper())) {
+    if (m_netSetup.askAboutFirmwareFile && !types.contains(path.right(3).toUpper())) {
         const QString text = name + QStringLiteral(" is an illegal file type.\n\rQuarvel update files have a *.")
                              + types.join(QStringLiteral(", *.")).toLower()
                              + QStringLiteral(" file name.\n\rDownloading other file types are likely to corrupt the unit.\n\rAre you sure you wish to continue?");
