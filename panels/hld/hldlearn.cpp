@@ -271,19 +271,21 @@ bool HldLearnMachine::ParseLRN(const QString& line)
         const int status = hi < 0 || lo < 0 ? 0 : hi * 16 + lo;
         const QStringView data = rest.size() > 3 ? rest.mid(3) : QStringView();
         if (m_endingByUser) return true;
-        if (status & 0x80) {
-            m_state = lsTimedOut;
-        } else {
-            switch (m_state) {
-            case lsCodeModulation:
-            case lsProtocolModulation: ParseLearnModulation(data); break;
-            case lsKeyCode: ParseLearnKeyCode(data); break;
-            case lsProtocol:
-            case lsProtocolAgain: ParseLearnProtocol(data); break;
-            case lsRepeatCode: ParseLearnRepeatCode(data); break;
-            default: break;
-            }
+        // Only a capture step reads the reply; in any other state (a protocol
+        // found and waiting for Accept among them) it is no news.
+        void (HldLearnMachine::*step)(QStringView) = nullptr;
+        switch (m_state) {
+        case lsCodeModulation:
+        case lsProtocolModulation: step = &HldLearnMachine::ParseLearnModulation; break;
+        case lsKeyCode: step = &HldLearnMachine::ParseLearnKeyCode; break;
+        case lsProtocol:
+        case lsProtocolAgain: step = &HldLearnMachine::ParseLearnProtocol; break;
+        case lsRepeatCode: step = &HldLearnMachine::ParseLearnRepeatCode; break;
+        default: break;
         }
+        if (!step) return true;
+        if (status & 0x80) m_state = lsTimedOut;
+        else (this->*step)(data);
         if (m_state == lsTimedOut) {
             m_hooks.error(kErrLearnTimeout);
             m_state = lsIdle;

@@ -173,7 +173,7 @@ void THLDFrm::buildForm()
     PageControl->addTab(TS_CodeSet, QStringLiteral("Select Codesets"));
     PageControl->addTab(TS_Protocol, QStringLiteral("Define Protocols"));
     PageControl->addTab(TS_Upgrade, QStringLiteral("Firmware Upgrades"));
-    // A page change waits while an upload runs.
+    // A page change waits while an upload or a learning runs.
     PageControl->tabBar()->installEventFilter(this);
     // The options model's settings are read again whenever its page shows.
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
@@ -639,7 +639,9 @@ void THLDFrm::SetPagesEnabled(bool on)
 bool THLDFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PageControl->tabBar()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && m_uploading)
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress
+            || event->type() == QEvent::Wheel)
+        && (m_uploading || (m_learn && m_learn->state() != lsIdle)))
         return true;
     return TSerialPanel::eventFilter(watched, event);
 }

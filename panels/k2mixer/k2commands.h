@@ -120,11 +120,15 @@ bool CheckBatchComplete(BatchState& st, const QString& head);
 class LoadWatchdog {
 public:
     enum Step { Waiting, Requery, GiveUp };
+    // A load begins: a fresh round and no re-queries yet.
     void start()
     {
         m_count = 0;
         m_retries = 0;
     }
+    // The load's queries went out again: a fresh round, the re-queries so
+    // far still counted.
+    void restartRound() { m_count = 0; }
     // One lamp tick of a load that is not complete yet.
     Step tick();
     int count() const { return m_count; }

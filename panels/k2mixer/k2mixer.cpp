@@ -2,6 +2,7 @@
 
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/art/skinart.h"
+#include "framework/controls/xibutton/xibutton.h"
 #include "framework/tdevice/vokmessages.h"
 #include "link/datafolder.h"
 #include "link/linkchecks.h"
@@ -557,6 +558,13 @@ void TK2Frm::wireLink()
         if (LoadStep != 0 && LoadAcksPending > 0) return false;
         return CheckBatchComplete(Batch, head);
     });
+    // A firmware upload takes every line; its parser settles the head itself
+    // before a message box opens.
+    e->setLineCatcher([this](const QString& line) {
+        if (UploadState == 0) return false;
+        if (ParseDWN(line) == Verdict::Accept) engine()->acceptHead();
+        return true;
+    });
     e->setLineInterceptor([this](const QString& line) { return interceptLine(line); });
     e->setTimeoutHook([this] {
         if (UploadState != 0) return uploadTimeout();
@@ -664,9 +672,13 @@ Verdict TK2Frm::versionReply(const QString& line)
         PageControl->setEnabled(true);
         LoadingPanel->hide();
         FirmwareCap->setText(QStringLiteral("Firmware: BOOTSTRAP MODE"));
-        // Only the Info && Updates page is offered.
+        // Only the Info && Updates page is offered, and on it only what the
+        // boot loader can do: take the output board's firmware.
         ShowPage(4, 0);
         setUploadButtons(true);
+        for (QWidget* w : std::initializer_list<QWidget*>{SaveConfigBtn, LoadConfigBtn, FactorySettingsButton,
+                                                          ChConfReturnBtn, UpdateStereoFirmwareButton})
+            w->setEnabled(false);
         return Verdict::Accept;
     }
     // The firmware text comes only from its own reply; a status line that
@@ -704,8 +716,6 @@ bool TK2Frm::interceptLine(const QString& line)
         Config.Conf.Received[cmFOL] = true;
         Config.Conf.FaderInterlock[0] = Config.Conf.FaderInterlock[1] = 1;
     }
-    // A firmware upload takes every line.
-    if (UploadState != 0) return ParseDWN(line) == Verdict::Accept;
     if (LoadStep != 0) {
         if (line.contains(QLatin1String("ACK:"))) {
             if (--LoadAcksPending > 0) return false;   // the rows see it; the step's entry stays

@@ -870,7 +870,7 @@ void TK2Frm::QueryChannelSettings()
     QStringList q;
     for (const QString& line : ChannelQueryEntry(Config.ConfigChannel).split(QLatin1Char('\r'), Qt::SkipEmptyParts)) q << line;
     engine()->QueueBatch(q, true);
-    PageLoadWatchdog.start();
+    PageLoadWatchdog.restartRound();
     Batch.ChannelPageLoading = true;
 }
 

@@ -337,9 +337,12 @@ Verdict TK2Frm::ParseDWN(const QString& line)
     if (line.startsWith(QLatin1String("NAK:")) || line.startsWith(QLatin1String("ERR:"))) {
         const bool streaming = UploadState == 3 || UploadState == 8;
         endUpload(streaming ? QStringLiteral("Upload Failed") : QString(), true);
+        // Settled before the box runs its own loop: with the polling running
+        // again, a refused request still at the head would go out again.
+        engine()->acceptHead();
         MessageForm->Execute(QStringLiteral("You have attempted to upload new firmware."),
                              QStringLiteral("The device has responded with '") + line + QStringLiteral("'."), 20);
-        return Verdict::Accept;
+        return Verdict::Keep;
     }
     if (line.left(7) == QLatin1String("Erasing")) {
         UploadState = UploadState < 6 ? 2 : 7;

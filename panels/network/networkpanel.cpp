@@ -967,11 +967,13 @@ void TNetworkPanel::UpdateFileButtonClick()
     if (!dialog.Execute(this)) return;
     const QString path = dialog.FileName;
     const QString name = QFileInfo(path).fileName();
-    const QString nameQuestion = NetworkFirmwareUpload::NameQuestion(path, m_netSetup.upload.filePrefix);
+    const QString nameQuestion = m_netSetup.askAboutFirmwareFile
+                                     ? NetworkFirmwareUpload::NameQuestion(path, m_netSetup.upload.filePrefix)
+                                     : QString();
     if (!nameQuestion.isEmpty() && MessageDlg(nameQuestion, mtConfirmation, mbYes | mbNo, this) != mrYes) return;
     const QStringList types =
         m_netSetup.firmwareTypes.isEmpty() ? QStringList{FirmwareType(m_fwMajor)} : m_netSetup.firmwareTypes;
-    if (!types.contains(path.right(3).toUpper())) {
+    if (m_netSetup.askAboutFirmwareFile && !types.contains(path.right(3).toUpper())) {
         const QString text = name + QStringLiteral(" is an illegal file type.\n\rQuarvel update files have a *.")
                              + types.join(QStringLiteral(", *.")).toLower()
                              + QStringLiteral(" file name.\n\rDownloading other file types are likely to corrupt the unit.\n\rAre you sure you wish to continue?");

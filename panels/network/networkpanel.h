@@ -58,6 +58,9 @@ public:
         // The firmware file types the type question accepts; empty: the one
         // FirmwareType gives.
         QStringList firmwareTypes;
+        // false: the chosen firmware file is taken as it is, without a
+        // question about its name or type.
+        bool askAboutFirmwareFile = true;
         // Changes a panel makes to the network link's policy (a unit with
         // its own time-out, models or line rules); null: none.
         std::function<void(EnginePolicy&)> tunePolicy;

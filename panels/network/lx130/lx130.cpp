@@ -44,10 +44,10 @@ TNetworkPanel::NetSetup TLX130Frm::Lx130Setup(EngineClock* clock)
     s.upperCaseTyped = false;
     s.identFollowUps = {QStringLiteral("VER:"), QStringLiteral("SER:"), QStringLiteral("MAC:"), QStringLiteral("NOP:0")};
     s.replyTimeout = 4000;
-    // No file-name prefix is known for this unit; its one type is checked.
+    // The chosen file is sent as it is: no question about its name or type.
     s.upload.filePrefix.clear();
+    s.askAboutFirmwareFile = false;
     s.upload.pollBelowMajor = INT_MAX;   // the unit is always followed through its programming
-    s.firmwareTypes = {QStringLiteral("DWN")};
     return s;
 }
 

@@ -500,6 +500,7 @@ void TLX290EFrm::LinkUp()
 
 void TLX290EFrm::LinkDown()
 {
+    m_afterLogin.clear();
     lblStatusDesc->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(kDisconnectedBack.name()));
     UpdateFileButton->hide();
     PanelUpdate->hide();
@@ -557,9 +558,15 @@ void TLX290EFrm::FirmwareKnown()
                        static_cast<QWidget*>(GroupBoxVideoOut[1])})
         w->show();
     PageControlSettings->setTabVisible(PageControlSettings->indexOf(TabSheetGeneral), true);
+    m_afterLogin.clear();
     if (!firstLoad()) return;
     const quint32 version = FwVersion();
-    auto queue = [this](const QString& c) { engine()->QueueCommand(c); };
+    // The login comes first: its "RWC:" goes out before anything asked here.
+    const bool login = LoginAtFirstVersion();
+    auto queue = [this, login](const QString& c) {
+        if (login) m_afterLogin << c;
+        else engine()->QueueCommand(c);
+    };
 
     // 1. Login-capable firmware: the administrator's connection is shown.
     if (Lx290::LoginCapable(m_fw)) {

@@ -248,6 +248,9 @@ private:
     void setConnectionMenuEnabled(bool on);
 
     LinkType m_linkType = LinkType::Serial;
+    // What the first version reply asks for while its login is up: queued
+    // once the login has settled that reply, behind its "RWC:".
+    QStringList m_afterLogin;
     const Lx290::Model* m_model = nullptr;
     Lx290::Version m_fw;
     int m_standardRow = -1;

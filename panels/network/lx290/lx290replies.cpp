@@ -12,6 +12,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <utility>
+
 namespace {
 // A row for heads with this word.
 DispatchRow rowFor(const char* word, DispatchRow::Parser parse)
@@ -70,6 +72,13 @@ void TLX290EFrm::addRows()
         const QString id = unitId.section(QLatin1Char(','), 0, 0);
         lblProduct->setText(id);
         m_model = Lx290::FindModel(id);
+    });
+    // The login has settled the first version reply: the rest of the first
+    // load follows its "RWC:".
+    connect(engine(), &DeviceEngine::headAccepted, this, [this](const QString& head) {
+        if (m_afterLogin.isEmpty() || head.toUpper() != QLatin1String("VER:")) return;
+        const QStringList commands = std::exchange(m_afterLogin, {});
+        for (const QString& c : commands) engine()->QueueCommand(c);
     });
     auto own = [this](const char* word) {
         return rowFor(word, [word](const QString& l, const QString&) { return OwnWordOrAck(l, word); });

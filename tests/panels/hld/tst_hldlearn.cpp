@@ -252,7 +252,11 @@ private slots:
         reply("ACK:");
         reply(capture);
         reply(capture);
+        // Found: no capture step runs any more, so the status of a unit that
+        // has left its learn mode ends nothing.
+        reply("LRN:80,");
         reply("ACK:");
+        reply("LRN:80,");
         QCOMPARE(take(), QStringList({"LRN:T1", "'Learn Modulation'", "LRN:T1", "LRN:M00D2,00E4", "LRN:T2",
                                       "'Learn Protocol'", "LRN:T2", QStringLiteral("protocol %1").arg(protocol),
                                       "LRN:T0", "'Learn Complete'", "complete"}));

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include "common/filebytes.h"
@@ -271,6 +272,17 @@ void TestHldLearning::protocolLearningFindsIt()
     QCOMPARE(pe->working().ProtocolID, quint16(7));
     QCOMPARE(pe->PE_LearnBar->value(), 100);
     QCOMPARE(panel->learning().state(), int(lsProtocolFound));
+    // Waiting for Accept: the unit's polls answered "LRN:80," end nothing,
+    // and no tab leaves the page while the learning stands.
+    const qsizetype polls = m_unit->receivedLines().count("LRN:?");
+    QVERIFY(m_clock->run(2000));
+    QVERIFY(m_unit->receivedLines().count("LRN:?") >= polls + 3);
+    QCOMPARE(panel->learning().state(), int(lsProtocolFound));
+    QCOMPARE(pe->PE_lblLearn->text(), QString("Learn Complete"));
+    QVERIFY(panel->ErrorMsg->text() != "Timeout from Learn Mode");
+    QTabBar* tabs = panel->PageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(panel->PageControl->indexOf(panel->TS_Info)).center());
+    QCOMPARE(panel->PageControl->currentWidget(), panel->TS_Protocol);
     QTest::mouseClick(pe->PE_AcceptBtn, Qt::LeftButton);
     QCOMPARE(panel->learning().state(), 0);
     QCOMPARE(panel->PageControl->currentWidget(), panel->TS_CodeSet);

@@ -54,19 +54,31 @@ QString configFile(const QString& name)
 QString tempFile(const QString& name) { return qEnvironmentVariable("VOK_TEST_TMP") + "/" + name; }
 
 // Answers the next modal windows in turn: "file:<path>" fills a file dialog
-// and accepts it; any other text is the button to press. Each box's
-// heading (Label1) and text (Label2) are noted in seen.
-void answerModals(QStringList steps, QStringList* seen = nullptr)
+// and accepts it; "wait:<ms>|<button>" lets the panel's clock run that long
+// with the window up, then presses the button; any other text is the button
+// to press. Each box's heading (Label1) and text (Label2) are noted in seen.
+void answerModals(QStringList steps, QStringList* seen = nullptr, serial1_test::PanelClock* clock = nullptr)
 {
     if (steps.isEmpty()) return;
-    const QString step = steps.takeFirst();
-    onNextModal([step, steps, seen](QWidget* w) {
+    QString step = steps.takeFirst();
+    onNextModal([step, steps, seen, clock](QWidget* w) mutable {
         if (seen) {
             const auto* heading = w->findChild<QLabel*>("Label1");
             const auto* text = w->findChild<QLabel*>("Label2");
             seen->append((heading ? heading->text() : w->objectName()) + "|" + (text ? text->text() : QString()));
         }
-        answerModals(steps, seen);
+        answerModals(steps, seen, clock);
+        if (step.startsWith("wait:")) {
+            QVERIFY(clock);
+            // Opened from inside a reply's handling, the wire cannot settle
+            // meanwhile: the clock only moves, what it sets going is looked at
+            // after the window.
+            for (int ms = step.section('|', 0, 0).mid(5).toInt(); ms > 0; ms -= 25) {
+                clock->clock()->advance(25);
+                QCoreApplication::processEvents();
+            }
+            step = step.section('|', 1);
+        }
         if (step.startsWith("file:")) {
             w->findChild<QLineEdit*>("fileNameEdit")->setText(step.mid(5));
             press(w, "OK");
@@ -322,6 +334,12 @@ void TestK2Panel::bootLoader()
     QVERIFY(m_k2->PageControl->isVisible());
     QCOMPARE(m_k2->PageControl->currentIndex(), 3);
     QVERIFY(!m_k2->MainFormPanel->isVisible());
+    // The boot loader takes the output board's firmware and nothing else.
+    QStringList enabled;
+    for (const char* name : {"UpdateOutputFirmwareButton", "UpdateStereoFirmwareButton", "SaveConfigBtn", "LoadConfigBtn",
+                             "FactorySettingsButton", "ChConfReturnBtn"})
+        if (part<QWidget>(name)->isEnabled()) enabled << name;
+    QCOMPARE(enabled, QStringList{"UpdateOutputFirmwareButton"});
 }
 
 void TestK2Panel::unitOfAnotherType_data()
@@ -659,40 +677,55 @@ void TestK2Panel::hoverFrameIsAnOverlay()
 void TestK2Panel::pageLoadWatchdog_data()
 {
     QTest::addColumn<bool>("channel");
-    QTest::addColumn<QString>("category");
-    QTest::newRow("channel page") << true << "Channel Configuration";
-    QTest::newRow("system page") << false << "System Setup";
+    QTest::addColumn<QByteArray>("unanswered");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("channel page") << true << QByteArray("GTB:")
+                                  << "Channel Configuration|Loading channel configuration settings failed. Please "
+                                     "check COM port settings and connectors and try again.";
+    QTest::newRow("system page") << false << QByteArray("MFM:")
+                                 << "System Setup|Loading system settings failed. Please check COM port settings and "
+                                    "connectors and try again.";
 }
 
 void TestK2Panel::pageLoadWatchdog()
 {
     QFETCH(bool, channel);
-    QFETCH(QString, category);
+    QFETCH(QByteArray, unanswered);
+    QFETCH(QString, message);
     openOnClock();
     QVERIFY(identified());
+    // The desk never answers the load's last query: the load never completes.
+    m_unit->setSilent(unanswered, true);
     QList<qint64> requeries;
-    const auto requery = [&] { requeries << m_clock->now(); };
-    if (channel) m_k2->ChannelRequery = requery;
-    else m_k2->SystemRequery = requery;
-    QString heading;
+    std::function<void()>& hook = channel ? m_k2->ChannelRequery : m_k2->SystemRequery;
+    hook = [&requeries, this, query = hook] {
+        requeries << m_clock->now();
+        query();
+    };
+    QString shown;
     onNextModal([&](QWidget* box) {
-        heading = box->findChild<QLabel*>("Label1")->text();
+        shown = box->findChild<QLabel*>("Label1")->text() + "|" + box->findChild<QLabel*>("Label2")->text();
         press(box, "OKBtn");
     });
-    m_k2->PageLoadWatchdog.start();
-    m_k2->LoadingPanel->show();
-    (channel ? m_k2->Batch.ChannelPageLoading : m_k2->Batch.SystemPageLoading) = true;
     const qint64 start = m_clock->now();
-    QVERIFY(runUntil([&] { return !heading.isEmpty(); }, 40000, 250));
+    m_k2->ShowPage(channel ? 1 : 3, channel ? 3 : 0);
+    QVERIFY(m_k2->LoadingPanel->isVisible());
+    QVERIFY(runUntil([&] { return !shown.isEmpty(); }, 45000, 250));
     // A round of 50 lamp ticks (12.5 s); two re-queries, given up in the third round.
     QCOMPARE(requeries.size(), 2);
     QVERIFY(qAbs(requeries.at(0) - start - 12500) <= 250);
     QVERIFY(qAbs(requeries.at(1) - requeries.at(0) - 12500) <= 250);
-    QCOMPARE(heading, category);
+    QVERIFY(qAbs(m_clock->now() - start - 37500) <= 500);
+    QCOMPARE(shown, message);
     QVERIFY(!(channel ? m_k2->Batch.ChannelPageLoading : m_k2->Batch.SystemPageLoading));
     QVERIFY(!m_k2->LoadingPanel->isVisible());
+    // Given up: once the entries still queued have had their resends, the
+    // load's queries are not asked again.
+    QVERIFY(run(20000));
+    const int asked = m_unit->countReceived(unanswered);
+    QVERIFY(run(30000));
+    QCOMPARE(m_unit->countReceived(unanswered), asked);
 }
-
 
 void TestK2Panel::channelPageLoadAndLeave()
 {
@@ -1171,15 +1204,18 @@ void TestK2Panel::firmwareRefusedOrUnconfirmed()
     writeFile(path, "S1130000AB\r\nS9030000FC\r\n");
     QStringList seen;
     QStringList steps{"file:" + path, "CancelBtn"};
-    if (!message.isEmpty()) steps << "OKBtn";
-    answerModals(steps, &seen);
+    // The refusal stays up a while: the request is not made again meanwhile.
+    if (!message.isEmpty()) steps << "wait:2000|OKBtn";
+    answerModals(steps, &seen, m_clock.get());
     const qint64 start = m_clock->now();
     press(m_k2, "UpdateOutputFirmwareButton");
     QVERIFY(runUntil([this] { return m_k2->UploadState == 0; }, 70000, 100));
     if (!message.isEmpty()) {
         QVERIFY(runUntil([&] { return seen.size() == 3; }));
         QCOMPARE(seen.last(), message);
+        QVERIFY(run(2000));
     }
+    QCOMPARE(m_unit->countReceived("DWN:"), 1);
     if (label.isEmpty()) QVERIFY(!m_k2->lblUploadFile->isVisible());
     else QCOMPARE(m_k2->lblUploadFile->text(), label);
     if (label == "Upload Failed") QVERIFY(m_clock->now() - start >= 10 * 6000);

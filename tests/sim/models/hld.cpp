@@ -97,6 +97,8 @@ void HldUnit::learn(const QByteArray& arg)
             for (int i = 0; i < 10; ++i) samples += "0050 00D2 ";
             return answer("LRN:00 " + samples + "0190 0384 ");
         }
+        // Out of learn mode the status says the sampling is over.
+        if (learnMode == "T0") return answer("LRN:80,");
         if (learnMode != "T2" && learnMode != "T3") return answer("LRN:00");
         if (learnTimeout) {
             learnTimeout = false;

@@ -25,7 +25,8 @@
 //   unit.learnTimeout = true;                  // the next capture reply has the status bit 7
 //   unit.holdSampling = true;                  // XOFF after the capture "ACK:"; finishSampling() -> XON
 // "LRN:?" is answered with the carrier samples ("LRN:00 " + ten (80, 210)
-// and one (400, 900)) or the capture's sample words; "SND:hh" with "ACK:".
+// and one (400, 900)) or the capture's sample words, after "LRN:T0" with
+// "LRN:80," (the status byte's bit 7: not sampling); "SND:hh" with "ACK:".
 //
 // Replies: "UID:<uid>", "VER:2.14", "BOOT:1.02" (to "BSV:?"), "SER:<7 digits>",
 // "DES:<description>", "POD:<2 hex>", "MAP:a_b_c_d_e", "IRP:n:<176 hex>",

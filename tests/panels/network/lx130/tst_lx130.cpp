@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -457,29 +458,39 @@ private slots:
         QCOMPARE(detail[5].indexOf(connected ? "5.1 + 2" : "N/A"), 31);
     }
 
-    // Any file type is asked about first; then the size goes out, the lines
-    // stream and the unit is followed through its programming.
+    // The chosen file goes as it is, whatever its name and type, without a
+    // question; then the size goes out, the lines stream and the unit is
+    // followed through its programming.
     void upload_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("questions");
-        QTest::newRow("dwn") << "update.dwn" << 0;
-        QTest::newRow("other type") << "update.hex" << 1;
+        QTest::newRow("dwn") << "update.dwn";
+        QTest::newRow("other name and type") << "fw.bin";
     }
     void upload()
     {
         QFETCH(QString, file);
-        QFETCH(int, questions);
         loggedIn();
         QByteArray image;
         for (int i = 0; i < 300; ++i) image += ":10000000000102030405060708090A0B0C0D0E0F00\r\n";
-        const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/lx130-" + file;
+        const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/" + file;
         QVERIFY(serial1_test::writeFile(path, image));
-        int asked = 0;
-        serial1_test::chooseFirmwareFile(path, questions > 0, &asked);
+        // A question about the file would be noted and answered No.
+        QStringList asked;
+        QTimer questions;
+        questions.setInterval(10);
+        connect(&questions, &QTimer::timeout, this, [&asked] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box->objectName() != "MessageDlg") return;
+            asked << qobject_cast<QMessageBox*>(box)->text();
+            serial1_test::press(box, "No");
+        });
+        questions.start();
+        serial1_test::chooseFirmwareFile(path);
         m_unit->clearRecords();
         m_lx->UpdateFileButtonClick();
-        QCOMPARE(asked, questions);
+        questions.stop();
+        QCOMPARE(asked, QStringList());
         QCOMPARE(m_lx->findChild<QLabel*>("lblUploadFile")->text(), QString("%1 bytes").arg(image.size()));
         QVERIFY(m_lx->findChild<QLabel*>("lblUpdateFileName")->isVisibleTo(m_lx));
         QVERIFY(runUntil([&] { return !m_messages.isEmpty(); }, 60000));

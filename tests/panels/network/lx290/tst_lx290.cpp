@@ -138,8 +138,10 @@ private slots:
                                    "FPL:",  "CTM:",   "SRQ:",  "WVD:"};
         QTest::newRow("LX-264 serial") << false << QByteArray("LX-264") << QByteArray("2.1.0")
                                        << lx264 + QStringList{"NET:0", "NET:1", "SRQ:", "FPL:", "DRQ:", "ERQ:"} << all;
+        // The login is sent from inside the version reply, before what that reply asks for.
         QTest::newRow("LX-264 tcp") << true << QByteArray("LX-264") << QByteArray("2.1.0")
-                                    << lx264 + QStringList{"RWC:admin,admin", "NET:0", "NET:1", "SRQ:", "FPL:", "DRQ:", "ERQ:"}
+                                    << QStringList{"RWC:admin,admin"} + lx264
+                                           + QStringList{"NET:0", "NET:1", "SRQ:", "FPL:", "DRQ:", "ERQ:"}
                                     << all;
         QTest::newRow("LX-244 serial") << false << QByteArray("LX-244") << QByteArray("2.0.4")
                                        << QStringList{"GAC:", "FPB:", "OPG:0", "FPL:", "CTM:", "SRQ:", "WVD:", "NET:0",
