@@ -395,13 +395,18 @@ private slots:
             invoke(panel, "SetDeviceName", QStringLiteral("Lifecycle"));
             invoke(panel, "SetAddressAndConnect", portText);
             if (ready == QLatin1String("wait"))
-                QTest::qWait(2500);
+                QTest::qWait(500);
         }
         QVERIFY2(panel, "the panel went before the test began");
 
         ModalScript script(steps, closer, chosen);
-        if (!trigger.isEmpty())
+        // A unit still starting up may be refused the first tries (the HLD
+        // takes firmware only once its start-up is through): the control is
+        // tried again until a window answers it.
+        for (int tries = 0; !trigger.isEmpty() && panel && script.seen.isEmpty() && tries < 60; ++tries) {
             QVERIFY2(fire(panel, trigger) || !panel, qPrintable(QStringLiteral("no control ") + trigger));
+            if (script.seen.isEmpty()) QTest::qWait(250);
+        }
         QTRY_VERIFY2_WITH_TIMEOUT(script.done(), qPrintable(QStringLiteral("windows seen: ") + script.seen.join(QLatin1Char(' '))), 20000);
         QTRY_VERIFY2_WITH_TIMEOUT(panel.isNull(), "the panel is not freed after closing", 10000);
         // Every window it showed is gone with it.
