@@ -1,4 +1,5 @@
 #include "framework/login/tloginfrm.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/skinnedwindow.h"
@@ -29,7 +30,7 @@ public:
 // and password labels follow their edits).
 QLabel* BodyLabel(QWidget* form, const char* name, const QString& text, int x, int y)
 {
-    auto* l = new QLabel(text, form);
+    auto* l = NewPlainLabel(text, form);
     l->setObjectName(QLatin1String(name));
     l->adjustSize();
     l->move(x, y);

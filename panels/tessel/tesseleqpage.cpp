@@ -3,6 +3,7 @@
 // editing, every change of a band is worked out into coefficient words at
 // once and, for a band that is on, loaded into the unit.
 #include "panels/tessel/tessel.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tzdivider.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -144,14 +145,14 @@ void TTesselFrm::buildEqPage()
 {
     QWidget* pg = PageControl->widget(1);
     const int graphWidth = 5 * kColumnWidth;
-    Eq.Image13 = new QLabel(pg);
+    Eq.Image13 = NewPlainLabel(pg);
     Eq.Image13->setObjectName(QStringLiteral("Image13"));
     Eq.Image13->setGeometry(kGraphLeft, kHeaderTop, graphWidth, kGraphBottom - kHeaderTop);
     Eq.Image13->setPixmap(GraphPicture(Eq.Image13->size(), kHeaderBottom - kHeaderTop));
     Eq.Image13->installEventFilter(new GraphClicks(this, Eq.Image13));
 
     const auto label = [pg](const QString& name, const QString& text, const QRect& place) {
-        auto* l = new QLabel(text, pg);
+        auto* l = NewPlainLabel(text, pg);
         if (!name.isEmpty()) l->setObjectName(name);
         l->setGeometry(place);
         return l;

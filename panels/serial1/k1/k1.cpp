@@ -1,4 +1,5 @@
 #include "panels/serial1/k1/k1.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -53,10 +54,8 @@ constexpr int kMenuX = 566;
 
 QLabel* makeLabel(QWidget* parent, const QString& text, const char* name = nullptr)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     if (name) l->setObjectName(QLatin1String(name));
-    // Several of these show what the unit sent: never read it as markup.
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -521,10 +520,10 @@ void TK1Frm::buildChannelPage(QWidget* page, int channel)
                 remoteForm->addRow(caption);
                 remoteForm->addRow(QString(), w);
             } else {
-                remoteForm->addRow(f.caption, w);
+                remoteForm->addRow(makeLabel(remotes, f.caption), w);
             }
         } else {
-            form->addRow(f.caption, buildFieldRow(i, page));
+            form->addRow(makeLabel(page, f.caption), buildFieldRow(i, page));
         }
     }
     if (remotes) layout->addWidget(remotes);
