@@ -14,6 +14,7 @@
 // columns.
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QTest>
 
@@ -26,9 +27,16 @@ inline void addBadFileColumns()
     QTest::addColumn<bool>("usable");       // the reader takes it as the good file
 }
 
-inline void addBadFileRows(const QByteArray& good)
+struct BadFile {
+    const char* name;
+    QByteArray bytes;
+    qint64 hugeSize;
+    bool usable;
+};
+
+// The good file damaged in the ways every reader meets.
+inline QList<BadFile> damagedCopies(const QByteArray& good)
 {
-    addBadFileColumns();
     QByteArray binary(512, '\0');
     for (int i = 0; i < binary.size(); ++i) binary[i] = char((i * 73 + 11) & 0xFF);
     QByteArray utf16("\xFF\xFE", 2);
@@ -38,13 +46,20 @@ inline void addBadFileRows(const QByteArray& good)
     }
     QByteArray nul = good;
     nul.insert(good.size() / 2, '\0');
-    QTest::newRow("empty") << QByteArray() << qint64(0) << false;
-    QTest::newRow("cut in half") << good.left(good.size() / 2) << qint64(0) << false;
-    QTest::newRow("binary") << binary << qint64(0) << false;
-    QTest::newRow("good file with a NUL inside") << nul << qint64(0) << false;
-    QTest::newRow("huge") << QByteArray() << qint64(50) * 1024 * 1024 << false;
-    QTest::newRow("UTF-16") << utf16 << qint64(0) << true;
-    QTest::newRow("overlong comment line") << good + ";" + QByteArray(300000, 'x') + "\r\n" << qint64(0) << true;
+    return {{"empty", {}, 0, false},
+            {"cut in half", good.left(good.size() / 2), 0, false},
+            {"binary", binary, 0, false},
+            {"NUL inside", nul, 0, false},
+            {"huge", {}, qint64(50) << 20, false},
+            {"UTF-16", utf16, 0, true},
+            {"overlong comment line", good + ";" + QByteArray(300000, 'x') + "\r\n", 0, true}};
+}
+
+// The columns and the rows of damagedCopies(good).
+inline void addBadFileRows(const QByteArray& good)
+{
+    addBadFileColumns();
+    for (const BadFile& f : damagedCopies(good)) QTest::newRow(f.name) << f.bytes << f.hugeSize << f.usable;
 }
 
 inline bool writeBadFile(const QString& path, const QByteArray& bytes, qint64 hugeSize)

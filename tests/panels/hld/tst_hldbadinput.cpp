@@ -96,24 +96,12 @@ void TestHldBadInput::badFilesSendNothing_data()
         QByteArray good;
     } files[] = {{"CS_LoadBtn", "irc", golden("livingroom.irc")}, {"LoadCfgBtn", "cfg", golden("four-tv.cfg")}};
     for (const auto& f : files) {
-        // The shared damage rows, under this file's name.
-        QByteArray binary(512, '\0');
-        for (int i = 0; i < binary.size(); ++i) binary[i] = char((i * 73 + 11) & 0xFF);
-        QByteArray utf16("\xFF\xFE", 2);
-        for (const QChar c : QString::fromLatin1(f.good)) utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
-        QByteArray nul = f.good;
-        nul.insert(f.good.size() / 2, '\0');
         const auto row = [&](const char* name, const QByteArray& bytes, qint64 huge, bool usable) {
             QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(f.kind), QLatin1String(name))))
                 << QString::fromLatin1(f.button) << bytes << huge << usable;
         };
+        for (const vok_test::BadFile& d : vok_test::damagedCopies(f.good)) row(d.name, d.bytes, d.hugeSize, d.usable);
         const QByteArray& g = f.good;
-        row("empty", {}, 0, false);
-        row("cut in half", g.left(g.size() / 2), 0, false);
-        row("binary", binary, 0, false);
-        row("NUL inside", nul, 0, false);
-        row("huge", {}, qint64(50) << 20, false);
-        row("UTF-16", utf16, 0, true);
         row("overlong line", QByteArray(g).replace("Description=LIVINGROOM TV", "Description=LIVINGROOM TV" + QByteArray(300000, 'x')), 0, true);
         row("wrong type", QByteArray(g).replace("DeviceID=260", "DeviceID=26O"), 0, false);
         row("button code out of range", QByteArray(g).replace("PowerOn=true,true,false,23", "PowerOn=true,true,false,300"), 0, false);
