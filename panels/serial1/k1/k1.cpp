@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -844,7 +845,8 @@ bool TK1Frm::LoadConfigFile(const QString& path, QString* error)
     }
     QList<int> values;
     // One byte past the limit tells a file that is too large without reading it all.
-    if (!K1Fields::readConfig(file.read(K1Fields::MaxConfigFileSize + 1), values, error)) return false;
+    if (!K1Fields::readConfig(file.read(K1Fields::MaxConfigFileSize + 1), values, error, file.size())) return false;
+    m_configKeysRead = int(std::count_if(values.cbegin(), values.cend(), [](int v) { return v != K1Fields::Missing; }));
     const QList<K1Field>& fields = K1Fields::all();
     for (int i : K1Fields::fileOrder()) {
         const K1Field& f = fields.at(i);
@@ -895,6 +897,13 @@ void TK1Frm::LoadConfigButtonClick()
     }
     ShowCommState(csLoadingConfiguration);
     SaveSettingsButtonClick();
+    // What the file lacks went to the mixer as the pages showed it.
+    if (m_configKeysRead < K1Fields::Count)
+        MessageDlg(QStringLiteral("%1 holds %2 of the %3 settings; the others were written as the pages showed them.")
+                       .arg(QFileInfo(dlg.FileName).fileName())
+                       .arg(m_configKeysRead)
+                       .arg(K1Fields::Count),
+                   mtInformation, mbOK, this);
 }
 
 // ---------------------------------------------------------------- block upload
