@@ -16,6 +16,7 @@
 #include <QTest>
 #include "common/badfiles.h"
 #include "common/filebytes.h"
+#include "common/hostiletexts.h"
 #include "common/vokqtest.h"
 
 #include <cstring>
@@ -163,39 +164,25 @@ void TestHldBadInput::badFilesSendNothing()
     }
 }
 
-void TestHldBadInput::hostileIdentityShownAsText_data()
-{
-    QTest::addColumn<QByteArray>("uid");
-    QTest::addColumn<QByteArray>("version");
-    QTest::addColumn<QByteArray>("serial");
-    QByteArray tables;
-    // As many as a reply line holds.
-    for (int i = 0; i < 250; ++i) tables += "<table><tr><td>";
-    QTest::newRow("markup") << QByteArray("QN-R7T5<I>X</I>") << QByteArray("<b>2.14</b>") << QByteArray("<u>12</u>");
-    QTest::newRow("nested tables") << tables << tables << tables;
-    QTest::newRow("overlong") << QByteArray(4000, 'U') << QByteArray(4000, '9') << QByteArray(4000, '1');
-    QTest::newRow("wrong separators") << QByteArray("QN;R7T5;M") << QByteArray("2;14;x") << QByteArray("12;34");
-    QTest::newRow("out of range") << QByteArray("QN-R9999999999") << QByteArray("-1.99999") << QByteArray("99999999999");
-}
+void TestHldBadInput::hostileIdentityShownAsText_data() { vok_test::addHostileTextRows(); }
 
 void TestHldBadInput::hostileIdentityShownAsText()
 {
-    QFETCH(QByteArray, uid);
-    QFETCH(QByteArray, version);
-    QFETCH(QByteArray, serial);
+    QFETCH(QString, text);
     attachUnit();
-    m_unit->uid = uid;
-    m_unit->version = version;
-    m_unit->serial = serial;
+    m_unit->uid = text.toLatin1();
+    m_unit->version = text.toLatin1();
+    m_unit->serial = text.toLatin1();
     THLDFrm* panel = connectedPanel();
     QVERIFY(panel);
     QVERIFY(m_clock->run(500));
     const auto shown = [panel](const char* name) { return panel->findChild<QLabel*>(QLatin1String(name)); };
     for (const char* name : {"UIDCap", "FirmwareCap", "SerialNumberCap"}) QCOMPARE(shown(name)->textFormat(), Qt::PlainText);
-    // Replies are read in upper case.
-    QCOMPARE(shown("UIDCap")->text(), "ID: " + QString::fromLatin1(uid.toUpper()).section(',', 0, 0));
-    QCOMPARE(shown("FirmwareCap")->text(), "Firmware: " + QString::fromLatin1(version.toUpper()).section(',', 0, 0));
-    QCOMPARE(shown("SerialNumberCap")->text(), "Serial: QV" + QString::fromLatin1(serial.toUpper()).left(7));
+    // Replies are read in upper case, each field up to its comma.
+    const QString field = text.toUpper().section(',', 0, 0);
+    QCOMPARE(shown("UIDCap")->text(), "ID: " + field);
+    QCOMPARE(shown("FirmwareCap")->text(), "Firmware: " + field);
+    QCOMPARE(shown("SerialNumberCap")->text(), "Serial: QV" + text.toUpper().left(7));
 }
 
 VOK_TEST_MAIN(TestHldBadInput)

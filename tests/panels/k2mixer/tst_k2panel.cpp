@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include "common/badfiles.h"
+#include "common/hostiletexts.h"
 #include "common/textfit.h"
 #include "common/vokqtest.h"
 
@@ -126,6 +127,8 @@ private slots:
     void gpioLoadWatched();
     void configurationSavedAndLoaded();
     void craftedConfigurationRefused();
+    void hostileIdentityShownAsText_data();
+    void hostileIdentityShownAsText();
     void badConfigurationFiles_data();
     void badConfigurationFiles();
     void saveWithoutFaderInterlock();
@@ -1091,6 +1094,24 @@ void TestK2Panel::badConfigurationFiles()
     QCOMPARE(wire.contains("CHS:1,"), usable);
     QVERIFY(!wire.contains("SFD:"));
     QCOMPARE(QFileInfo(path).size(), hugeSize > 0 ? hugeSize : bytes.size());
+}
+
+// What the desk sends for its firmware and serial number is shown as it
+// came (the serial number's seven characters), never read as markup.
+void TestK2Panel::hostileIdentityShownAsText_data() { vok_test::addHostileTextRows(); }
+
+void TestK2Panel::hostileIdentityShownAsText()
+{
+    QFETCH(QString, text);
+    attachUnit();
+    m_unit->firmware = text.toLatin1();
+    m_unit->serial = text.toLatin1();
+    openOnClock();
+    QVERIFY(runUntil([this] { return m_unit->countReceived("SER:") > 0; }));
+    QVERIFY(run(500));
+    QCOMPARE(m_k2->FirmwareCap->text(), "Firmware: " + text);
+    QCOMPARE(m_k2->SerialNumberCap->text(), "Serial: QV" + text.left(7));
+    for (QLabel* l : {m_k2->FirmwareCap, m_k2->SerialNumberCap, m_k2->UIDCap}) QCOMPARE(l->textFormat(), Qt::PlainText);
 }
 
 void TestK2Panel::loadStepRefusedStopsTheLoad()

@@ -15,6 +15,7 @@
 #include <QTest>
 #include "common/badfiles.h"
 #include "common/filebytes.h"
+#include "common/hostiletexts.h"
 #include "common/vokqtest.h"
 
 namespace tst_tesselbadinput {
@@ -120,28 +121,16 @@ void TestTesselBadInput::badPresetFilesSendNothing()
     }
 }
 
-void TestTesselBadInput::hostileIdentityShownAsText_data()
-{
-    QTest::addColumn<QString>("firmware");
-    QTest::addColumn<QString>("serial");
-    QString tables;
-    for (int i = 0; i < 200; ++i) tables += "<table><tr><td>";
-    QTest::newRow("markup") << "<b>1.23</b>" << "<i>004711</i>";
-    QTest::newRow("nested tables") << tables << tables;
-    QTest::newRow("overlong") << QString(3000, '9') << QString(3000, '1');
-    QTest::newRow("wrong separators") << "1;23;x" << "00,47,11";
-    QTest::newRow("out of range") << "-999.99999" << "99999999999";
-}
+void TestTesselBadInput::hostileIdentityShownAsText_data() { vok_test::addHostileTextRows(); }
 
 void TestTesselBadInput::hostileIdentityShownAsText()
 {
-    QFETCH(QString, firmware);
-    QFETCH(QString, serial);
+    QFETCH(QString, text);
     offline();
-    feed("VER:", "VER:" + firmware);
-    feed("SER:", "SER:" + serial);
-    QCOMPARE(m_t->lblFirmware->text(), firmware);
-    QCOMPARE(m_t->lblSerial->text(), serial);
+    feed("VER:", "VER:" + text);
+    feed("SER:", "SER:" + text);
+    QCOMPARE(m_t->lblFirmware->text(), text);
+    QCOMPARE(m_t->lblSerial->text(), text);
     for (QLabel* l : {m_t->lblFirmware, m_t->lblSerial}) QCOMPARE(l->textFormat(), Qt::PlainText);
 }
 
