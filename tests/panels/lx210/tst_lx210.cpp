@@ -35,6 +35,7 @@
 #include <QTest>
 #include "common/textfit.h"
 #include "common/badfiles.h"
+#include "common/hostiletexts.h"
 #include "common/vokqtest.h"
 
 #include <memory>
@@ -758,6 +759,21 @@ private slots:
         QVERIFY(m_lx->Load1->isEnabled());
         QCOMPARE(m_unit->writes(), QList<QByteArray>());
         QCOMPARE(QFileInfo(path).size(), hugeSize > 0 ? hugeSize : bytes.size());
+    }
+
+    // What the unit says about itself is shown as it came (each field up to
+    // its comma), never read as markup, on the network panels' shared part.
+    void hostileIdentityShownAsText_data() { vok_test::addHostileTextRows(); }
+    void hostileIdentityShownAsText()
+    {
+        QFETCH(QString, text);
+        loggedIn();
+        QVERIFY(feed("SER:", "SER:" + text));
+        QVERIFY(feed("VER:", "VER:" + text));
+        const QString field = text.section(',', 0, 0);
+        QCOMPARE(m_lx->lblSerial->text(), field);
+        QVERIFY2(m_lx->lblFirmware->text().startsWith(field), qPrintable(m_lx->lblFirmware->text()));
+        for (QLabel* l : {m_lx->lblSerial, m_lx->lblFirmware, m_lx->lblProduct}) QCOMPARE(l->textFormat(), Qt::PlainText);
     }
 
     // Cancel in the load box ends the load: what was queued behind the
