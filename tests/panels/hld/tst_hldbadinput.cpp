@@ -8,6 +8,7 @@
 #include "panels/hld/hldmon.h"
 #include "sim/models/hld.h"
 #include "panels/serial1/common/serialpanelharness.h"
+#include "panels/hld/hldrig.h"
 
 #include <QDir>
 #include <QLabel>
@@ -25,15 +26,9 @@ namespace tst_hldbadinput {
 
 namespace {
 
-const int kCom = 74;
+using hld_test::sent;
 
-QStringList sent(const HldUnit* unit)
-{
-    QStringList out;
-    for (const QString& l : unit->receivedLines())
-        if (l != QLatin1String("SRQ:?") && l != QLatin1String("LRN:?")) out << l;
-    return out;
-}
+const int kCom = 74;
 
 QByteArray golden(const char* name) { return vok_test::fileBytes(QStringLiteral(HLD_TEST_DIR "/golden/") + QLatin1String(name)); }
 
@@ -74,15 +69,7 @@ private:
 THLDFrm* TestHldBadInput::connectedPanel()
 {
     if (!m_unit) attachUnit();
-    m_clock = std::make_unique<serial1_test::PanelClock>(25);
-    auto* panel = new THLDFrm(nullptr, false, m_clock->clock());
-    m_panel = panel;
-    panel->show();
-    panel->SetAddressAndConnect(serial1_test::portText(kCom));
-    m_clock->follow(panel->engine(), m_unit);
-    if (!runUntil([this] { return m_unit->countReceived("SRQ:") >= 2; })) return nullptr;
-    m_unit->clearRecords();
-    return panel;
+    return hld_test::connectedHld(m_clock, m_unit, kCom, m_panel);
 }
 
 void TestHldBadInput::badFilesSendNothing_data()
