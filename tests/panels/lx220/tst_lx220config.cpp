@@ -379,18 +379,8 @@ private slots:
         QVERIFY(TIniFile(path).WriteString("Delay", "Adjustment", "5"));
         m_unit->neverAnswers = "WVD:";
         m_unit->clearRecords();
-        QString boxText;
-        serial1_test::onNextModal([&](QWidget* dlg) {
-            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-            serial1_test::press(dlg, "OK");
-            serial1_test::onNextModal([&](QWidget* box) {
-                auto* text = box->findChild<QLabel*>("Label2");
-                QVERIFY(runUntil([&] { return text->text() == "Completed."; }, 30000));
-                boxText = text->text();
-                serial1_test::press(box, "OKBtn");
-            });
-        });
-        m_lx->Load1->trigger();
+        const QString boxText = net_test::loadSettingsFile([this] { m_lx->Load1->trigger(); }, path,
+                                                           [this](const auto& done) { return runUntil(done, 30000); });
         QCOMPARE(boxText, QString("Completed."));
         QCOMPARE(m_unit->countReceived("WVD:"), 1);
         QCOMPARE(m_lx->settingsFile()->ConfigChanges(), 1);
