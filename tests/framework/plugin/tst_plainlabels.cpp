@@ -60,7 +60,13 @@ private slots:
 
         QPointer<QWidget> panel = createForm(qApp, factory);
         QVERIFY(panel);
-        auto freePanel = qScopeGuard([&panel] { delete panel; });
+        // Closed as the user closes it: the panel frees itself, and all it
+        // made, before its library goes.
+        auto freePanel = qScopeGuard([&panel] {
+            if (panel) panel->close();
+            QTRY_VERIFY(panel.isNull());
+            QTest::qWait(50);
+        });
         panel->show();
         QVERIFY(QMetaObject::invokeMethod(panel, "SetDeviceName", Qt::DirectConnection,
                                           Q_ARG(QString, QStringLiteral("<b>Desk</b> 1"))));
