@@ -1,4 +1,5 @@
 #include "framework/comsetdlg/tcommsettingsdlg.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/skinnedwindow.h"
@@ -13,7 +14,7 @@ namespace {
 // A label on the light inset: dark ink.
 QLabel* InsetLabel(QWidget* form, const char* name, const QString& text, int x, int y)
 {
-    auto* l = new QLabel(text, form);
+    auto* l = NewPlainLabel(text, form);
     l->setObjectName(QLatin1String(name));
     l->adjustSize();
     // one pixel up: the text's baseline level with the lists' text

@@ -1,4 +1,5 @@
 #include "framework/debug/debugfrm.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/dxfres.h"
 #include "framework/controls/basic/tdxfcheckbox.h"
@@ -143,7 +144,7 @@ TDebugFrm::TDebugFrm(QWidget* owner, const TDebugOptions& options)
     Memo1->setFont(SkinArt::Font(11));
     panelLayout->addWidget(Memo1);
 
-    CommandLabel = new QLabel(QStringLiteral("Command:"), this);
+    CommandLabel = NewPlainLabel(QStringLiteral("Command:"), this);
     CommandLabel->setObjectName(QStringLiteral("CommandLabel"));
     // Right-aligned so that "Command:" ends before the edit in any font.
     CommandLabel->setGeometry(120, 213, 86, 15);
@@ -193,7 +194,7 @@ TDebugFrm::~TDebugFrm() = default;
 TdxfCheckBox* TDebugFrm::AddFilter(QLabel*& label, const char* labelName, const QString& text,
                                 const char* boxName, int boxX)
 {
-    label = new QLabel(text, this);
+    label = NewPlainLabel(text, this);
     label->setObjectName(QLatin1String(labelName));
     label->setGeometry(boxX - 40, 33, 36, 15);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,4 +1,5 @@
 #include "framework/login/tloginfrm.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/skinnedwindow.h"
@@ -29,7 +30,7 @@ public:
 // and password labels follow their edits).
 QLabel* BodyLabel(QWidget* form, const char* name, const QString& text, int x, int y)
 {
-    auto* l = new QLabel(text, form);
+    auto* l = NewPlainLabel(text, form);
     l->setObjectName(QLatin1String(name));
     l->adjustSize();
     l->move(x, y);
@@ -47,10 +48,11 @@ QLineEdit* Edit(QWidget* form, const char* name, int x, int y, bool secret)
     e->setGeometry(x, y, 121, 21);
     e->setMaxLength(16);
     if (secret) {
-        // One style for every password edit of this library, never freed: a
-        // plug-in's library may be unloaded before the application ends, so
-        // nothing of it may be left for the application object to delete.
-        static StarEchoStyle* stars = new StarEchoStyle;
+        // The form owns the edit's style (made after the edit, it goes after
+        // it): nothing of a plug-in's library is left behind when the library
+        // is unloaded before the application ends.
+        auto* stars = new StarEchoStyle;
+        stars->setParent(form);
         e->setStyle(stars);
         e->setEchoMode(QLineEdit::Password);
         e->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |

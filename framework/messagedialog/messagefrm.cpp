@@ -1,4 +1,5 @@
 #include "framework/messagedialog/messagefrm.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/skinnedwindow.h"
@@ -13,7 +14,7 @@ namespace {
 
 QLabel* IconPicture(QWidget* form, const char* name, SkinArt::Icon which, int slot)
 {
-    auto* label = new QLabel(form);
+    auto* label = NewPlainLabel(form);
     label->setObjectName(QLatin1String(name));
     // Kept below the visible area; only ever copied into IconImage.
     label->setGeometry(20 + slot * 40, 200, 32, 32);
@@ -58,7 +59,7 @@ TMessageFrm::TMessageFrm(QWidget* owner, TMessageBuild build)
     Label1 = textLabel("Label1", {72, 32, 305, 36}, SkinArt::Font(13, true));
     Label2 = textLabel("Label2", {20, 70, 397, 51}, SkinArt::Font(11, false));
 
-    IconImage = new QLabel(this);
+    IconImage = NewPlainLabel(this);
     IconImage->setObjectName(QStringLiteral("IconImage"));
     IconImage->setGeometry(382, 32, 32, 32);
     IconImage->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,6 +1,7 @@
 #include "panels/hld/hldfiles.h"
 
 #include "panels/hld/protocollibrary.h"
+#include "platform/store/filecheck.h"
 #include "platform/store/inidocument.h"
 
 namespace {
@@ -19,21 +20,60 @@ QString joinValues(const quint16* values, int count)
     return parts.join(QLatin1Char(','));
 }
 
+QString outOfRange(const QString& key, const QString& text, int high)
+{
+    return QStringLiteral("%1 holds %2; it must lie between 0 and %3").arg(key, text).arg(high);
+}
+
 // Takes `count` numbers off the key's list; missing ones at the end are 0,
-// surplus ones are ignored. False when an item is no number.
+// surplus ones are ignored. False when an item is no number or no 16-bit one.
 bool readValues(const IniDocument& doc, const QString& section, const char* key, const char* defaults,
               quint16* out, int count, QString* error)
 {
     QString list = doc.ReadString(section, QLatin1String(key), QLatin1String(defaults));
     for (int i = 0; i < count; ++i) {
-        const QString before = list;
+        const QString item = list.section(QLatin1Char(','), 0, 0);
         const std::optional<int> v = TakeListNumber(list);
         if (!v) {
-            if (error) *error = notAnInteger(before.section(QLatin1Char(','), 0, 0));
+            if (error) *error = notAnInteger(item);
+            return false;
+        }
+        if (*v < 0 || *v > 0xFFFF) {
+            if (error) *error = outOfRange(QLatin1String(key), item.trimmed(), 0xFFFF);
             return false;
         }
         out[i] = quint16(*v);
     }
+    return true;
+}
+
+// A 16-bit integer key: its default when missing, else a whole number in range.
+bool readWord(const IniDocument& doc, const QString& section, const char* key, int defaultValue, quint16& out,
+              QString* error)
+{
+    const QString k = QLatin1String(key);
+    if (!doc.ValueExists(section, k)) {
+        out = quint16(defaultValue);
+        return true;
+    }
+    const QString text = doc.ReadString(section, k, QString());
+    const std::optional<qint64> v = StrictInteger(text);
+    if (!v) {
+        if (error) *error = notAnInteger(text);
+        return false;
+    }
+    if (*v < 0 || *v > 0xFFFF) {
+        if (error) *error = outOfRange(k, text.trimmed(), 0xFFFF);
+        return false;
+    }
+    out = quint16(*v);
+    return true;
+}
+
+bool plainText(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter) return false;
     return true;
 }
 
@@ -133,14 +173,33 @@ bool WriteCodeSet(IniDocument& doc, const CodeSetSlot& slot, const CodeSetSectio
 bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSections& s,
                  const QList<IrProtocol>& library, QString* error)
 {
-    CodeSetSlot slot = target;
-    slot.setDescription(doc.ReadString(s.device, QStringLiteral("Description"), QStringLiteral("New CodeSet")).left(20));
-    slot.setVersion(doc.ReadString(s.device, QStringLiteral("Version"), QStringLiteral("0001")).left(4));
-    slot.DeviceID = quint16(doc.ReadInteger(s.device, QStringLiteral("DeviceID"), 0));
-    slot.ManufacturerID = quint16(doc.ReadInteger(s.device, QStringLiteral("ManufacturerID"), 0));
+    const auto refuse = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    // A slot the file does not hold is not made up from defaults: sent to
+    // the unit it would erase the code set stored there. A code section
+    // without all its buttons is a file cut short.
+    for (const QString& section : {s.device, s.protocol, s.code})
+        if (!doc.SectionExists(section)) return refuse(QStringLiteral("it holds no section [%1]").arg(section));
+    for (const QString& key : CodeSetButtonKeys())
+        if (!doc.ValueExists(s.code, key))
+            return refuse(QStringLiteral("section [%1] has no key %2; the file is incomplete").arg(s.code, key));
 
+    CodeSetSlot slot = target;
+    const QString description = doc.ReadString(s.device, QStringLiteral("Description"), QStringLiteral("New CodeSet"));
+    const QString version = doc.ReadString(s.device, QStringLiteral("Version"), QStringLiteral("0001"));
+    if (!plainText(description) || !plainText(version))
+        return refuse(QStringLiteral("section [%1] holds a description or version that is not plain text").arg(s.device));
+    slot.setDescription(description.left(20));
+    slot.setVersion(version.left(4));
     IrProtocol& p = slot.Protocol;
-    p.ProtocolID = quint16(doc.ReadInteger(s.protocol, QStringLiteral("ProtocolID"), 1));
+    if (!readWord(doc, s.device, "DeviceID", 0, slot.DeviceID, error)
+        || !readWord(doc, s.device, "ManufacturerID", 0, slot.ManufacturerID, error)
+        || !readWord(doc, s.protocol, "ProtocolID", 1, p.ProtocolID, error)
+        || !readWord(doc, s.protocol, "ToggleBits", 0, p.ToggleBits, error)
+        || !readWord(doc, s.protocol, "Flags", 33, p.Flags, error))
+        return false;
     if (p.ProtocolID != 0 && p.ProtocolID <= library.size()) {
         slot.Marker = CodeSetSlot::kDefined;
         for (const IrProtocol& known : library)
@@ -154,8 +213,6 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
         slot.setVersion(QStringLiteral("----"));
         p.setName(QStringLiteral("----"));
     }
-    p.ToggleBits = quint16(doc.ReadInteger(s.protocol, QStringLiteral("ToggleBits"), 0));
-    p.Flags = quint16(doc.ReadInteger(s.protocol, QStringLiteral("Flags"), 33));
     struct List {
         const char* key;
         const char* defaults;
@@ -179,10 +236,14 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
     const QStringList& keys = CodeSetButtonKeys();
     for (int i = 0; i < keys.size(); ++i) {
         const QString text = doc.ReadString(s.code, keys.at(i), QStringLiteral("false,false,false,0x0"));
-        if (!ParseCodeValue(text, slot.Codes[i + 1])) {
-            if (error) *error = notAnInteger(text.section(QLatin1Char(','), 3));
-            return false;
-        }
+        QString code = text;
+        for (int flag = 0; flag < 3; ++flag) takeButtonFlag(code);
+        code = code.trimmed();
+        // A code beyond the byte the unit keeps would be cut to another one.
+        const std::optional<int> raw = buttonCodeNumber(code);
+        if (!raw) return refuse(notAnInteger(code));
+        if (*raw < 0 || *raw > 0xFF) return refuse(outOfRange(keys.at(i), code, 0xFF));
+        ParseCodeValue(text, slot.Codes[i + 1]);
     }
     target = slot;
     return true;
@@ -197,11 +258,38 @@ bool WriteCodeSetFile(const QString& path, const CodeSetSlot& slot)
            && WriteCodeSet(doc, slot, s) && doc.save(path);
 }
 
+namespace {
+
+// The file as an INI document when it is text; false with the refusal
+// (naming the file) otherwise.
+bool loadTextFile(const QString& path, IniDocument& doc, QString* error)
+{
+    QString why;
+    if (!FileLooksLikeText(path, IniDocument::kMaxFileSize, &why) || !doc.load(path, &why)) {
+        if (error) *error = FileRefusalText(path, why);
+        return false;
+    }
+    return true;
+}
+
+bool refuseFile(const QString& path, QString* error)
+{
+    if (error) *error = FileRefusalText(path, *error);
+    return false;
+}
+
+} // namespace
+
 bool ReadCodeSetFile(const QString& path, CodeSetSlot& slot, const QList<IrProtocol>& library, QString* error)
 {
     IniDocument doc;
-    if (!doc.load(path, error)) return false;
-    return ReadCodeSet(doc, slot, CodeSetFileSections(), library, error);
+    if (!loadTextFile(path, doc, error)) return false;
+    QString why;
+    if (!ReadCodeSet(doc, slot, CodeSetFileSections(), library, &why)) {
+        if (error) *error = why;
+        return refuseFile(path, error);
+    }
+    return true;
 }
 
 bool WriteSetupFile(const QString& path, const std::array<CodeSetSlot, 10>& table, const HldSettings& unit)
@@ -225,30 +313,40 @@ bool ReadSetupFile(const QString& path, std::array<CodeSetSlot, 10>& target, Set
                    bool oneTvModel, const QList<IrProtocol>& library, QString* error)
 {
     IniDocument doc;
-    if (!doc.load(path, error)) return false;
+    if (!loadTextFile(path, doc, error)) return false;
+    QString why;
+    const auto refuse = [&](const QString& reason) {
+        if (error) *error = reason;
+        return refuseFile(path, error);
+    };
     std::array<CodeSetSlot, 10> table = target;
     for (int n = 0; n < 10; ++n) {
         CodeSetSlot& s = table[size_t(n)];
-        if (!ReadCodeSet(doc, s, SetupSlotSections(n), library, error)) return false;
+        if (!ReadCodeSet(doc, s, SetupSlotSections(n), library, &why)) return refuse(why);
         if (n > 0) {
             std::fill(std::begin(s.Protocol.Reserved1), std::end(s.Protocol.Reserved1), 0);
             std::fill(std::begin(s.Protocol.Reserved2), std::end(s.Protocol.Reserved2), 0);
         }
     }
     SetupGlobals g;
-    // A key that is missing, or holds what the unit cannot take, keeps the
-    // panel's value: a mapping beyond the ten slots would send a slot digit
-    // the unit does not have.
-    const auto integer = [&doc](const char* key, int low, int high) -> std::optional<int> {
-        if (!doc.ValueExists(kGlobals, QLatin1String(key))) return std::nullopt;
-        const int v = doc.ReadInteger(kGlobals, QLatin1String(key), low - 1);
-        if (v < low || v > high) return std::nullopt;
-        return v;
+    // A missing key keeps the panel's value; one that holds what the unit
+    // cannot take (a mapping beyond the ten slots would send a slot digit
+    // the unit does not have) refuses the file.
+    const auto integer = [&](const char* key, int low, int high, std::optional<int>& out) {
+        if (!doc.ValueExists(kGlobals, QLatin1String(key))) return true;
+        const QString text = doc.ReadString(kGlobals, QLatin1String(key), QString());
+        const std::optional<qint64> v = StrictInteger(text);
+        if (!v || *v < low || *v > high) {
+            why = QStringLiteral("%1 holds %2; it must be a whole number from %3 to %4").arg(QLatin1String(key), text).arg(low).arg(high);
+            return false;
+        }
+        out = int(*v);
+        return true;
     };
-    g.powerOnDelay = integer("PowerOnDelay", 1, 99);
+    if (!integer("PowerOnDelay", 1, 99, g.powerOnDelay)) return refuse(why);
     const char* const keys[] = {"TV1Mapping", "TV2Mapping", "TV3Mapping", "TV4Mapping", "RadioMapping"};
     for (int i = 0; i < 5; ++i)
-        if (!oneTvModel || i == 0 || i == 4) g.mapping[size_t(i)] = integer(keys[i], 0, 9);
+        if ((!oneTvModel || i == 0 || i == 4) && !integer(keys[i], 0, 9, g.mapping[size_t(i)])) return refuse(why);
     const auto flag = [&doc](const char* key) -> std::optional<bool> {
         if (!doc.ValueExists(kGlobals, QLatin1String(key))) return std::nullopt;
         return doc.ReadString(kGlobals, QLatin1String(key), QString()) == QLatin1String("true");

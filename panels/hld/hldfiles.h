@@ -41,13 +41,16 @@ bool WriteCodeSet(IniDocument& doc, const CodeSetSlot& slot, const CodeSetSectio
 // Reads one slot. The protocol number names its protocol from the library
 // (the first record carrying that number); 0 or a number beyond the library
 // makes the slot empty ("Unassigned", "----") with its other values read.
-// A list value or a button code that is no number stops the reading: false,
-// *error says which, and the slot is left as it was.
+// A slot whose three sections are not all there, or whose code section
+// lacks a button (a file cut short), is not made up from defaults; a number
+// that is no number or does not fit its field (16 bits, 8 for a button
+// code) and a description or version that is not plain text stop the
+// reading too: false, *error says why, and the slot is left as it was.
 bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& slot, const CodeSetSections& sections,
                  const QList<IrProtocol>& library, QString* error);
 
-// The values of "Globals" a setup file held; a missing key (or a value the
-// unit cannot take) leaves its entry empty, and the panel keeps its own.
+// The values of "Globals" a setup file held; a missing key leaves its entry
+// empty, and the panel keeps its own.
 struct SetupGlobals {
     std::optional<int> powerOnDelay;              // 1..99
     std::array<std::optional<int>, 5> mapping;    // TV1..TV4, STB: slot 0..9
@@ -61,6 +64,10 @@ bool ReadCodeSetFile(const QString& path, CodeSetSlot& slot, const QList<IrProto
 // Slots 0..9 (empty ones too), then "Globals"; the TV2..TV4 mappings only
 // for a four-TV unit.
 bool WriteSetupFile(const QString& path, const std::array<CodeSetSlot, 10>& table, const HldSettings& unit);
+// The readers refuse a file that is no text or that holds a slot they cannot
+// read (see ReadCodeSet), with *error naming the file and the fault; the
+// slots are then left as they were. A "Globals" value out of its range
+// refuses the file as well.
 // Reads all ten slots into a copy and the globals; on success the copy
 // replaces `table`. Slots 1..9 have their reserved protocol groups cleared.
 // The TV2..TV4 mappings are read only for a four-TV unit.

@@ -1,6 +1,7 @@
 // The HLD form's infrared learning (code and protocol), Test and Step, and
 // the code-set and setup files of the Select Codesets page.
 #include "panels/hld/hldmon.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/xibutton/xibutton.h"
 #include "link/datafolder.h"
@@ -61,7 +62,7 @@ void THLDFrm::buildLearnBox()
     CS_RCBox = new QGroupBox(QStringLiteral("Learn Code"), CS_CSBox);
     CS_RCBox->setObjectName(QStringLiteral("CS_RCBox"));
     CS_RCBox->setGeometry(10, 98, 644, 100);
-    lblLearn = new QLabel(CS_RCBox);
+    lblLearn = NewPlainLabel(CS_RCBox);
     lblLearn->setObjectName(QStringLiteral("lblLearn"));
     lblLearn->setGeometry(10, 22, 220, 22);
     LearnBar = new QProgressBar(CS_RCBox);
@@ -69,13 +70,13 @@ void THLDFrm::buildLearnBox()
     LearnBar->setGeometry(10, 60, 300, 20);
     LearnBar->setRange(0, 100);
     LearnBar->setTextVisible(false);
-    auto* codeLabel = new QLabel(QStringLiteral("Code:"), CS_RCBox);
+    auto* codeLabel = NewPlainLabel(QStringLiteral("Code:"), CS_RCBox);
     codeLabel->setObjectName(QStringLiteral("lblRCCode"));
     codeLabel->setGeometry(240, 22, 44, 22);
     CS_RCCodeValue = new QLineEdit(CS_RCBox);
     CS_RCCodeValue->setObjectName(QStringLiteral("CS_RCCodeValue"));
     CS_RCCodeValue->setGeometry(284, 22, 60, 22);
-    auto* devLabel = new QLabel(QStringLiteral("Device ID:"), CS_RCBox);
+    auto* devLabel = NewPlainLabel(QStringLiteral("Device ID:"), CS_RCBox);
     devLabel->setObjectName(QStringLiteral("lblRCDevID"));
     devLabel->setGeometry(356, 22, 76, 22);
     CS_RCDevID = new QLineEdit(CS_RCBox);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/controls/xibutton/xibutton.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include <QFont>
 #include <QGroupBox>
@@ -24,7 +25,7 @@ inline TXiButton* makeXiButton(QWidget* parent, const char* name, const QString&
 
 inline QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place, bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
     if (bold) {

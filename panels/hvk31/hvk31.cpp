@@ -1,4 +1,5 @@
 #include "panels/hvk31/hvk31.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -206,18 +207,17 @@ void THVK31Frm::buildDialPanel()
     DialPanel->hide();
 
     // The display: device name, state or number entry, date and time or call time.
-    LCDImage = new QLabel(DialPanel);
+    LCDImage = NewPlainLabel(DialPanel);
     LCDImage->setObjectName(QStringLiteral("LCDImage"));
     LCDImage->setGeometry(8, 8, 264, 86);
     LCDImage->setStyleSheet(QStringLiteral("background-color: #9db86a; border: 2px solid #3c4a28; border-radius: 4px;"));
     const QString lcdInk = QStringLiteral("color: #1a2410; background: transparent;");
-    LineLabel = new QLabel(DialPanel);
+    LineLabel = NewPlainLabel(DialPanel);
     LineLabel->setObjectName(QStringLiteral("LineLabel"));
     LineLabel->setGeometry(18, 14, 244, 20);
     LineLabel->setFont(SkinFont(13, true));
     LineLabel->setStyleSheet(lcdInk);
-    LineLabel->setTextFormat(Qt::PlainText);
-    TopLineLabel = new QLabel(QStringLiteral("On Hook"), DialPanel);
+    TopLineLabel = NewPlainLabel(QStringLiteral("On Hook"), DialPanel);
     TopLineLabel->setObjectName(QStringLiteral("TopLineLabel"));
     TopLineLabel->setGeometry(18, 36, 244, 22);
     TopLineLabel->setFont(SkinFont(14));
@@ -280,12 +280,11 @@ void THVK31Frm::buildBook(QWidget* parent)
         row.panel->setGeometry(292, 8 + r * 54, 240, 50);
         row.panel->setProperty("Tag", 0);
         auto label = [&](const QString& name, const QRect& place, bool bold) {
-            auto* l = new QLabel(row.panel);
+            auto* l = NewPlainLabel(row.panel);
             l->setObjectName(name + n);
             l->setGeometry(place);
             l->setFont(SkinFont(12, bold));
             l->setPalette(inkPal);
-            l->setTextFormat(Qt::PlainText);
             l->installEventFilter(this);
             return l;
         };
@@ -329,12 +328,11 @@ void THVK31Frm::buildBook(QWidget* parent)
     btnDown->hide();
     BookNewBtn = button("BookNewBtn", QStringLiteral("New"), QRect(292, 176, 112, 28));
     BookDeleteBtn = button("BookDeleteBtn", QStringLiteral("Delete"), QRect(420, 176, 112, 28));
-    lblBookFile = new QLabel(parent);
+    lblBookFile = NewPlainLabel(parent);
     lblBookFile->setObjectName(QStringLiteral("lblBookFile"));
     lblBookFile->setGeometry(292, 212, 272, 40);
     lblBookFile->setWordWrap(true);
     lblBookFile->setFont(SkinFont(10));
-    lblBookFile->setTextFormat(Qt::PlainText);
 
     connect(btnUp, &TzcFancyButton::clicked, this, &THVK31Frm::btnUpClick);
     connect(btnDown, &TzcFancyButton::clicked, this, &THVK31Frm::btnDownClick);

@@ -1,5 +1,6 @@
 #include "panels/hvk31/hvk31config.h"
 
+#include "platform/store/filecheck.h"
 #include "platform/store/inidocument.h"
 
 namespace Hvk31 {
@@ -30,14 +31,22 @@ ConfigFile ReadConfiguration(const QString& path, const QString& product)
 {
     ConfigFile f;
     IniDocument doc;
-    if (!doc.load(path) || !doc.SectionExists(kDevice)) return f;
+    QString why;
+    if (!FileLooksLikeText(path, IniDocument::kMaxFileSize, &why) || !doc.load(path) || !doc.SectionExists(kDevice))
+        return f;
     if (doc.ReadString(kDevice, QStringLiteral("UID"), QString()) != product) {
         f.verdict = ConfigFile::Verdict::OtherDevice;
         return f;
     }
     f.verdict = ConfigFile::Verdict::BadValue;
     for (int n = kFirstParam; n <= kLastParam; ++n) {
-        const QString v = doc.ReadString(paramSection(n), kValue, QStringLiteral("0000"));
+        // A parameter the file lacks (a file cut short) is not made "0000":
+        // that would be written to the unit with the next upload.
+        if (!doc.ValueExists(paramSection(n), kValue)) {
+            f.problem = paramSection(n) + QStringLiteral(" is missing");
+            return f;
+        }
+        const QString v = doc.ReadString(paramSection(n), kValue, QString());
         if (!IsWireValue(v)) {
             f.problem = paramSection(n) + QStringLiteral(" is not four hex digits");
             return f;
@@ -45,7 +54,12 @@ ConfigFile ReadConfiguration(const QString& path, const QString& product)
         f.values[n] = v;
     }
     for (int n = 1; n <= kUserSets; ++n) {
-        const QString name = doc.ReadString(setSection(n), kValue, QStringLiteral("User%1").arg(n));
+        // A set name the file lacks stays as the panel has it.
+        if (!doc.ValueExists(setSection(n), kValue)) {
+            ++f.missingSetNames;
+            continue;
+        }
+        const QString name = doc.ReadString(setSection(n), kValue, QString());
         if (!IsWireSetName(name)) {
             f.problem = setSection(n) + QStringLiteral(" is not a set name of at most 15 plain characters");
             return f;

@@ -21,16 +21,18 @@ bool SaveConfiguration(const QString& path, const ConfigIdentity& identity, cons
 struct ConfigFile {
     enum class Verdict { Loaded, UnknownType, OtherDevice, BadValue };
     Verdict verdict = Verdict::UnknownType;
-    std::array<QString, kLastParam + 1> values{};   // 1..255; missing keys read "0000"
-    std::array<QString, 7> setNames{};              // 1..6; missing keys read "User" and n
+    std::array<QString, kLastParam + 1> values{};   // 1..255
+    std::array<QString, 7> setNames{};              // 1..6; empty where the file has none
+    int missingSetNames = 0;                        // set names the file lacks
     QString problem;                                // for BadValue: which key and why
 };
 
-// Reads a file for the unit whose product text is product. A file without a
-// "Device" section is of unknown type; one whose "UID" differs (exactly)
-// is another device's; one with any value that is not four hex digits, or
-// any set name that is not at most 15 printable characters, is refused
-// whole.
+// Reads a file for the unit whose product text is product. A file that is
+// no text or has no "Device" section is of unknown type; one whose "UID"
+// differs (exactly) is another device's; one that lacks a parameter, or
+// with any value that is not four hex digits, or any set name that is not
+// at most 15 printable characters, is refused whole. A set name the file
+// lacks is left empty (the panel keeps its own).
 ConfigFile ReadConfiguration(const QString& path, const QString& product);
 
 } // namespace Hvk31

@@ -2,6 +2,7 @@
 // records on them, and the handlers that turn the user's changes into edited
 // values (nothing is sent until Upload Changes).
 #include "panels/hvk31/hvk31.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
@@ -57,12 +58,11 @@ void THVK31Frm::buildSettingsPages()
         return w;
     };
     auto label = [&](QWidget* parent, const QString& text, int x, int y, int w, bool bold = false, const char* name = nullptr) {
-        auto* l = new QLabel(text, parent);
+        auto* l = NewPlainLabel(text, parent);
         if (name) l->setObjectName(QLatin1String(name));
         l->setGeometry(x, y, w, 22);
         l->setFont(SkinFont(bold ? 13 : 11, bold));
         l->setPalette(inkPal);
-        l->setTextFormat(Qt::PlainText);
         return l;
     };
     auto title = [&](QWidget* parent, const QString& text, const char* name = nullptr) {
@@ -118,7 +118,7 @@ void THVK31Frm::buildSettingsPages()
         return l;
     };
 
-    P.ParamPanelImage = new QLabel(ParamPanel);
+    P.ParamPanelImage = NewPlainLabel(ParamPanel);
     P.ParamPanelImage->setObjectName(QStringLiteral("ParamPanelImage"));
     P.ParamPanelImage->setGeometry(0, 0, kPageW, kPageH);
     P.ParamPanelImage->setAttribute(Qt::WA_StyledBackground);

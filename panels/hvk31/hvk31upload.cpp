@@ -237,16 +237,20 @@ void THVK31Frm::OpenConfigurationFile(const QString& path)
         // Nothing of it is taken: a value the unit may not be sent must not
         // wait among the edits for the next upload.
         engine()->LogDebug(QStringLiteral("Configuration file refused: ") + file.problem, DeviceEngine::LogEvent);
-        MessageForm->Execute(category, QStringLiteral("This file holds values the device cannot take (") + file.problem
-                                           + QStringLiteral(")."), 20);
+        MessageForm->Execute(category, QStringLiteral("\"%1\" holds values the device cannot take (%2).")
+                                           .arg(QFileInfo(path).fileName(), file.problem), 20);
         return;
     case ConfigFile::Verdict::Loaded: break;
     }
     for (int n = kFirstParam; n <= kLastParam; ++n) m_params[n].EditedValue = file.values[n];
-    for (int n = 1; n <= kUserSets; ++n) m_editedSetNames[n] = file.setNames[n];
+    for (int n = 1; n <= kUserSets; ++n)
+        if (!file.setNames[n].isEmpty()) m_editedSetNames[n] = file.setNames[n];
     ShowParameters();
-    if (MessageForm->Execute(QStringLiteral("Configuration file loaded successfully."),
-                             QStringLiteral("Do you wish to upload to the device now?"), 50) == 1)
+    QString question = QStringLiteral("Do you wish to upload to the device now?");
+    if (file.missingSetNames > 0)
+        question.prepend(QStringLiteral("The file holds no name for %1 of the user sets; they keep their names.\n")
+                             .arg(file.missingSetNames));
+    if (MessageForm->Execute(QStringLiteral("Configuration file loaded successfully."), question, 50) == 1)
         UploadChanges1Click();
 }
 

@@ -520,8 +520,24 @@ QString SaveBatchEntry(int batch, bool faderInterlock)
 
 // ------------------------------------------------------------ .k2c files
 
+ConfigCoverage CoverageOf(const K2ConfigData& data)
+{
+    ConfigCoverage c;
+    for (ConfWord w : kFileOrder)
+        for (const QString& key : keysOf(w)) {
+            const bool held = !data.value(WordName(w), key).isEmpty();
+            c.any += held ? 1 : 0;
+            // Fader interlock, the OPS word and the EEP word depend on the desk.
+            if (w == cwFOL || w == cwOPS || w == cwEEP) continue;
+            ++c.needed;
+            c.held += held ? 1 : 0;
+        }
+    return c;
+}
+
 QString CheckConfigFile(const K2ConfigData& data)
 {
+    if (CoverageOf(data).any == 0) return QStringLiteral("The file holds none of the desk's settings.");
     for (ConfWord w : kFileOrder) {
         const WordRule& rule = kWords[w];
         for (const QString& key : keysOf(w)) {

@@ -184,10 +184,20 @@ QString SaveBatchEntry(int batch, bool faderInterlock = true);
 
 // ------------------------------------------------------------ .k2c files
 
-// Why a configuration file may not be loaded; empty when it may. Each value
-// of the table's keys starts with its word and key, then holds only hex
-// digits and commas, within its layout's length, and no control character.
+// Why a configuration file may not be loaded; empty when it may. It holds
+// at least one of the table's keys; each value of them starts with its word
+// and key, then holds only hex digits and commas, within its layout's
+// length, and no control character.
 QString CheckConfigFile(const K2ConfigData& data);
+// How much of a complete configuration a file holds: the lines every desk's
+// save writes (not FOL, OPS or EEP, which depend on the desk), those of them
+// the file holds, and all of the table's keys it holds.
+struct ConfigCoverage {
+    int needed = 0;
+    int held = 0;
+    int any = 0;
+};
+ConfigCoverage CoverageOf(const K2ConfigData& data);
 // The entry of load step (1..16) and its line count; an empty entry for a
 // step with no line.
 struct LoadEntry {

@@ -1,4 +1,5 @@
 #include "panels/k2mixer/k2mixer.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -96,14 +97,13 @@ TK2PopupItem::TK2PopupItem(PopupItem item, QWidget* parent) : QFrame(parent), m_
     setLineWidth(1);
     pal.setColor(QPalette::WindowText, QColor(128, 128, 128));
     setPalette(pal);
-    Tick = new QLabel(this);
+    Tick = NewPlainLabel(this);
     Tick->setObjectName(objectName() + QStringLiteral("Tick"));
     Tick->setGeometry(2, 2, 16, 16);
     Tick->setPixmap(QPixmap::fromImage(tickPicture()));
     Tick->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Cap = new QLabel(PopupItemCaption(item), this);
+    Cap = NewPlainLabel(PopupItemCaption(item), this);
     Cap->setObjectName(objectName() + QStringLiteral("Cap"));
-    Cap->setTextFormat(Qt::PlainText);
     Cap->setGeometry(22, 2, 129, 16);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
@@ -372,9 +372,8 @@ void TK2Frm::buildSurface()
         const int k = strip - 1;
         const QString n = QString::number(strip);
         const int x = laneCentre(strip) - 22;
-        ChAlias[k] = new QLabel(QStringLiteral("Channel ") + n, MainFormPanel);
+        ChAlias[k] = NewPlainLabel(QStringLiteral("Channel ") + n, MainFormPanel);
         ChAlias[k]->setObjectName(QStringLiteral("Ch%1Alias").arg(strip));
-        ChAlias[k]->setTextFormat(Qt::PlainText);
         ChAlias[k]->setAlignment(Qt::AlignCenter);
         ChAlias[k]->setFont(aliasFont);
         ChAlias[k]->setPalette(aliasPal);
@@ -437,9 +436,8 @@ void TK2Frm::buildSurface()
     connect(GPIOSetupBtn, &TzcFancyButton::clicked, this, [this] { ShowPage(2, GpioPin == 0 ? 1 : GpioPin); });
 
     auto makeAlias = [&](const char* name, const QString& text, GlobalButton under) {
-        auto* l = new QLabel(text, MainFormPanel);
+        auto* l = NewPlainLabel(text, MainFormPanel);
         l->setObjectName(QLatin1String(name));
-        l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignCenter);
         l->setFont(aliasFont);
         l->setPalette(aliasPal);
@@ -454,7 +452,7 @@ void TK2Frm::buildSurface()
     EXT2Alias = makeAlias("EXT2Alias", QStringLiteral("EXT 2"), gbMonEXT2);
 
     auto makeLamp = [this](const char* name, const QPoint& at) {
-        auto* l = new QLabel(MainFormPanel);
+        auto* l = NewPlainLabel(MainFormPanel);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(QRect(at, QSize(14, 14)));
         l->setPixmap(LampPicture(0));
@@ -488,18 +486,16 @@ void TK2Frm::buildSurface()
         PageControl->addTab(sheet, QLatin1String(title));
     }
     QWidget* info = PageControl->widget(3);
-    FirmwareCap = new QLabel(QStringLiteral("Firmware: "), info);
+    FirmwareCap = NewPlainLabel(QStringLiteral("Firmware: "), info);
     FirmwareCap->setObjectName(QStringLiteral("FirmwareCap"));
-    FirmwareCap->setTextFormat(Qt::PlainText);
     FirmwareCap->setGeometry(20, 20, 400, 18);
-    SerialNumberCap = new QLabel(QStringLiteral("Serial: "), info);
+    SerialNumberCap = NewPlainLabel(QStringLiteral("Serial: "), info);
     SerialNumberCap->setObjectName(QStringLiteral("SerialNumberCap"));
-    SerialNumberCap->setTextFormat(Qt::PlainText);
     SerialNumberCap->setGeometry(20, 44, 400, 18);
     PageControl->setEnabled(false);
     PageControl->hide();
 
-    LoadingPanel = new QLabel(QStringLiteral("Loading"), this);
+    LoadingPanel = NewPlainLabel(QStringLiteral("Loading"), this);
     LoadingPanel->setObjectName(QStringLiteral("LoadingPanel"));
     LoadingPanel->setAlignment(Qt::AlignCenter);
     LoadingPanel->setGeometry(328, 342, 164, 56);

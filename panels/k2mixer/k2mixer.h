@@ -210,6 +210,7 @@ public:
     // Configuration files.
     QString ConfigFileName;
     k2::K2ConfigData LoadData;
+    QString LoadNotice;   // said when the load ends: the file lacked settings
     int LoadStep = 0;
     int LoadAcksPending = 0;
     // Firmware.

@@ -2,6 +2,7 @@
 // loads from the desk, the unsaved-changes question, the Save buttons, the
 // GPIO table, configuration files and the two firmware boards.
 #include "panels/k2mixer/k2mixer.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/xibutton/xibutton.h"
@@ -132,9 +133,8 @@ TXiButton* button(const QString& name, const QString& caption, QWidget* parent, 
 
 QLabel* label(const char* name, const QString& text, QWidget* parent, const QRect& at)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
     l->setGeometry(at);
     return l;
 }
@@ -191,7 +191,7 @@ void TK2Frm::buildPages()
             tabs.setColor(group, role, group == QPalette::Disabled ? QColor(96, 96, 96) : QColor(Qt::black));
     PageControl->tabBar()->setPalette(tabs);
 
-    FormTitle = new QLabel(QStringLiteral("System Settings"), this);
+    FormTitle = NewPlainLabel(QStringLiteral("System Settings"), this);
     FormTitle->setObjectName(QStringLiteral("FormTitle"));
     FormTitle->setGeometry(320, 22, 200, 18);
     FormTitle->setFont(SkinFont(14, true));
@@ -244,7 +244,7 @@ void TK2Frm::buildChannelPage(QWidget* page)
     AutoTallyCheck = check("AutoTallyCheck", QStringLiteral("Automation Tally"), tally, 8, 42, 126);
     // The tallies the desk reports now for the input shown.
     const auto lamp = [tally](const char* name, int y) {
-        auto* l = new QLabel(tally);
+        auto* l = NewPlainLabel(tally);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(136, y + 3, 14, 14);
         l->setPixmap(LampPicture(0));

@@ -11,6 +11,7 @@
 #include "link/lineupload.h"
 #include "panels/k2mixer/controls/xitrackbar.h"
 #include "platform/store/atomicfile.h"
+#include "platform/store/filecheck.h"
 #include "platform/store/registry.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
@@ -150,6 +151,13 @@ void TK2Frm::LoadConfigBtnClick()
     if (!dlg.Execute(this)) return;
     IniDocument doc;
     QString error;
+    if (!FileLooksLikeText(dlg.FileName, IniDocument::kMaxFileSize, &error)) {
+        MessageForm->Execute(QStringLiteral("Load Settings"),
+                             QStringLiteral("This file is not a K2 configuration and was not loaded.\r")
+                                 + FileRefusalText(dlg.FileName, error),
+                             20);
+        return;
+    }
     if (!doc.load(dlg.FileName, &error)) {
         MessageForm->Execute(QStringLiteral("Load Settings"), QStringLiteral("The file could not be read: ") + error, 20);
         return;
@@ -164,6 +172,15 @@ void TK2Frm::LoadConfigBtnClick()
     }
     ConfigFileName = dlg.FileName;
     LoadData = data;
+    // A file cut short is loaded as far as it goes; the user hears of it at the end.
+    const ConfigCoverage coverage = CoverageOf(data);
+    LoadNotice = coverage.held < coverage.needed
+                     ? QStringLiteral("%1 held only %2 of the %3 settings of a complete configuration; the desk keeps its "
+                                      "own values for the others.")
+                           .arg(QFileInfo(dlg.FileName).fileName())
+                           .arg(coverage.held)
+                           .arg(coverage.needed)
+                     : QString();
     LoadingPanel->move(234, 253);
     PageControl->setEnabled(false);
     LoadingPanel->show();
@@ -196,7 +213,10 @@ void TK2Frm::endLoad(const QString& failure)
     PageControl->setEnabled(true);
     LoadingPanel->raise();
     LoadingPanel->hide();
+    const QString notice = LoadNotice;
+    LoadNotice.clear();
     if (!failure.isEmpty()) MessageForm->Execute(QStringLiteral("Load Settings"), failure, 20);
+    else if (!notice.isEmpty()) MessageForm->Execute(QStringLiteral("Load Settings"), notice, 24);
 }
 
 // ---------------------------------------------------------------- firmware

@@ -1,4 +1,5 @@
 #include "panels/lx210/lx210.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
@@ -109,7 +110,7 @@ void TLX210Frm::buildSystemPage()
     VideoStdLabel = value(SDIStatusGroupBox, QStringLiteral("VideoStdLabel"), QStringLiteral("N/A"), 112, 62, 200);
     caption(SDIStatusGroupBox, QStringLiteral("Active Groups:"), 10, 82, 100);
     for (int g = 0; g < 4; ++g) {
-        auto* l = new QLabel(QString::number(g + 1), SDIStatusGroupBox);
+        auto* l = NewPlainLabel(QString::number(g + 1), SDIStatusGroupBox);
         l->setObjectName(QStringLiteral("ActiveGroup%1Label").arg(g + 1));
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
@@ -266,7 +267,7 @@ void TLX210Frm::buildLevelPage()
         s->SetMax(96);
         s->setProperty("Tag", tag);
         s->setGeometry(x, y, 22, 150);
-        auto* t = new QLabel(QStringLiteral("0.0"), parent);
+        auto* t = NewPlainLabel(QStringLiteral("0.0"), parent);
         t->setObjectName(text);
         t->setAlignment(Qt::AlignCenter);
         t->setGeometry(x - 8, y + 154, 38, 16);
@@ -288,7 +289,7 @@ void TLX210Frm::buildLevelPage()
                            "AUX Left", "AUX Right"};
     for (int n = 1; n <= 10; ++n) {
         const int x = 16 + (n - 1) * 66;
-        auto* l = new QLabel(QLatin1String(names[n - 1]), decoder);
+        auto* l = NewPlainLabel(QLatin1String(names[n - 1]), decoder);
         l->setObjectName(QStringLiteral("Decoder%1LvlLabel").arg(n));
         l->setAlignment(Qt::AlignCenter);
         l->setGeometry(x - 16, 18, 62, 16);

@@ -7,6 +7,7 @@
 #include "panels/network/lx130/aesparts.h"
 #include "panels/network/settingsfile.h"
 #include "panels/shell/reportprinter.h"
+#include "platform/store/filecheck.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -80,6 +81,11 @@ void TLX210Frm::buildConfigItems()
     hooks.editEntered = [this](QLineEdit* edit) {
         m_drcRemembered = edit->text();
         edit->setMaxLength(32767);
+    };
+    // The DRC scales run from 0.0 to 1.0.
+    hooks.checkEdit = [](const ConfigItem&, const QString& value) {
+        const std::optional<double> v = StrictNumber(value);
+        return v && *v >= 0.0 && *v <= 1.0 ? QString() : QStringLiteral("it must be a number from 0.0 to 1.0");
     };
     hooks.groupApplied = [this] { ForgetPendingWrites(); };
     hooks.busyChanged = [this] { configBusyChanged(); };

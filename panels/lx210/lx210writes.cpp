@@ -242,12 +242,12 @@ void TLX210Frm::drcCommit(QLineEdit* edit)
         MessageForm->Execute(QStringLiteral("Error"), QStringLiteral("'%1' is not a valid floating point value").arg(text), 20);
         return;
     }
-    int tenths = int(std::floor(v * 10.0 + 0.5));
-    const double shown = std::min(tenths / 10.0, 1.0);
-    const QString shownText = QString::number(shown, 'f', 1);
+    // The scale runs from 0.0 to 1.0: the value is clamped before it is
+    // turned into tenths, so that no number converts past the int range.
+    const int tenths = std::isfinite(v) ? int(std::floor(std::clamp(v, 0.0, 1.0) * 10.0 + 0.5)) : 10;
+    const QString shownText = QString::number(tenths / 10.0, 'f', 1);
     edit->setText(shownText);
     m_drcRemembered = shownText;
-    tenths = std::min(tenths, 10);
     queueCounted(QStringLiteral("WDC:%1,%2").arg(hex(tagOf(edit)), hex(tenths)));
 }
 

@@ -1,4 +1,5 @@
 #include "panels/lx220/lx220.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
@@ -121,7 +122,7 @@ void TLX220Frm::buildSystemPage()
     VideoStdLabel = value(s, QStringLiteral("VideoStdLabel"), QStringLiteral("N/A"), 124, 44, 240);
     caption(s, QStringLiteral("Active Groups:"), 10, 66, 110);
     for (int g = 0; g < 4; ++g) {
-        auto* l = new QLabel(QString::number(g + 1), s);
+        auto* l = NewPlainLabel(QString::number(g + 1), s);
         l->setObjectName(QStringLiteral("ActiveGroup%1Label").arg(g + 1));
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);

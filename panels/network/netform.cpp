@@ -1,4 +1,5 @@
 #include "panels/network/netform.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -14,16 +15,15 @@ namespace NetForm {
 
 QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setGeometry(x, y, w, 18);
     return l;
 }
 
 QLabel* value(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
     l->setGeometry(x, y, w, 18);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, Qt::white);

@@ -1,4 +1,5 @@
 #include "panels/network/networkpanel.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
@@ -34,10 +35,8 @@ const QString kQuarvel = QStringLiteral("Quarvel Vok");
 
 QLabel* valueLabel(const char* name, const QString& text, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    // Reply text is shown as it came, never as markup.
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -120,13 +119,11 @@ TNetworkPanel::TNetworkPanel(QWidget* owner, bool factory, const NetSetup& setup
     lblSerial->setObjectName(QStringLiteral("LabelSerial"));
     lblFirmware->setObjectName(QStringLiteral("LabelFirmware"));
     lblStatusDesc->setObjectName(QStringLiteral("LabelStatusDesc"));
-    for (QLabel* l : {lblProduct, lblSerial, lblFirmware}) l->setTextFormat(Qt::PlainText);
     lblCom->hide();
     lblBasecode->hide();
     lblStatus->hide();
     FileLabel->setObjectName(QStringLiteral("UpdateFileLabel"));
     lblFile->setObjectName(QStringLiteral("lblUpdateFileName"));
-    lblFile->setTextFormat(Qt::PlainText);
     lblUpload->setObjectName(QStringLiteral("lblUploadFile"));
     pbProgress->setObjectName(QStringLiteral("pbFileProgress"));
     edtSerialNumber->setObjectName(QStringLiteral("edtSerialNumberUnused"));
@@ -244,11 +241,11 @@ void TNetworkPanel::buildNetworkGroup()
     NetworkGroupBox = new QGroupBox(QStringLiteral("Network"), this);
     NetworkGroupBox->setObjectName(QStringLiteral("NetworkGroupBox"));
     NetworkGroupBox->resize(300, 190);
-    auto* macCaption = new QLabel(QStringLiteral("MAC Address:"), NetworkGroupBox);
+    auto* macCaption = NewPlainLabel(QStringLiteral("MAC Address:"), NetworkGroupBox);
     macCaption->setGeometry(10, 20, 90, 18);
     LabelMAC = valueLabel("LabelMAC", QStringLiteral("FF:FF:FF:FF:FF:FF"), NetworkGroupBox);
     LabelMAC->setGeometry(104, 20, 150, 18);
-    auto* dhcpCaption = new QLabel(QStringLiteral("Enable DHCP:"), NetworkGroupBox);
+    auto* dhcpCaption = NewPlainLabel(QStringLiteral("Enable DHCP:"), NetworkGroupBox);
     dhcpCaption->setGeometry(10, 42, 90, 18);
     DHCPCheckBox = new TdxfCheckBox(NetworkGroupBox);
     DHCPCheckBox->setObjectName(QStringLiteral("DHCPCheckBox"));
@@ -273,11 +270,11 @@ void TNetworkPanel::buildNetworkGroup()
     std::array<QLineEdit*, 4>* edits[] = {&EditIPAddress, &EditSubnet, &EditGateway};
     const char* editNames[] = {"EditIPAddress", "EditSubnet", "EditGateway"};
     for (int r = 0; r < 3; ++r) {
-        auto* c = new QLabel(QLatin1String(rows[r]), NetworkCurrentTabSheet);
+        auto* c = NewPlainLabel(QLatin1String(rows[r]), NetworkCurrentTabSheet);
         c->setGeometry(8, 6 + r * 24, 86, 18);
         *current[r] = valueLabel(currentNames[r], QStringLiteral("255.255.255.255"), NetworkCurrentTabSheet);
         (*current[r])->setGeometry(98, 6 + r * 24, 170, 18);
-        auto* s = new QLabel(QLatin1String(rows[r]), NetworkStaticTabSheet);
+        auto* s = NewPlainLabel(QLatin1String(rows[r]), NetworkStaticTabSheet);
         s->setGeometry(8, 6 + r * 24, 86, 18);
         for (int p = 0; p < 4; ++p) {
             auto* e = new QLineEdit(QStringLiteral("0"), NetworkStaticTabSheet);
@@ -307,7 +304,7 @@ void TNetworkPanel::buildFactoryGroup()
     FactoryGroupBox = new QGroupBox(QStringLiteral("Factory"), this);
     FactoryGroupBox->setObjectName(QStringLiteral("FactoryGroupBox"));
     FactoryGroupBox->resize(300, 52);
-    auto* caption = new QLabel(QStringLiteral("Serial No:"), FactoryGroupBox);
+    auto* caption = NewPlainLabel(QStringLiteral("Serial No:"), FactoryGroupBox);
     caption->setGeometry(10, 22, 70, 18);
     EditSerialNumber = new QLineEdit(FactoryGroupBox);
     EditSerialNumber->setObjectName(QStringLiteral("EditSerialNumber"));
@@ -668,7 +665,6 @@ void TNetworkPanel::startLogin()
         LoginForm->PasswordMaskEdit->setText(saved.password);
     }
     // Which unit is asking: its address and serial number.
-    LoginForm->CaptionLabel->setTextFormat(Qt::PlainText);
     LoginForm->CaptionLabel->setText(QStringLiteral("Login - %1 (%2)").arg(LabelIPAddr->text(), serial));
     if (m_netSetup.rememberLogin && !m_remembered->keepsPasswords())
         LogDebug(QStringLiteral("No secret store on this desktop: only the user name is remembered"),

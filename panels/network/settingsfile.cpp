@@ -5,6 +5,7 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/messagedialog/messagefrm.h"
 #include "link/deviceengine.h"
+#include "platform/store/filecheck.h"
 #include "platform/store/inidocument.h"
 #include "platform/windows/filedialog.h"
 
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSpinBox>
+
+#include <climits>
 
 SettingsFile::SettingsFile(DeviceEngine* engine, QList<ConfigItem> items, QStringList requests, int lastGroup,
                            Hooks hooks, QObject* parent)
@@ -53,9 +56,53 @@ bool SettingsFile::BeginSave(const QString& fileName)
     return true;
 }
 
+QString SettingsFile::CheckFile(const QString& fileName, int* held) const
+{
+    if (held) *held = 0;
+    IniDocument ini;
+    QString why;
+    if (!FileLooksLikeText(fileName, IniDocument::kMaxFileSize, &why) || !ini.load(fileName, &why)) return why;
+    int count = 0;
+    for (const ConfigItem& item : m_items) {
+        if (!ini.ValueExists(item.section, item.key)) continue;
+        ++count;
+        const QString value = ini.ReadString(item.section, item.key, QString());
+        const std::optional<qint64> number = StrictInteger(value);
+        const auto outside = [&number](qint64 low, qint64 high) { return !number || *number < low || *number > high; };
+        QString problem;
+        if (qobject_cast<QComboBox*>(item.control)) {
+            if (outside(-1, INT_MAX)) problem = QStringLiteral("it must be a list position");
+        } else if (qobject_cast<TdxfCheckBox*>(item.control)) {
+            if (outside(INT_MIN, INT_MAX)) problem = QStringLiteral("it must be 0 or 1");
+        } else if (auto* updown = qobject_cast<QSpinBox*>(item.control)) {
+            if (outside(updown->minimum(), updown->maximum()))
+                problem = QStringLiteral("it must be a whole number from %1 to %2").arg(updown->minimum()).arg(updown->maximum());
+        } else if (auto* slider = qobject_cast<TzSlideBar*>(item.control)) {
+            if (outside(slider->Min(), slider->Max()))
+                problem = QStringLiteral("it must be a whole number from %1 to %2").arg(slider->Min()).arg(slider->Max());
+        } else if (qobject_cast<QLineEdit*>(item.control) && m_hooks.checkEdit) {
+            problem = m_hooks.checkEdit(item, value);
+        }
+        if (!problem.isEmpty())
+            return QStringLiteral("[%1] %2 is \"%3\"; %4").arg(item.section, item.key, value.left(40), problem);
+    }
+    if (held) *held = count;
+    if (count == 0) return QStringLiteral("it holds none of the settings of this unit");
+    return QString();
+}
+
 bool SettingsFile::RunLoad(const QString& fileName, TMessageFrm* box)
 {
     if (busy() || fileName.isEmpty()) return false;
+    // A file that is not one of this unit's settings is refused before a
+    // request goes out: nothing of it reaches the unit or the controls.
+    const QString problem = CheckFile(fileName, &m_held);
+    if (!problem.isEmpty()) {
+        if (box)
+            box->Execute(QStringLiteral("Loading Configuration"), FileRefusalText(fileName, problem),
+                         TMessageFrm::mfExclamation | TMessageFrm::mfOK);
+        return false;
+    }
     m_file = fileName;
     m_changes = 0;
     m_skipped = 0;
@@ -222,7 +269,12 @@ void SettingsFile::complete()
 {
     setBusy(false, false, false);
     if (m_box) {
-        m_box->Label2->setText(QStringLiteral("Completed."));
+        const int items = int(m_items.size());
+        m_box->Label2->setText(m_held < items ? QStringLiteral("Completed. The file held %1 of the %2 settings; the others "
+                                                              "were left as they were.")
+                                                    .arg(m_held)
+                                                    .arg(items)
+                                              : QStringLiteral("Completed."));
         m_box->OKBtn->show();
     }
     emit loadCompleted();

@@ -92,6 +92,9 @@ public:
         // (its text as the file holds it): true skips the item, which then
         // sets, sends and counts nothing; the panel reports why (optional).
         std::function<bool(const ConfigItem& item, const QString& value)> skipItem;
+        // Why an edit's value from a file cannot be taken; empty when it
+        // can (optional: any text is taken).
+        std::function<QString(const ConfigItem& item, const QString& value)> checkEdit;
     };
 
     // requests: the status requests a save or load queues, in order.
@@ -121,9 +124,18 @@ public:
     // Starts a save into fileName: queues the requests. False (nothing
     // done) while a save or load runs.
     bool BeginSave(const QString& fileName);
+    // Why a file cannot be loaded, empty when it can: it is no text, cannot
+    // be read, holds none of the panel's keys, or a value is not one its
+    // control takes (a list: a whole number from -1; a check box: a whole
+    // number; an up-down or a slider: a whole number in its range; an edit:
+    // what Hooks::checkEdit allows). *held: the panel's keys the file holds.
+    QString CheckFile(const QString& fileName, int* held = nullptr) const;
     // Starts a load from fileName, queues the requests and runs box
     // modally with the box's progress bar until the user closes it. False
-    // (nothing done) while a save or load runs. Cancel ends the load.
+    // (nothing done) while a save or load runs, or when CheckFile refuses
+    // the file: box then says why, naming the file, and nothing is queued.
+    // Cancel ends the load. A file that lacks some keys is loaded; the box
+    // then says how many it held.
     bool RunLoad(const QString& fileName, TMessageFrm* box);
     // The "Configuration" menu's items: the save or open dialog (INI files
     // offered, "ini" added to a bare name), then BeginSave or RunLoad with
@@ -171,6 +183,7 @@ private:
     bool m_applying = false;
     int m_changes = 0;
     int m_skipped = 0;
+    int m_held = 0;         // the panel's keys the loaded file holds
     QStringList m_own;      // the load's queued entries still unanswered
     int m_ownTotal = 0;
 };

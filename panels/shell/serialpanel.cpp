@@ -1,4 +1,5 @@
 #include "panels/shell/serialpanel.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/comsetdlg/tcommsettingsdlg.h"
 #include "framework/controls/basic/tzgauge.h"
@@ -40,10 +41,8 @@ namespace {
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    // Device labels show what a unit sent: never read it as markup.
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -826,6 +825,7 @@ void TTrafficLamp::paintEvent(QPaintEvent*)
 
 TPanelClickLabel::TPanelClickLabel(const QString& text, const char* name, QWidget* parent) : QLabel(text, parent)
 {
+    MakePlainLabel(this);
     setObjectName(QLatin1String(name));
     setCursor(Qt::PointingHandCursor);
 }
@@ -972,7 +972,7 @@ TzSlideBar* TSerialPanel::MakeOutputGainFader(QWidget* parent, const QRect& plac
 
 QLabel* TSerialPanel::MakeGainReadout(QWidget* parent, const QRect& place)
 {
-    auto* readout = new QLabel(QStringLiteral("0dB"), parent);
+    auto* readout = NewPlainLabel(QStringLiteral("0dB"), parent);
     readout->setObjectName(QStringLiteral("lblVolume"));
     readout->setGeometry(place);
     readout->setAlignment(Qt::AlignCenter);
@@ -1025,7 +1025,7 @@ void TSerialPanel::PlaceDeviceInfoRows(int top, int pitch, int captionX, int cap
     valuePal.setColor(QPalette::WindowText, Qt::white);
     int y = top;
     for (const auto& r : rows) {
-        auto* caption = new QLabel(QLatin1String(r.caption), this);
+        auto* caption = NewPlainLabel(QLatin1String(r.caption), this);
         caption->setGeometry(captionX, y, captionWidth, 20);
         r.value->setGeometry(valueX, y, valueWidth, 20);
         if (bright) r.value->setPalette(valuePal);

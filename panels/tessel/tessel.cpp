@@ -1,4 +1,5 @@
 #include "panels/tessel/tessel.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
@@ -143,9 +144,8 @@ QPixmap MarkerPicture(const char* name)
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
     l->setGeometry(place);
     l->setStyleSheet(QStringLiteral("QLabel { color: #E1E8F8; } QLabel:disabled { color: #707070; }"));
     return l;
@@ -212,7 +212,7 @@ TTesselFrm::TTesselFrm(QWidget* owner, bool factory, EngineClock* clock)
     QPalette bright = palette();
     bright.setColor(QPalette::WindowText, Qt::white);
     for (const auto& info : infos) {
-        auto* caption = new QLabel(QLatin1String(info.caption), this);
+        auto* caption = NewPlainLabel(QLatin1String(info.caption), this);
         caption->setGeometry(info.x, 44, 150, 16);
         info.value->setGeometry(info.x, 62, 150, 18);
         info.value->setPalette(bright);
@@ -315,7 +315,6 @@ void TTesselFrm::buildMainPage()
 
     auto clickLabel = [this, pg](const QString& name, const QString& text, const QRect& place, int row, int index) {
         auto* l = new TPanelClickLabel(text, name.toLatin1().constData(), pg);
-        l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignCenter);
         l->setGeometry(place);
         l->setFont(SkinFont(11, row == 0));

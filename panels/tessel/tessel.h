@@ -127,6 +127,10 @@ public:
     void SelectEqBand(int band);
     void ShowBandSliders(int index);
     void ShowEqPreset(const tessel::EqPreset& preset, bool send);
+    // Reads the preset of that name, checks it and shows and sends it as
+    // CurrentPreset; false (with a message, nothing changed or sent) for a
+    // preset whose values the page cannot take.
+    bool ShowStoredPreset(const QString& name);
     void SendEqBand(const tessel::EqBand& band, int n);
     void StoreRecalledPreset();
     void EditBandEnter(QLineEdit* edit);

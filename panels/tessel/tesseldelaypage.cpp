@@ -2,6 +2,7 @@
 // frames or lines of a video standard, kept as whole samples at 48 kHz, the
 // unit's delay memory it uses, and "DLY:" on Apply.
 #include "panels/tessel/tessel.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/zcfancybutton.h"
@@ -20,7 +21,7 @@ namespace {
 
 QLabel* PageLabel(QWidget* parent, const char* name, const QString& text, const QRect& place, bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     if (name) l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
     l->setFont(TSerialPanel::SkinFont(bold ? 13 : 11, bold));

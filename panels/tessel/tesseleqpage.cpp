@@ -3,6 +3,7 @@
 // editing, every change of a band is worked out into coefficient words at
 // once and, for a band that is on, loaded into the unit.
 #include "panels/tessel/tessel.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tzdivider.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -10,12 +11,17 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "link/datafolder.h"
 #include "link/linkchecks.h"
+#include "platform/store/filecheck.h"
+#include "platform/store/inidocument.h"
+#include "platform/store/inifile.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -144,14 +150,14 @@ void TTesselFrm::buildEqPage()
 {
     QWidget* pg = PageControl->widget(1);
     const int graphWidth = 5 * kColumnWidth;
-    Eq.Image13 = new QLabel(pg);
+    Eq.Image13 = NewPlainLabel(pg);
     Eq.Image13->setObjectName(QStringLiteral("Image13"));
     Eq.Image13->setGeometry(kGraphLeft, kHeaderTop, graphWidth, kGraphBottom - kHeaderTop);
     Eq.Image13->setPixmap(GraphPicture(Eq.Image13->size(), kHeaderBottom - kHeaderTop));
     Eq.Image13->installEventFilter(new GraphClicks(this, Eq.Image13));
 
     const auto label = [pg](const QString& name, const QString& text, const QRect& place) {
-        auto* l = new QLabel(text, pg);
+        auto* l = NewPlainLabel(text, pg);
         if (!name.isEmpty()) l->setObjectName(name);
         l->setGeometry(place);
         return l;
@@ -286,9 +292,23 @@ void TTesselFrm::ShowEqGlyph(int band)
 
 void TTesselFrm::LoadEqPresets()
 {
-    Eq.EqIni = std::make_unique<TIniFile>(DataFilePath(tessel::EqPresetFileName()));
+    const QString path = DataFilePath(tessel::EqPresetFileName());
     Eq.EQPresetComboBox->clear();
-    Eq.EQPresetComboBox->addItems(tessel::LoadEqPresets(*Eq.EqIni));
+    // A preset file that is no text is neither read nor written to: its
+    // bytes stay as they are and the page offers no presets.
+    QString why;
+    if (QFileInfo::exists(path) && !FileLooksLikeText(path, IniDocument::kMaxFileSize, &why)) {
+        LogDebug(FileRefusalText(path, why), DeviceEngine::LogEvent);
+        return;
+    }
+    Eq.EqIni = std::make_unique<TIniFile>(path);
+    int unreadable = 0;
+    Eq.EQPresetComboBox->addItems(tessel::LoadEqPresets(*Eq.EqIni, QLocale(), &unreadable));
+    if (unreadable > 0)
+        LogDebug(QStringLiteral("%1: %2 sections with names that are not plain text left out")
+                     .arg(tessel::EqPresetFileName())
+                     .arg(unreadable),
+                 DeviceEngine::LogEvent);
     Eq.EQPresetComboBox->setCurrentIndex(-1);
 }
 
@@ -544,19 +564,36 @@ void TTesselFrm::zPresetDeleteClick()
     const int index = Eq.EQPresetComboBox->currentIndex();
     if (index >= 0) Eq.EQPresetComboBox->removeItem(index);
     Eq.EQPresetComboBox->setCurrentIndex(Eq.EQPresetComboBox->count() > 0 ? 0 : -1);
-    if (Eq.EQPresetComboBox->currentIndex() >= 0) {
-        Eq.CurrentPreset = tessel::ReadEqPreset(*Eq.EqIni, Eq.EQPresetComboBox->currentText());
-        ShowEqPreset(Eq.CurrentPreset, true);
-    }
+    if (Eq.EQPresetComboBox->currentIndex() >= 0) ShowStoredPreset(Eq.EQPresetComboBox->currentText());
     SetEqEditMode(0);
+}
+
+bool TTesselFrm::ShowStoredPreset(const QString& name)
+{
+    // A value the page cannot show would go to the unit as some other band.
+    const QString problem = tessel::StoredPresetProblem(*Eq.EqIni, name);
+    if (!problem.isEmpty()) {
+        MessageForm->Execute(QStringLiteral("Warning!"),
+                             QStringLiteral("The preset \"%1\" in %2 cannot be used: %3.")
+                                 .arg(name.left(tessel::kMaxPresetName), tessel::EqPresetFileName(), problem),
+                             20);
+        return false;
+    }
+    Eq.CurrentPreset = tessel::ReadEqPreset(*Eq.EqIni, name);
+    ShowEqPreset(Eq.CurrentPreset, true);
+    return true;
 }
 
 void TTesselFrm::EQPresetComboBoxChange()
 {
     const QString text = Eq.EQPresetComboBox->currentText();
     if (Eq.EQPresetComboBox->currentIndex() < 0 || text == Eq.CurrentPreset.Name || !Eq.EqIni) return;
-    Eq.CurrentPreset = tessel::ReadEqPreset(*Eq.EqIni, text);
-    ShowEqPreset(Eq.CurrentPreset, true);
+    if (!ShowStoredPreset(text)) {
+        // The page keeps showing what it showed, and so does the list.
+        const QSignalBlocker quiet(Eq.EQPresetComboBox);
+        Eq.EQPresetComboBox->setCurrentIndex(Eq.EQPresetComboBox->findText(Eq.CurrentPreset.Name, Qt::MatchFixedString));
+        return;
+    }
     SetEqEditMode(0);
 }
 

@@ -1,4 +1,5 @@
 #include "panels/tessel/tesselmetapage.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/zcfancybutton.h"
 #include "panels/shell/reportprinter.h"
@@ -17,9 +18,8 @@ namespace {
 
 QLabel* metaLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place, bool bold)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
     l->setGeometry(place);
     l->setFont(TSerialPanel::SkinFont(bold ? 12 : 11, bold));
     l->setStyleSheet(QStringLiteral("QLabel { color: #E1E8F8; } QLabel:disabled { color: #707070; }"));

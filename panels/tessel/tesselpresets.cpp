@@ -78,12 +78,56 @@ QList<EqPreset> BuiltInPresets(const QLocale& locale)
     return out;
 }
 
-QStringList LoadEqPresets(TIniFile& ini, const QLocale& locale)
+QStringList LoadEqPresets(TIniFile& ini, const QLocale& locale, int* unreadable)
 {
-    const QStringList names = ini.ReadSections();
-    if (names.isEmpty())
+    const QStringList sections = ini.ReadSections();
+    if (sections.isEmpty())
         for (const EqPreset& p : BuiltInPresets(locale)) SaveEqPreset(ini, p);
+    QStringList names;
+    int left = 0;
+    for (const QString& name : sections) {
+        bool plain = !name.trimmed().isEmpty() && name.size() <= kMaxPresetName;
+        for (const QChar c : name) plain = plain && c.isPrint() && c != QChar::ReplacementCharacter;
+        if (plain) names << name;
+        else ++left;
+    }
+    if (unreadable) *unreadable = left;
     return names;
+}
+
+QString PresetProblem(const EqPreset& preset, const QLocale& locale)
+{
+    struct Range {
+        const char* what;
+        QString EqBand::*field;
+        double low, high;
+        const char* unit;
+    };
+    const Range ranges[] = {{"frequency", &EqBand::Freq, 20, 20000, "Hz"},
+                            {"bandwidth", &EqBand::Bandwidth, 0.1, 2.0, "octaves"},
+                            {"gain", &EqBand::Gain, -24, 12, "dB"}};
+    QLocale shown(locale);
+    shown.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (int b = 0; b < kEqBands; ++b)
+        for (const Range& r : ranges) {
+            const QString text = preset.Bands[b].*r.field;
+            double v = 0;
+            if (!presetNumber(text, locale, v) || !(v >= r.low && v <= r.high))
+                return QStringLiteral("the %1 of band %2 is \"%3\"; it must lie between %4 and %5 %6")
+                    .arg(QLatin1String(r.what))
+                    .arg(b + 1)
+                    .arg(text.left(20), shown.toString(r.low), shown.toString(r.high), QLatin1String(r.unit));
+        }
+    return QString();
+}
+
+QString StoredPresetProblem(const TIniFile& ini, const QString& name, const QLocale& locale)
+{
+    for (int n = 1; n <= kEqBands; ++n)
+        for (const char* word : {"Freq", "Band", "Gain"})
+            if (!ini.ValueExists(name, presetKey(word, n)))
+                return QStringLiteral("it has no %1; the file is incomplete").arg(presetKey(word, n));
+    return PresetProblem(ReadEqPreset(ini, name, locale), locale);
 }
 
 EqPreset ReadEqPreset(const TIniFile& ini, const QString& name, const QLocale& locale)

@@ -21,6 +21,8 @@ class TIniFile;
 namespace tessel {
 
 inline constexpr int kEqBands = 5;
+// The longest section name the preset list takes as a preset's name.
+inline constexpr int kMaxPresetName = 64;
 
 struct EqPreset {
     QString Name;
@@ -47,8 +49,20 @@ QList<EqPreset> BuiltInPresets(const QLocale& locale = QLocale());
 
 // The section names of the file in file order. A file without any section
 // gains the built-in presets; the list returned is still the one read (it
-// shows them from the next time the file is read).
-QStringList LoadEqPresets(TIniFile& ini, const QLocale& locale = QLocale());
+// shows them from the next time the file is read). A section whose name is
+// not plain text (control characters, undecodable bytes, longer than
+// kMaxPresetName) is no preset: it is left out and, when unreadable
+// is given, counted there.
+QStringList LoadEqPresets(TIniFile& ini, const QLocale& locale = QLocale(), int* unreadable = nullptr);
+
+// Why a preset read from the file cannot be put on the page or sent to the
+// unit, empty when it can: each band's frequency a number from 20 to 20000
+// Hz, its bandwidth from 0.1 to 2.0 octaves and its gain from -24 to +12 dB.
+QString PresetProblem(const EqPreset& preset, const QLocale& locale = QLocale());
+// The same for the preset stored under name, which must also hold each of
+// its bands' "Freq", "Band" and "Gain" keys: a preset cut short is not
+// made up with flat default bands.
+QString StoredPresetProblem(const TIniFile& ini, const QString& name, const QLocale& locale = QLocale());
 
 // The preset of that section: each number passed through FilterNumber, a
 // missing key as its default ("1000", "1", "0", empty coefficients); a band

@@ -2,6 +2,7 @@
 // registers, the factory serial number and the guard that keeps the user on
 // this page until the unit is in normal communication.
 #include "panels/tessel/tessel.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/zcfancybutton.h"
 
@@ -82,7 +83,7 @@ void TTesselFrm::buildOptions()
     QWidget* pg = Misc;
     Opt.SetSNumButton = MakeButton(pg, "SetSNumButton", QStringLiteral("Set Serial Number"), QRect(14, 230, 180, 26));
     Opt.SetSNumButton->setVisible(factoryMode());
-    Opt.SerialNumberLabel = new QLabel(QStringLiteral("Serial No:"), pg);
+    Opt.SerialNumberLabel = NewPlainLabel(QStringLiteral("Serial No:"), pg);
     Opt.SerialNumberLabel->setObjectName(QStringLiteral("SerialNumberLabel"));
     Opt.SerialNumberLabel->setGeometry(206, 234, 80, 18);
     Opt.SerialNumberLabel->hide();
@@ -94,7 +95,7 @@ void TTesselFrm::buildOptions()
     connect(Opt.SetSNumButton, &TzcFancyButton::clicked, this, &TTesselFrm::SetSNumButtonClick);
     connect(edtSerialNumber, &QLineEdit::returnPressed, this, [this] { edtSerialNumberKeyPress(13); });
 
-    Opt.Label5 = new QLabel(QStringLiteral("Options"), pg);
+    Opt.Label5 = NewPlainLabel(QStringLiteral("Options"), pg);
     Opt.Label5->setObjectName(QStringLiteral("Label5"));
     Opt.Label5->setGeometry(14, kFirstRow - 28, 200, 20);
     Opt.Label5->setFont(SkinFont(13, true));

@@ -1,4 +1,5 @@
 #include "panels/tessel/tesselupload.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
@@ -55,9 +56,8 @@ UploadParams paramsOf(int kind)
 
 QLabel* uploadLabel(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
     l->setGeometry(place);
     l->hide();
     return l;

@@ -1,4 +1,5 @@
 #include "framework/controls/skin/skinnedwindow.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/skinbutton.h"
 #include "framework/controls/skin/zcfancybutton.h"
@@ -37,7 +38,7 @@ SkinnedWindow::SkinnedWindow(QWidget* form, QLabel* formImage, QLabel* captionLa
 
 QLabel* SkinnedWindow::MakeFormImage(QWidget* form, const QImage& picture)
 {
-    auto* label = new QLabel(form);
+    auto* label = NewPlainLabel(form);
     label->setObjectName(QStringLiteral("FormImage"));
     // Windows of a kind show the same picture: they share one pixmap.
     label->setPixmap(SkinArt::SharedPixmap(picture));
@@ -48,7 +49,7 @@ QLabel* SkinnedWindow::MakeFormImage(QWidget* form, const QImage& picture)
 
 QLabel* SkinnedWindow::MakeCaptionLabel(QWidget* form, const QString& text)
 {
-    auto* label = new QLabel(text, form);
+    auto* label = NewPlainLabel(text, form);
     label->setObjectName(QStringLiteral("CaptionLabel"));
     label->setFont(SkinArt::Font(12, true));
     label->move(18, 7);

@@ -1,4 +1,5 @@
 #include "panels/network/lx120/lx120.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
@@ -113,7 +114,7 @@ void TLX120Frm::buildSystemPage()
     LabelSysVref = value(s, QStringLiteral("LabelSysVref"), QStringLiteral("N/A"), 124, 106, 150);
     caption(s, QStringLiteral("Active Outputs"), 10, 130, 110);
     for (int i = 0; i < 8; ++i) {
-        auto* l = new QLabel(QString::number(i + 1), s);
+        auto* l = NewPlainLabel(QString::number(i + 1), s);
         l->setObjectName(QStringLiteral("ActiveOutput%1Label").arg(i + 1));
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);

@@ -1,4 +1,5 @@
 #include "panels/network/lx130/aesparts.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
@@ -26,7 +27,7 @@ const QColor kLime(0x00, 0xFF, 0x00);
 GainColumn AddGainColumn(QWidget* box, int n, const QString& caption)
 {
     const int x = 16 + (n - 1) * 66;
-    auto* l = new QLabel(caption, box);
+    auto* l = NewPlainLabel(caption, box);
     l->setAlignment(Qt::AlignCenter);
     l->setGeometry(x - 16, 18, 62, 16);
     auto* s = new TzSlideBar(box);
@@ -37,7 +38,7 @@ GainColumn AddGainColumn(QWidget* box, int n, const QString& caption)
     s->SetMax(96);
     s->setProperty("Tag", n - 1);
     s->setGeometry(x + 4, 36, 22, 150);
-    auto* t = new QLabel(QStringLiteral("0.0"), box);
+    auto* t = NewPlainLabel(QStringLiteral("0.0"), box);
     t->setObjectName(QStringLiteral("ChanGain%1Text").arg(n));
     t->setAlignment(Qt::AlignCenter);
     t->setGeometry(x - 4, 190, 38, 16);

@@ -1,4 +1,5 @@
 #include "panels/network/lx130/lx130.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
@@ -134,7 +135,7 @@ void TLX130Frm::buildSystemPage()
     y += 44;
     caption(s, QStringLiteral("Active Inputs"), 10, y, 110);
     for (int i = 0; i < 8; ++i) {
-        auto* l = new QLabel(QString::number(i + 1), s);
+        auto* l = NewPlainLabel(QString::number(i + 1), s);
         l->setObjectName(QStringLiteral("ActiveInput%1Label").arg(i + 1));
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);

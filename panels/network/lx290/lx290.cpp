@@ -1,4 +1,5 @@
 #include "panels/network/lx290/lx290.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
@@ -26,10 +27,8 @@ using NetForm::group;
 
 QLabel* value(QWidget* parent, const QString& name, const QString& text, int x, int y, int w = 120)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(name);
-    // Reply text is shown as it came, never as markup.
-    l->setTextFormat(Qt::PlainText);
     l->setGeometry(x, y, w, 18);
     return l;
 }
@@ -219,7 +218,6 @@ void TLX290EFrm::buildSystemPage()
     lblFile->show();
     lblUpload->setParent(PanelUpdate);
     lblUpload->setObjectName(QStringLiteral("LabelUploadFile"));
-    lblUpload->setTextFormat(Qt::PlainText);
     lblUpload->setGeometry(0, 22, 350, 18);
     lblUpload->show();
     pbProgress->setParent(PanelUpdate);
@@ -397,7 +395,7 @@ void TLX290EFrm::buildGainPages()
                 s->SetValue(48);
                 s->setProperty("Tag", index);
                 SlideBarGain[index] = s;
-                auto* t = new QLabel(Lx290::GainText(48), box);
+                auto* t = NewPlainLabel(Lx290::GainText(48), box);
                 t->setObjectName(QStringLiteral("StaticTextGain%1").arg(index + 1));
                 t->setAlignment(Qt::AlignCenter);
                 t->setGeometry(4 + c * 42, 186, 44, 18);

@@ -1,4 +1,5 @@
 #include "panels/serial1/k1/k1.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -53,10 +55,8 @@ constexpr int kMenuX = 566;
 
 QLabel* makeLabel(QWidget* parent, const QString& text, const char* name = nullptr)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     if (name) l->setObjectName(QLatin1String(name));
-    // Several of these show what the unit sent: never read it as markup.
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
@@ -525,10 +525,10 @@ void TK1Frm::buildChannelPage(QWidget* page, int channel)
                 remoteForm->addRow(caption);
                 remoteForm->addRow(QString(), w);
             } else {
-                remoteForm->addRow(f.caption, w);
+                remoteForm->addRow(makeLabel(remotes, f.caption), w);
             }
         } else {
-            form->addRow(f.caption, buildFieldRow(i, page));
+            form->addRow(makeLabel(page, f.caption), buildFieldRow(i, page));
         }
     }
     if (remotes) layout->addWidget(remotes);
@@ -849,7 +849,8 @@ bool TK1Frm::LoadConfigFile(const QString& path, QString* error)
     }
     QList<int> values;
     // One byte past the limit tells a file that is too large without reading it all.
-    if (!K1Fields::readConfig(file.read(K1Fields::MaxConfigFileSize + 1), values, error)) return false;
+    if (!K1Fields::readConfig(file.read(K1Fields::MaxConfigFileSize + 1), values, error, file.size())) return false;
+    m_configKeysRead = int(std::count_if(values.cbegin(), values.cend(), [](int v) { return v != K1Fields::Missing; }));
     const QList<K1Field>& fields = K1Fields::all();
     for (int i : K1Fields::fileOrder()) {
         const K1Field& f = fields.at(i);
@@ -900,6 +901,13 @@ void TK1Frm::LoadConfigButtonClick()
     }
     ShowCommState(csLoadingConfiguration);
     SaveSettingsButtonClick();
+    // What the file lacks went to the mixer as the pages showed it.
+    if (m_configKeysRead < K1Fields::Count)
+        MessageDlg(QStringLiteral("%1 holds %2 of the %3 settings; the others were written as the pages showed them.")
+                       .arg(QFileInfo(dlg.FileName).fileName())
+                       .arg(m_configKeysRead)
+                       .arg(K1Fields::Count),
+                   mtInformation, mbOK, this);
 }
 
 // ---------------------------------------------------------------- block upload

@@ -45,10 +45,13 @@ public:
     // controls as shown; false with the reason when a key cannot be written.
     bool SaveConfigFile(const QString& path, QString* error = nullptr);
     // Loading sets the controls from the keys the file holds; a missing key
-    // or one that is not a number leaves its control as it was. A file that
-    // cannot be read, is far too large or holds an item index its list does
-    // not have changes no control: false with the reason.
+    // leaves its control as it was. A file that cannot be read, is far too
+    // large, is no text, holds none of the keys, or holds a value that is no
+    // whole number or an item index its list does not have changes no
+    // control: false with the reason.
     bool LoadConfigFile(const QString& path, QString* error = nullptr);
+    // The keys the last file loaded held.
+    int configKeysRead() const { return m_configKeysRead; }
 
     bool uploading() const { return m_uploading; }
     bool settingsLoaded() const { return m_settingsLoaded; }
@@ -128,6 +131,7 @@ private:
     QString m_serial;          // as the unit last reported it
     int m_commState = 0;
     bool m_settingsLoaded = false;
+    int m_configKeysRead = 0;
     bool m_serialUnset = false;
     bool m_uploading = false;
 };

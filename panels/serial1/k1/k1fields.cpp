@@ -1,6 +1,9 @@
 #include "panels/serial1/k1/k1fields.h"
 
+#include "platform/store/filecheck.h"
 #include "platform/store/inidocument.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -170,28 +173,40 @@ const QList<int>& K1Fields::fileOrder()
     return order;
 }
 
-bool K1Fields::readConfig(const QByteArray& bytes, QList<int>& values, QString* error)
+QString K1Fields::tooLarge(qint64 size)
+{
+    return QStringLiteral("The file holds %1 bytes; a configuration file is far smaller.").arg(size);
+}
+
+bool K1Fields::readConfig(const QByteArray& bytes, QList<int>& values, QString* error, qint64 fileSize)
 {
     const auto refuse = [error](const QString& why) {
         if (error) *error = why;
         return false;
     };
-    if (bytes.size() > MaxConfigFileSize)
-        return refuse(QStringLiteral("The file holds %1 bytes; a configuration file is far smaller.").arg(bytes.size()));
+    if (bytes.size() > MaxConfigFileSize) return refuse(tooLarge(fileSize >= 0 ? fileSize : bytes.size()));
+    if (!LooksLikeText(bytes)) return refuse(QStringLiteral("The file is not a text file."));
     const IniDocument ini = IniDocument::fromBytes(bytes);
     const QList<K1Field>& fields = all();
     QList<int> read(fields.size(), Missing);
+    bool any = false;
     for (int i : fileOrder()) {
         const K1Field& f = fields.at(i);
-        const int value = ini.ReadInteger(f.section, f.key, Missing);
-        if (value != Missing && f.fileValue == K1FileValue::Index
-            && (value < -1 || value >= items(f.list).size()))
-            return refuse(QStringLiteral("\"%1\" in \"%2\" is %3; it must lie between -1 and %4.")
-                              .arg(f.key, f.section)
-                              .arg(value)
-                              .arg(items(f.list).size() - 1));
-        read[i] = value;
+        if (!ini.ValueExists(f.section, f.key)) continue;
+        const QString text = ini.ReadString(f.section, f.key, QString());
+        const std::optional<qint64> number = StrictInteger(text);
+        if (!number || (f.fileValue == K1FileValue::Index && (*number < -1 || *number >= items(f.list).size())))
+            return refuse(f.fileValue == K1FileValue::Index
+                              ? QStringLiteral("\"%1\" in \"%2\" is %3; it must lie between -1 and %4.")
+                                    .arg(f.key, f.section, text)
+                                    .arg(items(f.list).size() - 1)
+                              : QStringLiteral("\"%1\" in \"%2\" is %3; it must be a whole number.")
+                                    .arg(f.key, f.section, text));
+        read[i] = int(std::clamp<qint64>(*number, INT_MIN + 1, INT_MAX));
+        any = true;
     }
+    // Nothing of a configuration: the pages would go to the mixer as they are.
+    if (!any) return refuse(QStringLiteral("The file holds none of the mixer's settings."));
     values = read;
     return true;
 }

@@ -48,9 +48,13 @@ constexpr qint64 MaxConfigFileSize = 256 * 1024;
 // The value of a key the file lacks, or that is no number.
 constexpr int Missing = INT_MIN;
 // Reads a ".k1c" file's bytes: values gets one entry per field, in the order
-// of all(): the number the file gives, or Missing. False, with the reason in
-// error, when the file is larger than MaxConfigFileSize or an item index lies
-// outside its list (-1, no selection, is allowed); the values are then not
-// to be used. Truth values take any number, as before.
-bool readConfig(const QByteArray& bytes, QList<int>& values, QString* error = nullptr);
+// of all(): the number the file gives, or Missing for a key it lacks. False,
+// with the reason in error, when the file is larger than MaxConfigFileSize
+// (fileSize, when given, is the size the reason names: bytes may be only the
+// start of the file), is no text, holds none of the keys, or a value is no
+// whole number or an item index outside its list (-1, no selection, is
+// allowed); the values are then not to be used. Truth values take any number.
+bool readConfig(const QByteArray& bytes, QList<int>& values, QString* error = nullptr, qint64 fileSize = -1);
+// "The file holds <size> bytes; ..."
+QString tooLarge(qint64 size);
 }

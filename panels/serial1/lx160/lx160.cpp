@@ -1,4 +1,5 @@
 #include "panels/serial1/lx160/lx160.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
@@ -78,7 +79,7 @@ void TLX160Frm::buildForm()
 
     // The device information's title stands above the area the views cover:
     // it shows with the device information only.
-    m_infoTitle = new QLabel(QStringLiteral("Device Information"), this);
+    m_infoTitle = NewPlainLabel(QStringLiteral("Device Information"), this);
     m_infoTitle->setGeometry(44, 34, 200, 16);
     PlaceDeviceInfoRows(58, 24, 44, 100, 150, 240);
     lblStatusDesc->setGeometry(420, 154, 130, 20);
@@ -97,12 +98,12 @@ void TLX160Frm::buildForm()
     };
     MainPanel = makeView("MainPanel");
     SetupPanel = makeView("SetupPanel");
-    m_mainImage = new QLabel(MainPanel);
+    m_mainImage = NewPlainLabel(MainPanel);
     m_mainImage->setObjectName(QStringLiteral("MainPanelImage"));
-    m_setupImage = new QLabel(SetupPanel);
+    m_setupImage = NewPlainLabel(SetupPanel);
 
     // Output gain: 0 to 30 on the fader, shown as -6dB to +24dB.
-    auto* gainTitle = new QLabel(QStringLiteral("Output Gain"), MainPanel);
+    auto* gainTitle = NewPlainLabel(QStringLiteral("Output Gain"), MainPanel);
     gainTitle->setGeometry(8, 4, 90, 18);
     sbOutputGain = MakeOutputGainFader(MainPanel, QRect(30, 28, 25, 160));
     lblVolume = MakeGainReadout(MainPanel, QRect(8, 196, 80, 18));
@@ -124,14 +125,14 @@ void TLX160Frm::buildForm()
     auto delayColumn = [&](int channel, int x, QLineEdit*& edit, QLabel*& title, QLabel*& units,
                            QList<QToolButton*>& buttons, const char* editName, const char* titleName,
                            const char* titleText, const char* unitsName, const char* const* names) {
-        title = new QLabel(QLatin1String(titleText), MainPanel);
+        title = NewPlainLabel(QLatin1String(titleText), MainPanel);
         title->setObjectName(QLatin1String(titleName));
         title->setGeometry(x, 4, 150, 18);
         edit = new QLineEdit(MainPanel);
         edit->setObjectName(QLatin1String(editName));
         edit->setGeometry(x, 26, 100, 22);
         edit->installEventFilter(this);
-        units = new QLabel(QStringLiteral("(units)"), MainPanel);
+        units = NewPlainLabel(QStringLiteral("(units)"), MainPanel);
         units->setObjectName(QLatin1String(unitsName));
         units->setGeometry(x + 104, 28, 80, 18);
         for (int i = 0; i < 9; ++i) {
@@ -194,7 +195,7 @@ void TLX160Frm::buildForm()
 void TLX160Frm::buildSetupList(QComboBox*& combo, const char* name, const char* caption, const QStringList& items,
                                const char* word, int row)
 {
-    auto* label = new QLabel(QLatin1String(caption), SetupPanel);
+    auto* label = NewPlainLabel(QLatin1String(caption), SetupPanel);
     label->setGeometry(20, 10 + row * 30, 140, 22);
     combo = new QComboBox(SetupPanel);
     combo->setObjectName(QLatin1String(name));

@@ -1,4 +1,5 @@
 #include "panels/serial1/lx190/lx190.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -64,7 +65,7 @@ QString unlitStyle(bool title)
 
 QLabel* makeLamp(QWidget* parent, const char* name, const QString& text, bool title = false)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(Qt::AlignCenter);
     l->setProperty("titleLamp", title);
@@ -88,6 +89,7 @@ template <class List> QRect holderOf(const List& labels, int room = 4)
 TSelectLabel::TSelectLabel(const QString& text, const char* name, int weight, QWidget* parent)
     : QLabel(text, parent), m_weight(weight)
 {
+    MakePlainLabel(this);
     setObjectName(QLatin1String(name));
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
@@ -183,12 +185,12 @@ void TLX190Frm::buildForm()
     QPalette mp = MainPanel->palette();
     mp.setColor(QPalette::Window, SkinArt::BodyColor());
     MainPanel->setPalette(mp);
-    MainPanelImage = new QLabel(MainPanel);
+    MainPanelImage = NewPlainLabel(MainPanel);
     MainPanelImage->setObjectName(QStringLiteral("MainPanelImage"));
     MainPanelImage->setGeometry(0, 0, MainPanel->width(), MainPanel->height());
 
     auto title = [this](const QString& text, int x, int w) {
-        auto* l = new QLabel(text, MainPanel);
+        auto* l = NewPlainLabel(text, MainPanel);
         l->setGeometry(x, 4, w, 18);
         l->setAlignment(Qt::AlignCenter);
         l->setFont(SkinFont(11, true));

@@ -1,4 +1,5 @@
 #include "panels/serial1/lx270/lx270.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/comsetdlg/tcommsettingsdlg.h"
 #include "framework/controls/basic/tzgauge.h"
@@ -129,6 +130,7 @@ void TSeqChannelBox::paintEvent(QPaintEvent*)
 
 TClickLabel::TClickLabel(const QString& text, const char* name, QWidget* parent) : QLabel(text, parent)
 {
+    MakePlainLabel(this);
     setObjectName(QLatin1String(name));
     setCursor(Qt::PointingHandCursor);
 }
@@ -239,12 +241,12 @@ void TLX270Frm::buildForm()
     QPalette valuePal = palette();
     valuePal.setColor(QPalette::WindowText, Qt::white);
     for (const auto& r : rows) {
-        auto* caption = new QLabel(QLatin1String(r.caption), this);
+        auto* caption = NewPlainLabel(QLatin1String(r.caption), this);
         caption->setGeometry(r.x, r.y, 80, 18);
         r.value->setGeometry(r.x + 84, r.y, 180, 18);
         r.value->setPalette(valuePal);
     }
-    auto* status = new QLabel(QStringLiteral("Status:"), this);
+    auto* status = NewPlainLabel(QStringLiteral("Status:"), this);
     status->setGeometry(306, 82, 80, 18);
     lblStatusDesc->setGeometry(390, 82, 130, 18);
     lblStatus->hide();
@@ -307,7 +309,7 @@ void TLX270Frm::buildControlPage()
 {
     QWidget* pg = ControlTab;
     auto caption = [pg](const QString& text, int x, int y, int w = 120) {
-        auto* l = new QLabel(text, pg);
+        auto* l = NewPlainLabel(text, pg);
         l->setGeometry(x, y, w, 18);
         return l;
     };
@@ -401,9 +403,9 @@ void TLX270Frm::buildControlPage()
 void TLX270Frm::buildMiscPage()
 {
     QWidget* pg = MiscSheet;
-    auto* title = new QLabel(QStringLiteral("Device Information"), pg);
+    auto* title = NewPlainLabel(QStringLiteral("Device Information"), pg);
     title->setGeometry(10, 8, 300, 18);
-    CurrentStateLabel = new QLabel(pg);
+    CurrentStateLabel = NewPlainLabel(pg);
     CurrentStateLabel->setObjectName(QStringLiteral("CurrentStateLabel"));
     CurrentStateLabel->setGeometry(10, 34, 500, 18);
 
@@ -416,7 +418,7 @@ void TLX270Frm::buildMiscPage()
     SetSNumButton = button("SetSNumButton", QStringLiteral("Set Serial Number"), 290, 64);
     SetSNumButton->setVisible(factoryMode());
 
-    SerialNumberLabel = new QLabel(QStringLiteral("Serial No:"), pg);
+    SerialNumberLabel = NewPlainLabel(QStringLiteral("Serial No:"), pg);
     SerialNumberLabel->setObjectName(QStringLiteral("SerialNumberLabel"));
     SerialNumberLabel->setGeometry(290, 100, 70, 20);
     SerialNumberLabel->hide();

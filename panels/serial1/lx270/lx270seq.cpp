@@ -2,6 +2,7 @@
 // its .seq files, the checks before a save to the unit, and the "USQ:"
 // transfers that load, save and delete the unit's user sequence.
 #include "panels/serial1/lx270/lx270.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/zcfancybutton.h"
 #include "panels/serial1/controls/tzchairline.h"
@@ -36,7 +37,7 @@ void TLX270Frm::buildUserSeqPage()
 {
     QWidget* pg = UserSeqTab;
     auto caption = [pg](const QString& text, int x, int y, int w) {
-        auto* l = new QLabel(text, pg);
+        auto* l = NewPlainLabel(text, pg);
         l->setGeometry(x, y, w, 20);
         return l;
     };

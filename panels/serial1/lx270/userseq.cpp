@@ -215,7 +215,7 @@ QRect UserSequence::stepRect(const SeqStep& s, int boxWidth, int boxHeight)
     return QRect(x, 0, width, boxHeight);
 }
 
-bool UserSequence::readImage(const QByteArray& data, QString* error)
+bool UserSequence::readImage(const QByteArray& data, QString* error, qint64 fileSize)
 {
     const auto refuse = [error](const QString& why) {
         if (error) *error = why;
@@ -223,7 +223,7 @@ bool UserSequence::readImage(const QByteArray& data, QString* error)
     };
     if (data.size() != kSize)
         return refuse(QStringLiteral("The file holds %1 bytes; a user sequence file holds %2.")
-                          .arg(data.size())
+                          .arg(fileSize >= 0 ? fileSize : data.size())
                           .arg(kSize));
     // The editor's frequency field holds at most five characters.
     constexpr double kWidestFrequency = 99999;
@@ -259,7 +259,7 @@ bool UserSequence::readFile(const QString& path, QString* error)
     if (!f.open(QIODevice::ReadOnly)) return false;
     // One byte more than an image tells a long file from a whole one
     // without reading all of it.
-    return readImage(f.read(kSize + 1), error);
+    return readImage(f.read(kSize + 1), error, f.size());
 }
 
 QString UserSequence::loadRecordProblem(int i, int b, int t, int m, double h)

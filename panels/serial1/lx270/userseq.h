@@ -119,8 +119,10 @@ public:
     // Takes a .seq image from memory: exactly 6480 bytes, every channel's
     // step count 0..50 and, for its steps, an amplitude code 0..48 and a
     // frequency the editor can hold (finite, at most 5 characters' worth).
-    // Anything else is refused with the reason in error, the block unchanged.
-    bool readImage(const QByteArray& data, QString* error = nullptr);
+    // Anything else is refused with the reason in error, the block unchanged;
+    // fileSize, when given, is the size the reason names (data may be only
+    // the start of a longer file).
+    bool readImage(const QByteArray& data, QString* error = nullptr, qint64 fileSize = -1);
     // readImage on the file's bytes. False also when the file cannot be
     // opened; error then stays empty (that is not reported).
     bool readFile(const QString& path, QString* error = nullptr);

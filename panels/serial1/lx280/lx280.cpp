@@ -1,4 +1,5 @@
 #include "panels/serial1/lx280/lx280.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
@@ -26,7 +27,7 @@ const QString kSog = QStringLiteral("SOG:");
 
 QLabel* makeText(QWidget* parent, const QString& text, int x, int y, int w, int h = 18)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setGeometry(x, y, w, h);
     return l;
 }
@@ -203,7 +204,7 @@ void TLX280Frm::buildForm()
         return w;
     };
     MainPanel = makeView("MainPanel");
-    MainPanelImage = new QLabel(MainPanel);
+    MainPanelImage = NewPlainLabel(MainPanel);
     MainPanelImage->setObjectName(QStringLiteral("MainPanelImage"));
     DelayControlsPanel = makeView("DelayControlsPanel");
     StartPlayPanel = makeView("StartPlayPanel");

@@ -2,6 +2,7 @@
 // state shown from the status reply, and the build, exit, cough, drop, dump
 // and bypass buttons.
 #include "panels/serial1/lx280/lx280.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
@@ -88,10 +89,10 @@ void TLX280Frm::buildDelayControls()
     bigWhite = roundGlyph(73, QColor(0xe8, 0xe8, 0xe8));
     bigRed = roundGlyph(73, QColor(0xe0, 0x20, 0x20));
 
-    auto title = new QLabel(QStringLiteral("Delay Controls"), v);
+    auto title = NewPlainLabel(QStringLiteral("Delay Controls"), v);
     title->setGeometry(6, 2, 150, 18);
     auto edit = [this, v](QLineEdit*& e, const char* name, const char* caption, int y) {
-        auto* l = new QLabel(QLatin1String(caption), v);
+        auto* l = NewPlainLabel(QLatin1String(caption), v);
         l->setGeometry(6, y + 2, 116, 18);
         e = new QLineEdit(v);
         e->setObjectName(QLatin1String(name));
@@ -101,11 +102,11 @@ void TLX280Frm::buildDelayControls()
     edit(DelayAmount, "DelayAmount", "Delay Amount:", 22);
     edit(SafePeriod, "SafePeriod", "Safe Period:", 48);
     edit(BufferLength, "BufferLength", "Dump Buffer Length:", 74);
-    myDelayLabel = new QLabel(QStringLiteral("Currently Set To:"), v);
+    myDelayLabel = NewPlainLabel(QStringLiteral("Currently Set To:"), v);
     myDelayLabel->setObjectName(QStringLiteral("myDelayLabel"));
     myDelayLabel->setGeometry(6, 100, 200, 18);
 
-    LblCurrentDelay = new QLabel(QStringLiteral("0.0"), v);
+    LblCurrentDelay = NewPlainLabel(QStringLiteral("0.0"), v);
     LblCurrentDelay->setObjectName(QStringLiteral("LblCurrentDelay"));
     LblCurrentDelay->setGeometry(210, 8, 110, 40);
     LblCurrentDelay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -114,9 +115,9 @@ void TLX280Frm::buildDelayControls()
     big.setBold(true);
     LblCurrentDelay->setFont(big);
     LblCurrentDelay->setStyleSheet(QStringLiteral("color: #ffcc33;"));
-    auto* secs = new QLabel(QStringLiteral("SECS"), v);
+    auto* secs = NewPlainLabel(QStringLiteral("SECS"), v);
     secs->setGeometry(326, 26, 50, 18);
-    StatusLabel = new QLabel(QStringLiteral("Delay"), v);
+    StatusLabel = NewPlainLabel(QStringLiteral("Delay"), v);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setGeometry(210, 52, 190, 18);
 
@@ -128,7 +129,7 @@ void TLX280Frm::buildDelayControls()
         for (auto look : {TzcFancyButton::lkFocused, TzcFancyButton::lkUp, TzcFancyButton::lkDown,
                           TzcFancyButton::lkDisabled})
             b->SetTextSize(look, TzcTextSize(0, 0, 0, 0));
-        auto* l = new QLabel(QLatin1String(caption), v);
+        auto* l = NewPlainLabel(QLatin1String(caption), v);
         l->setGeometry(x - 6, y + size, size + 12, 14);
         l->setAlignment(Qt::AlignCenter);
     };

@@ -2,6 +2,7 @@
 // files of a folder, "GDL:" its subfolders), the tick that chooses a file
 // ("SSF:" start play, "SDF:" dump play) and the choice kept in X280.Ini.
 #include "panels/serial1/lx280/lx280.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zbiglabel.h"
@@ -39,7 +40,7 @@ void TLX280Frm::buildPlayLists()
 {
     auto list = [this](QWidget* view, QTreeWidget*& tree, const char* name, const char* column,
                        TzcFancyButton*& ok, const char* okName) {
-        auto* heading = new QLabel(QStringLiteral("File List"), view);
+        auto* heading = NewPlainLabel(QStringLiteral("File List"), view);
         heading->setGeometry(6, 2, 150, 18);
         tree = new QTreeWidget(view);
         tree->setObjectName(QLatin1String(name));
@@ -60,7 +61,7 @@ void TLX280Frm::buildPlayLists()
         ok->SetTextSize(TzcFancyButton::lkUp, TzcTextSize(0, 15, 49, 18));
         ok->SetTextSize(TzcFancyButton::lkFocused, TzcTextSize(0, 15, 49, 18));
         ok->SetTextSize(TzcFancyButton::lkDown, TzcTextSize(1, 16, 49, 18));
-        auto* apply = new QLabel(QStringLiteral("Apply"), view);
+        auto* apply = NewPlainLabel(QStringLiteral("Apply"), view);
         apply->setGeometry(330, 170, 49, 13);
         apply->setAlignment(Qt::AlignCenter);
         // Only the user's tick chooses a file; rows ticked by program raise nothing.

@@ -1,4 +1,5 @@
 #include "panels/serial2/common/lx14xpanel.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -88,7 +89,7 @@ QString TLX14xFrm::FieldText(const QString& line, int column, int width)
 
 QLabel* TLX14xFrm::caption(QWidget* parent, const QString& text, int x, int y, int w, const char* name)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     if (name) l->setObjectName(QLatin1String(name));
     l->setGeometry(x, y, w, 18);
     return l;
@@ -96,9 +97,8 @@ QLabel* TLX14xFrm::caption(QWidget* parent, const QString& text, int x, int y, i
 
 QLabel* TLX14xFrm::value(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
     l->setGeometry(x, y, w, 18);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
@@ -237,7 +237,7 @@ void TLX14xFrm::makeGlyphs(const QStringList& names)
         m_glyph[i] = img;
         // The glyph holders: hidden pictures named as the form names them.
         if (i < names.size()) {
-            auto* holder = new QLabel(this);
+            auto* holder = NewPlainLabel(this);
             holder->setObjectName(names.at(i));
             holder->setPixmap(QPixmap::fromImage(img));
             holder->hide();

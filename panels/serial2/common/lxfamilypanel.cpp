@@ -1,4 +1,5 @@
 #include "panels/serial2/common/lxfamilypanel.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -116,18 +117,18 @@ void TLxFamilyFrm::buildMiscPage()
         {"Basecode:", lblBasecode, 280, 10}, {"RS-232:", lblCom, 280, 30},
     };
     for (const auto& r : rows) {
-        auto* c = new QLabel(QLatin1String(r.caption), pg);
+        auto* c = NewPlainLabel(QLatin1String(r.caption), pg);
         c->setGeometry(r.x, r.y, 76, 18);
         r.value->setParent(pg);
         r.value->setGeometry(r.x + 80, r.y, 180, 18);
         r.value->setPalette(valuePal);
     }
-    auto* status = new QLabel(QStringLiteral("Status:"), pg);
+    auto* status = NewPlainLabel(QStringLiteral("Status:"), pg);
     status->setGeometry(280, 50, 76, 18);
     lblStatusDesc->setParent(pg);
     lblStatusDesc->setGeometry(360, 50, 130, 18);
 
-    CurrentStateLabel = new QLabel(LxFamily::CommStateText(0), pg);
+    CurrentStateLabel = NewPlainLabel(LxFamily::CommStateText(0), pg);
     CurrentStateLabel->setObjectName(QStringLiteral("CurrentStateLabel"));
     CurrentStateLabel->setGeometry(10, 80, 530, 18);
 
@@ -140,7 +141,7 @@ void TLxFamilyFrm::buildMiscPage()
     SetSNumButton = button("SetSNumButton", QStringLiteral("Set Serial Number"), 290, 106);
     SetSNumButton->setVisible(factoryMode());
 
-    SerialNumberLabel = new QLabel(QStringLiteral("Serial No:"), pg);
+    SerialNumberLabel = NewPlainLabel(QStringLiteral("Serial No:"), pg);
     SerialNumberLabel->setObjectName(QStringLiteral("SerialNumberLabel"));
     SerialNumberLabel->setGeometry(290, 138, 70, 20);
     SerialNumberLabel->hide();

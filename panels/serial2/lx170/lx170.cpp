@@ -1,4 +1,5 @@
 #include "panels/serial2/lx170/lx170.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -88,7 +89,7 @@ void TLX170Frm::buildIndicationPage()
         return g;
     };
     auto caption = [](QWidget* parent, const QString& text, int x, int y, int w) {
-        auto* l = new QLabel(text, parent);
+        auto* l = NewPlainLabel(text, parent);
         l->setGeometry(x, y, w, 16);
         return l;
     };
@@ -101,9 +102,8 @@ void TLX170Frm::buildIndicationPage()
         return l;
     };
     auto value = [](QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
-        auto* l = new QLabel(text, parent);
+        auto* l = NewPlainLabel(text, parent);
         l->setObjectName(QLatin1String(name));
-        l->setTextFormat(Qt::PlainText);
         l->setGeometry(x, y, w, 16);
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, Qt::white);
@@ -201,7 +201,7 @@ void TLX170Frm::buildSetupPage()
         return g;
     };
     auto caption = [](QWidget* parent, const QString& text, int x, int y, int w, const char* name = nullptr) {
-        auto* l = new QLabel(text, parent);
+        auto* l = NewPlainLabel(text, parent);
         if (name) l->setObjectName(QLatin1String(name));
         l->setGeometry(x, y, w, 20);
         return l;
@@ -295,7 +295,7 @@ void TLX170Frm::buildSetupPage()
 void TLX170Frm::buildSpecialModeRows()
 {
     QWidget* pg = MiscSheet;
-    lblSpecialModes = new QLabel(QStringLiteral("Special Modes"), pg);
+    lblSpecialModes = NewPlainLabel(QStringLiteral("Special Modes"), pg);
     lblSpecialModes->setObjectName(QStringLiteral("lblSpecialModes"));
     lblSpecialModes->setFont(SkinFont(11, true));
     lblSpecialModes->setGeometry(10, 240, 200, 18);
@@ -314,7 +314,7 @@ void TLX170Frm::buildSpecialModeRows()
         b->move(14, y + 2);
         connect(b, &TdxfCheckBox::OnClick, this, [this, b] { StereoCheckClick(b); });
         *m.box = b;
-        auto* l = new QLabel(QLatin1String(m.text), pg);
+        auto* l = NewPlainLabel(QLatin1String(m.text), pg);
         l->setObjectName(QLatin1String(m.labelName));
         l->setGeometry(34, y, 260, 18);
         *m.label = l;

@@ -1,4 +1,5 @@
 #include "panels/serial2/lxq180/lxq180.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/comsetdlg/tcommsettingsdlg.h"
 #include "framework/controls/basic/tdxfcheckbox.h"
@@ -163,9 +164,9 @@ void TLXQ180Frm::buildMiscPage()
 
     auto* device = new QGroupBox(QStringLiteral("Device"), pg);
     device->setGeometry(8, 6, 380, 150);
-    MACLabel = new QLabel(QStringLiteral("N/A"), device);
+    MACLabel = NewPlainLabel(QStringLiteral("N/A"), device);
     MACLabel->setObjectName(QStringLiteral("MACLabel"));
-    CommsLabel = new QLabel(QStringLiteral("RS-232"), device);
+    CommsLabel = NewPlainLabel(QStringLiteral("RS-232"), device);
     CommsLabel->setObjectName(QStringLiteral("CommsLabel"));
     lblCom->setText(QStringLiteral("N/A"));
     const struct { const char* caption; QLabel* value; } rows[] = {
@@ -174,20 +175,19 @@ void TLXQ180Frm::buildMiscPage()
     };
     int y = 20;
     for (const auto& r : rows) {
-        QLabel* caption = r.caption ? new QLabel(QLatin1String(r.caption), device) : CommsLabel;
+        QLabel* caption = r.caption ? NewPlainLabel(QLatin1String(r.caption), device) : CommsLabel;
         caption->setGeometry(10, y, 90, 18);
         r.value->setParent(device);
         r.value->setGeometry(104, y, 270, 18);
         r.value->setPalette(valuePal);
-        r.value->setTextFormat(Qt::PlainText);
         y += 20;
     }
-    auto* status = new QLabel(QStringLiteral("Status:"), device);
+    auto* status = NewPlainLabel(QStringLiteral("Status:"), device);
     status->setGeometry(10, y, 90, 18);
     lblStatusDesc->setParent(device);
     lblStatusDesc->setGeometry(104, y, 130, 18);
 
-    CurrentStateLabel = new QLabel(QStringLiteral("Please wait while settings are being loaded."), pg);
+    CurrentStateLabel = NewPlainLabel(QStringLiteral("Please wait while settings are being loaded."), pg);
     CurrentStateLabel->setObjectName(QStringLiteral("CurrentStateLabel"));
     CurrentStateLabel->setGeometry(12, 164, 376, 18);
 
@@ -200,7 +200,7 @@ void TLXQ180Frm::buildMiscPage()
     SetSNumButton = button("SetSNumButton", QStringLiteral("Set Serial No."), 268, 190);
     SetSNumButton->setVisible(factoryMode());
     SetSNumButton->setEnabled(false);
-    SerialNumberLabel = new QLabel(QStringLiteral("Serial No:"), pg);
+    SerialNumberLabel = NewPlainLabel(QStringLiteral("Serial No:"), pg);
     SerialNumberLabel->setObjectName(QStringLiteral("SerialNumberLabel"));
     SerialNumberLabel->setGeometry(212, 222, 60, 20);
     SerialNumberLabel->setVisible(factoryMode());

@@ -1,6 +1,7 @@
 // The LX-180 panel's Network panel: the unit's MAC address, its address,
 // mask and gateway, DHCP and AutoIP, and the static address.
 #include "panels/serial2/lxq180/lxq180.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -102,7 +103,7 @@ void TLXQ180Frm::buildNetworkPanel(QWidget* parent)
         b->SetColor(SkinArt::BodyColor());
         b->move(12, y + 1);
         b->hide();
-        auto* l = new QLabel(text, net);
+        auto* l = NewPlainLabel(text, net);
         l->setObjectName(QLatin1String(labelName));
         l->setGeometry(34, y, 200, 18);
         l->hide();
@@ -119,14 +120,14 @@ void TLXQ180Frm::buildNetworkPanel(QWidget* parent)
         {&GatewayPanel, "GatewayPanel", "Default Gateway", &GatewayEdit, "Gateway%1Edit", 204},
     };
     for (const auto& r : rows) {
-        auto* caption = new QLabel(QLatin1String(r.caption), net);
+        auto* caption = NewPlainLabel(QLatin1String(r.caption), net);
         caption->setGeometry(12, r.y, 200, 18);
         auto* panel = new QFrame(net);
         panel->setObjectName(QLatin1String(r.name));
         panel->setGeometry(12, r.y + 20, 240, 28);
         panel->setFrameShape(QFrame::StyledPanel);
         // The panel's own caption, shown while the unit acquires an address.
-        auto* acquiring = new QLabel(panel);
+        auto* acquiring = NewPlainLabel(panel);
         acquiring->setObjectName(QLatin1String(r.name) + QStringLiteral("Caption"));
         acquiring->setGeometry(0, 0, 240, 28);
         acquiring->setAlignment(Qt::AlignCenter);
@@ -141,7 +142,7 @@ void TLXQ180Frm::buildNetworkPanel(QWidget* parent)
             e->setEnabled(false);
             (*r.edits)[i] = e;
             if (i < 3) {
-                auto* dot = new QLabel(QStringLiteral("."), panel);
+                auto* dot = NewPlainLabel(QStringLiteral("."), panel);
                 dot->setObjectName(QLatin1String(r.name) + QStringLiteral("Dot%1").arg(i + 1));
                 dot->setGeometry(52 + i * 59, 3, 8, 22);
                 dot->setAlignment(Qt::AlignCenter);
@@ -164,10 +165,10 @@ void TLXQ180Frm::buildNetworkPanel(QWidget* parent)
                              SkinArt::Glyph::None);
     StaticApplyBtn = button("StaticApplyBtn", QString(), QRect(12, 306, 24, 24), SkinArt::Glyph::Ok);
     StaticCancelBtn = button("StaticCancelBtn", QString(), QRect(110, 306, 24, 24), SkinArt::Glyph::Cancel);
-    lblApply = new QLabel(QStringLiteral("Apply"), net);
+    lblApply = NewPlainLabel(QStringLiteral("Apply"), net);
     lblApply->setObjectName(QStringLiteral("lblApply"));
     lblApply->setGeometry(40, 309, 60, 18);
-    lblCancel = new QLabel(QStringLiteral("Cancel"), net);
+    lblCancel = NewPlainLabel(QStringLiteral("Cancel"), net);
     lblCancel->setObjectName(QStringLiteral("lblCancel"));
     lblCancel->setGeometry(138, 309, 60, 18);
     connect(ChangeStaticBtn, &TzcFancyButton::clicked, this, &TLXQ180Frm::ChangeStaticBtnClick);

@@ -2,6 +2,7 @@
 // unit's state, the setup controls, what the two poll replies do to them and
 // the writes the user's changes queue.
 #include "panels/serial2/lxq180/lxq180.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/art/skinart.h"
@@ -71,7 +72,7 @@ template <class T> bool Changed(T& shown, const T& value)
 
 QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w, Qt::Alignment align = Qt::AlignLeft)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setGeometry(x, y, w, 14);
     l->setAlignment(align | Qt::AlignVCenter);
     QFont f = l->font();
@@ -274,7 +275,7 @@ void TLXQ180Frm::buildChannelStatusPage()
         connect(CS_BD_CBox[p - 1], &QComboBox::currentIndexChanged, this,
                 [this] { ChannelStatusChange(ChannelStatus::BitDepths); });
     }
-    auto* note = new QLabel(QStringLiteral("NB. 'Bit Depth' settings are only applied  when using the digital inputs"), pg);
+    auto* note = NewPlainLabel(QStringLiteral("NB. 'Bit Depth' settings are only applied  when using the digital inputs"), pg);
     note->setGeometry(16, 200, 600, 18);
 }
 

@@ -1,4 +1,5 @@
 #include "panels/serial2/tesselvq/tesselvq.h"
+#include "framework/controls/basic/plainlabel.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
@@ -86,9 +87,8 @@ void showGlyph(TzcFancyButton* b, const QString& name)
 
 QLabel* valueLabel(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
     l->setGeometry(place);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
@@ -98,7 +98,7 @@ QLabel* valueLabel(QWidget* parent, const char* name, const QString& text, const
 
 QLabel* caption(QWidget* parent, const QString& text, const QRect& place, const char* name = nullptr)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(text, parent);
     if (name) l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
     return l;

@@ -64,6 +64,16 @@ std::array<CodeSetSlot, 10> setupSlots()
 }
 
 bool sameSlot(const CodeSetSlot& a, const CodeSetSlot& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A code-set file with its three sections: the lines given first (the first
+// key of a name wins), then a note so that each section exists, and every
+// button of the code section as "No Function".
+QByteArray slotFile(const QByteArray& device, const QByteArray& protocol, const QByteArray& code = {})
+{
+    QByteArray f = "[Device]\r\n" + device + "Note=x\r\n[Protocol]\r\n" + protocol + "Note=x\r\n[Code]\r\n" + code;
+    for (const QString& key : CodeSetButtonKeys()) f += key.toLatin1() + "=false,false,false,0\r\n";
+    return f;
+}
 } // namespace
 
 class TestHldFiles : public QObject {
@@ -146,30 +156,54 @@ private slots:
         QTest::addColumn<QString>("check");   // "field=value" checked afterwards
 
         QTest::newRow("missing keys take the defaults")
-            << QByteArray("[Device]\r\n") << true << true << "New CodeSet" << "NEC Protocol"
-            << "sync=250,0,81,176";
+            << slotFile({}, {}) << true << true << "New CodeSet" << "NEC Protocol" << "sync=250,0,81,176";
         QTest::newRow("long texts are cut")
-            << QByteArray("[Device]\r\nDescription=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nVersion=123456\r\n") << true << true
+            << slotFile("Description=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nVersion=123456\r\n", {}) << true << true
             << "ABCDEFGHIJKLMNOPQRST" << "NEC Protocol" << "version=1234";
         QTest::newRow("protocol 3 named from the library")
-            << QByteArray("[Protocol]\r\nProtocolID=3\r\nOnesCount=30,90\r\nModulation=80,210,5\r\n") << true << true
+            << slotFile({}, "ProtocolID=3\r\nOnesCount=30,90\r\nModulation=80,210,5\r\n") << true << true
             << "New CodeSet" << "Mark Coded 12" << "ones=30,90,0,0";
         QTest::newRow("protocol 0 makes the slot empty")
-            << QByteArray("[Device]\r\nDescription=Old TV\r\nDeviceID=9\r\n[Protocol]\r\nProtocolID=0\r\n") << true
-            << false << "Unassigned" << "----" << "device=9";
+            << slotFile("Description=Old TV\r\nDeviceID=9\r\n", "ProtocolID=0\r\n") << true << false << "Unassigned"
+            << "----" << "device=9";
         QTest::newRow("protocol beyond the library")
-            << QByteArray("[Protocol]\r\nProtocolID=99\r\n") << true << false << "Unassigned" << "----"
-            << "version=----";
-        QTest::newRow("integer key that is no number reads its default")
-            << QByteArray("[Protocol]\r\nFlags=lots\r\n") << true << true << "New CodeSet" << "NEC Protocol"
-            << "flags=33";
-        // A value that is no number loads nothing: the slot stays as it was.
+            << slotFile({}, "ProtocolID=99\r\n") << true << false << "Unassigned" << "----" << "version=----";
+        // What the file cannot give loads nothing: the slot stays as it was.
+        QTest::newRow("integer key that is no number")
+            << slotFile({}, "Flags=lots\r\n") << false << true << "Before" << "Before"
+            << "error='lots' is not a valid integer value";
         QTest::newRow("list value that is no number")
-            << QByteArray("[Device]\r\nDescription=New\r\n[Protocol]\r\nOnesCount=22,x6,0,0\r\n") << false << true
-            << "Before" << "Before" << "error='x6' is not a valid integer value";
+            << slotFile("Description=New\r\n", "OnesCount=22,x6,0,0\r\n") << false << true << "Before" << "Before"
+            << "error='x6' is not a valid integer value";
         QTest::newRow("button code that is no number")
-            << QByteArray("[Code]\r\nInfo=true,false,false,0xZZ\r\n") << false << true << "Before" << "Before"
+            << slotFile({}, {}, "Info=true,false,false,0xZZ\r\n") << false << true << "Before" << "Before"
             << "error='0xZZ' is not a valid integer value";
+        QTest::newRow("empty file")
+            << QByteArray() << false << true << "Before" << "Before" << "error=it holds no section [Device]";
+        QTest::newRow("cut short in the code section")
+            << slotFile({}, {}).left(slotFile({}, {}).indexOf("Number5=")) << false << true << "Before" << "Before"
+            << "error=section [Code] has no key Number5; the file is incomplete";
+        QTest::newRow("binary")
+            << QByteArray("[Device]\r\nDescription=\x01\x02\x00\xff\r\n", 28) + slotFile({}, {}) << false << true
+            << "Before" << "Before" << "error=it is not a text file";
+        QTest::newRow("control character in the description")
+            << slotFile("Description=TV\x7f\r\n", {}) << false << true << "Before" << "Before"
+            << "error=section [Device] holds a description or version that is not plain text";
+        QTest::newRow("device id beyond 16 bits")
+            << slotFile("DeviceID=65536\r\n", {}) << false << true << "Before" << "Before"
+            << "error=DeviceID holds 65536; it must lie between 0 and 65535";
+        QTest::newRow("negative list value")
+            << slotFile({}, "SyncSequence=250,-1\r\n") << false << true << "Before" << "Before"
+            << "error=SyncSequence holds -1; it must lie between 0 and 65535";
+        QTest::newRow("button code beyond a byte")
+            << slotFile({}, {}, "Info=true,false,false,0x1FF\r\n") << false << true << "Before" << "Before"
+            << "error=Info holds 0x1FF; it must lie between 0 and 255";
+        QTest::newRow("a CR inside a value ends its line")
+            << slotFile("Description=Den\rVersion=0042\r\n", {}) << true << true << "Den" << "NEC Protocol"
+            << "version=0042";
+        QTest::newRow("overlong line")
+            << slotFile("Description=" + QByteArray(200000, 'W') + "\r\n", {}) << true << true << QString(20, 'W')
+            << "NEC Protocol" << "version=0001";
     }
     void readingEdgeCases()
     {
@@ -203,7 +237,8 @@ private slots:
         else if (field == "device") QCOMPARE(QString::number(slot.DeviceID), want);
         else if (field == "flags") QCOMPARE(QString::number(slot.Protocol.Flags), want);
         else if (field == "error") {
-            QCOMPARE(error, want);
+            // The message names the file and what is wrong with it.
+            QCOMPARE(error, QStringLiteral("\"edge.irc\" cannot be loaded: %1.").arg(want));
             QVERIFY(sameSlot(slot, [] {
                 CodeSetSlot s = livingRoom(QStringLiteral("Before"));
                 s.Protocol.setName(QStringLiteral("Before"));
@@ -265,33 +300,38 @@ private slots:
         QCOMPARE(g.mapping[4], std::optional<int>(2));
     }
 
-    void globalsOnlyGivesTenNewCodeSets()
+    void incompleteSetupLoadsNothing_data()
     {
-        // Only "Globals": every slot a defined code set with the defaults;
-        // "TRUE" is not "true" here, and a mapping beyond the table is not taken.
-        const QString p = path("globals.cfg");
-        QVERIFY(writeBytes(p, "[Globals]\r\nAudioMuted=TRUE\r\nTV1Mapping=12\r\nPowerOnDelay=0\r\n"));
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("error");
+        const QByteArray golden = fileBytes(QStringLiteral(HLD_TEST_DIR "/golden/four-tv.cfg"));
+        // Made up from defaults, the slots would erase the code sets in the unit.
+        QTest::newRow("only Globals") << QByteArray("[Globals]\r\nAudioMuted=true\r\nTV1Mapping=2\r\n")
+                                      << "it holds no section [Device_0]";
+        QTest::newRow("cut after slot 6") << golden.left(golden.indexOf("[Device_7]")) << "it holds no section [Device_7]";
+        QTest::newRow("mapping beyond the slots") << QByteArray(golden).replace("TV1Mapping=2", "TV1Mapping=12")
+                                                  << "TV1Mapping holds 12; it must be a whole number from 0 to 9";
+        QTest::newRow("power-on delay 0") << QByteArray(golden).replace("PowerOnDelay=7", "PowerOnDelay=0")
+                                          << "PowerOnDelay holds 0; it must be a whole number from 1 to 99";
+        QTest::newRow("power-on delay no number") << QByteArray(golden).replace("PowerOnDelay=7", "PowerOnDelay=7s")
+                                                  << "PowerOnDelay holds 7s; it must be a whole number from 1 to 99";
+    }
+    void incompleteSetupLoadsNothing()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        const QString p = path("incomplete.cfg");
+        QVERIFY(writeBytes(p, file));
         std::array<CodeSetSlot, 10> table = setupSlots();
-        table[5].Protocol.Reserved1[0] = 7;
-        table[0].Protocol.Reserved1[0] = 7;
+        const std::array<CodeSetSlot, 10> before = table;
         SetupGlobals g;
-        QString error;
-        QVERIFY(ReadSetupFile(p, table, g, false, m_library, &error));
-        for (int n = 0; n < 10; ++n) {
-            const CodeSetSlot& s = table[size_t(n)];
-            QVERIFY(s.defined());
-            QCOMPARE(s.description(), QString("New CodeSet"));
-            QCOMPARE(s.version(), QString("0001"));
-            QCOMPARE(s.Protocol.ProtocolID, quint16(1));
-            QCOMPARE(s.Protocol.name(), QString("NEC Protocol"));
-            for (int i = 1; i <= 40; ++i) QVERIFY(!s.Codes[i].Defined);
-        }
-        QCOMPARE(table[5].Protocol.Reserved1[0], quint16(0));
-        QCOMPARE(table[0].Protocol.Reserved1[0], quint16(7));   // slot 0's are left
-        QCOMPARE(g.muted, std::optional<bool>(false));
-        QVERIFY(!g.muteLocked.has_value());
-        QVERIFY(!g.mapping[0].has_value());
-        QVERIFY(!g.powerOnDelay.has_value());
+        g.powerOnDelay = 3;
+        QString why;
+        QVERIFY(!ReadSetupFile(p, table, g, false, m_library, &why));
+        QCOMPARE(why, QStringLiteral("\"incomplete.cfg\" cannot be loaded: %1.").arg(error));
+        for (int n = 0; n < 10; ++n) QVERIFY(sameSlot(table[size_t(n)], before[size_t(n)]));
+        QCOMPARE(g.powerOnDelay, std::optional<int>(3));
+        QCOMPARE(fileBytes(p), file);
     }
 
     void badSetupLoadsNothing()
@@ -307,7 +347,7 @@ private slots:
         g.powerOnDelay = 3;
         QString error;
         QVERIFY(!ReadSetupFile(p, table, g, false, m_library, &error));
-        QCOMPARE(error, QString("'seven' is not a valid integer value"));
+        QCOMPARE(error, QString("\"bad.cfg\" cannot be loaded: 'seven' is not a valid integer value."));
         for (int n = 0; n < 10; ++n) QVERIFY(sameSlot(table[size_t(n)], before[size_t(n)]));
         QCOMPARE(g.powerOnDelay, std::optional<int>(3));
     }

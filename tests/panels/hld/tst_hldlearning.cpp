@@ -9,6 +9,7 @@
 #include "panels/hld/hldmon.h"
 #include "sim/models/hld.h"
 #include "panels/serial1/common/serialpanelharness.h"
+#include "panels/hld/hldrig.h"
 
 #include "framework/controls/xibutton/xibutton.h"
 #include "link/datafolder.h"
@@ -32,18 +33,11 @@ namespace tst_hldlearning {
 
 namespace {
 
+using hld_test::sent;
+
 using vok_test::fileBytes;
 
 const int kCom = 72;
-
-// What the panel sent, without the polls.
-QStringList sent(const HldUnit* unit)
-{
-    QStringList out;
-    for (const QString& l : unit->receivedLines())
-        if (l != QLatin1String("SRQ:?") && l != QLatin1String("LRN:?")) out << l;
-    return out;
-}
 
 IrFrame necFrame(int d1, int d2, int code)
 {
@@ -103,15 +97,8 @@ private:
 THLDFrm* TestHldLearning::connectedPanel()
 {
     if (!m_unit) attachUnit();
-    m_clock = std::make_unique<serial1_test::PanelClock>(25);
-    auto* panel = new THLDFrm(nullptr, false, m_clock->clock());
+    THLDFrm* panel = hld_test::connectedHld(m_clock, m_unit, kCom, m_panel);
     m_hld = panel;
-    m_panel = panel;
-    panel->show();
-    panel->SetAddressAndConnect(serial1_test::portText(kCom));
-    m_clock->follow(panel->engine(), m_unit);
-    if (!runUntil([this] { return m_unit->countReceived("SRQ:") >= 2; })) return nullptr;
-    m_unit->clearRecords();
     return panel;
 }
 

@@ -18,6 +18,7 @@
 #include <QTest>
 #include "common/textfit.h"
 #include "common/filebytes.h"
+#include "common/hostiletexts.h"
 #include "common/vokqtest.h"
 
 #include <memory>
@@ -59,6 +60,8 @@ private slots:
     void cleanup();
     void pluginTables();
     void identification_data();
+    void hostileIdentityShownAsText_data();
+    void hostileIdentityShownAsText();
     void identification();
     void anotherModelCloses_data();
     void anotherModelCloses();
@@ -161,6 +164,24 @@ void TestHVK31::identification_data()
     // The boot loader answers "VER:" with its own version: the chain stops there.
     QTest::newRow("boot loader") << QStringList{"model=HVK-41", "boot=1"} << QByteArray("UID:\n\rSER:\n\rVER:\n\rSRQ:\n\r")
                                  << QStringList{"HVK-41", "310001", "N/A", "1.02", "BOOTSTRAP MODE"} << false;
+}
+
+// What the hybrid says about itself is shown as it came, never read as
+// markup, whatever it holds.
+void TestHVK31::hostileIdentityShownAsText_data() { vok_test::addHostileTextRows(); }
+
+void TestHVK31::hostileIdentityShownAsText()
+{
+    QFETCH(QString, text);
+    attachUnit();
+    m_unit->version = text.toLatin1();
+    m_unit->serial = text.toLatin1();
+    openOnClock();
+    QVERIFY(identifiedOnClock());
+    QVERIFY(m_clock->run(500));
+    QCOMPARE(m_hv->lblFirmware->text().toUpper(), text.toUpper());
+    QCOMPARE(m_hv->lblSerial->text().toUpper(), text.toUpper());
+    for (QLabel* l : {m_hv->lblProduct, m_hv->lblFirmware, m_hv->lblSerial}) QCOMPARE(l->textFormat(), Qt::PlainText);
 }
 
 void TestHVK31::identification()

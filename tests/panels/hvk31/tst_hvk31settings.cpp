@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include "common/badfiles.h"
 #include "common/textfit.h"
 #include "common/filebytes.h"
 #include "common/vokqtest.h"
@@ -77,6 +79,7 @@ private slots:
     void configurationRoundTrip();
     void configurationRefused_data();
     void configurationRefused();
+    void configurationWithoutSetNames();
     void firmwareUpload_data();
     void firmwareUpload();
     void firmwareRefusals();
@@ -561,21 +564,37 @@ void TestHVK31Settings::configurationRoundTrip()
 
 void TestHVK31Settings::configurationRefused_data()
 {
-    QTest::addColumn<QByteArray>("file");
+    // A file the panel cannot use changes no edit and sends nothing; the
+    // usable ones (the saved file in UTF-16, with a long comment) load as
+    // the saved file does, and are not uploaded ("not now").
+    vok_test::addBadFileColumns();
     QTest::addColumn<QString>("message");
-    const QByteArray device = "[Device]\r\nUID=HVK-31\r\n";
-    QTest::newRow("CR LF in a value") << device + "[Param3]\r\nValue=00\r\n1E\r\n" << "holds values";
-    QTest::newRow("five digits") << device + "[Param3]\r\nValue=0001E\r\n" << "holds values";
-    QTest::newRow("not hex") << device + "[Param7]\r\nValue=00G1\r\n" << "holds values";
-    QTest::newRow("long name") << device + "[Set1]\r\nValue=A name far too long\r\n" << "holds values";
-    QTest::newRow("control in name") << device + "[Set1]\r\nValue=Ta\x01k\r\n" << "holds values";
-    QTest::newRow("other model") << QByteArray("[Device]\r\nUID=HVK-31X\r\n") << "does not match the current device";
-    QTest::newRow("no Device") << QByteArray("[Param3]\r\nValue=001E\r\n") << "unknown type";
+    const QByteArray good = fileBytes(QStringLiteral(HVK31_GOLDEN_DIR) + "/hvk31-config.ini");
+    for (const vok_test::BadFile& f : vok_test::damagedCopies(good))
+        QTest::newRow(f.name) << f.bytes << f.hugeSize << f.usable
+                              << (f.usable                         ? "loaded successfully"
+                                  : f.bytes.startsWith("[Device]") && !f.bytes.contains('\0') ? "is missing"
+                                                                                           : "unknown type");
+    const auto row = [&good](const char* name, const char* from, const QByteArray& to, const char* message) {
+        QVERIFY(good.contains(from));
+        QTest::newRow(name) << QByteArray(good).replace(from, to) << qint64(0) << false << QString::fromLatin1(message);
+    };
+    row("CR LF in a value", "[Param3]\r\nValue=0303", "[Param3]\r\nValue=03\r\n03", "holds values");
+    row("five digits", "[Param3]\r\nValue=0303", "[Param3]\r\nValue=0303E", "holds values");
+    row("not hex", "[Param7]\r\nValue=0707", "[Param7]\r\nValue=07G7", "holds values");
+    row("negative", "[Param7]\r\nValue=0707", "[Param7]\r\nValue=-707", "holds values");
+    row("long name", "[Set1]\r\nValue=", "[Set1]\r\nValue=A name far too long", "holds values");
+    row("control in name", "[Set1]\r\nValue=", "[Set1]\r\nValue=Ta\x7fk", "holds values");
+    row("cut after Param156", "[Param157]", "[Nothing]", "Param157 is missing");
+    row("other model", "UID=HVK-31", "UID=HVK-31X", "does not match the current device");
+    row("no Device", "[Device]", "[Devices]", "unknown type");
 }
 
 void TestHVK31Settings::configurationRefused()
 {
-    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, hugeSize);
+    QFETCH(bool, usable);
     QFETCH(QString, message);
     attachUnit();
     openOnClock();
@@ -583,17 +602,45 @@ void TestHVK31Settings::configurationRefused()
     QVERIFY(enterSettings());
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.ini");
-    QVERIFY(serial1_test::writeFile(path, file));
+    QVERIFY(vok_test::writeBadFile(path, bytes, hugeSize));
     const int mark = m_unit->receivedBytes().size();
     QStringList shown;
-    answerNextBox(&shown, true);
+    answerNextBox(&shown, !usable);
     m_hv->OpenConfigurationFile(path);
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
-    for (int n = 1; n <= 255; ++n) QVERIFY(!m_hv->Param(n).changed());
+    if (usable) {
+        QCOMPARE(m_hv->Param(3).EditedValue, QString("0303"));
+    } else {
+        for (int n = 1; n <= 255; ++n) QVERIFY(!m_hv->Param(n).changed());
+        if (message == "holds values") QVERIFY2(shown.first().contains("\"bad.ini\""), qPrintable(shown.first()));
+        QCOMPARE(QFileInfo(path).size(), hugeSize > 0 ? hugeSize : bytes.size());
+    }
     QVERIFY(m_clock->run(500));
     QVERIFY(!wireSince(mark).contains("WRP:"));
     QVERIFY(!wireSince(mark).contains("RET:"));
+}
+
+void TestHVK31Settings::configurationWithoutSetNames()
+{
+    // Set names the file lacks keep the panel's, and the user is told.
+    attachUnit();
+    openOnClock();
+    QVERIFY(identifiedOnClock());
+    QVERIFY(enterSettings());
+    QByteArray file = fileBytes(QStringLiteral(HVK31_GOLDEN_DIR) + "/hvk31-config.ini");
+    file = file.left(file.indexOf("[Set3]"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nosets.ini");
+    QVERIFY(serial1_test::writeFile(path, file));
+    const QString third = m_hv->EditedSetName(3);
+    QStringList shown;
+    answerNextBox(&shown, false);
+    m_hv->OpenConfigurationFile(path);
+    QCOMPARE(shown, QStringList({"Configuration file loaded successfully. / The file holds no name for 4 of the user sets; "
+                                 "they keep their names.\nDo you wish to upload to the device now?"}));
+    QCOMPARE(m_hv->EditedSetName(3), third);
+    QCOMPARE(m_hv->EditedSetName(2), QString("PHONE-IN"));
 }
 
 // ---------------------------------------------------------------- firmware

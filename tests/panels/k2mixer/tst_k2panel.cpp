@@ -22,10 +22,13 @@
 #include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include "common/badfiles.h"
+#include "common/hostiletexts.h"
 #include "common/textfit.h"
 #include "common/vokqtest.h"
 
@@ -136,6 +139,10 @@ private slots:
     void gpioLoadWatched();
     void configurationSavedAndLoaded();
     void craftedConfigurationRefused();
+    void hostileIdentityShownAsText_data();
+    void hostileIdentityShownAsText();
+    void badConfigurationFiles_data();
+    void badConfigurationFiles();
     void saveWithoutFaderInterlock();
     void loadStepRefusedStopsTheLoad();
     void infoPageActions();
@@ -1047,6 +1054,98 @@ void TestK2Panel::craftedConfigurationRefused()
     QVERIFY(!m_unit->receivedBytes().mid(mark).contains("SFD:"));
 }
 
+
+// A file that is not a configuration is refused with the file and the fault
+// named, before a line goes to the desk; one cut short is loaded as far as it
+// goes and the user is told at the end; the usable ones load whole. Each row
+// damages the file a save from the simulated desk has just written.
+void TestK2Panel::badConfigurationFiles_data()
+{
+    QTest::addColumn<QString>("damage");   // a row of damagedCopies, or "from|to" in the saved file
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<QString>("said");     // the last message, "" for none after the file dialog
+    const QString refused = QStringLiteral("Load Settings|This file is not a K2 configuration and was not loaded.\r");
+    for (const vok_test::BadFile& f : vok_test::damagedCopies("x")) {
+        const QByteArrayView name(f.name);
+        QTest::newRow(f.name) << QString::fromLatin1(f.name) << (f.usable || name == "cut in half")
+                              << (f.usable               ? QString()
+                                  : name == "cut in half" ? QStringLiteral("Load Settings|bad.k2c held only ")
+                                  : name == "empty"       ? refused + "The file holds none of the desk's settings."
+                                  : name == "huge"        ? refused + "\"bad.k2c\" cannot be loaded: it holds 52428800 bytes, far "
+                                                                      "more than such a file ever does."
+                                                          : refused + "\"bad.k2c\" cannot be loaded: it is not a text file.");
+    }
+    const QString notADesk = refused + "The value of CHS3 is not a setting of the desk.";
+    QTest::newRow("wrong type") << "CHS3=CHS:3,|CHS3=CHS:3,<b>" << false << notADesk;
+    QTest::newRow("longer than the layout") << "CHS3=CHS:3,|CHS3=CHS:3,0,0,0,0,0," << false << notADesk;
+    QTest::newRow("path-like") << "CHS3=CHS:3,|CHS3=..\\..\\ini\\vok.ini," << false << notADesk;
+    // The command after the CR is a line of its own, without a key.
+    QTest::newRow("command injected after a CR") << "CHS3=CHS:3,|CHS3=CHS:3,\rSFD:\r\nx=CHS:3," << true << QString();
+}
+
+void TestK2Panel::badConfigurationFiles()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, usable);
+    QFETCH(QString, said);
+    openOnClock();
+    QVERIFY(identified());
+    m_k2->ShowPage(4, 0);
+    QVERIFY(runUntil([this] { return m_k2->PageControl->isVisible() && m_k2->SystemPageLoaded; }));
+    const QString path = tempFile("bad.k2c");
+    QFile::remove(path);
+    QStringList seen;
+    answerModals({"file:" + path, "OKBtn"}, &seen);
+    press(m_k2, "SaveConfigBtn");
+    QVERIFY(runUntil([&] { return seen.size() == 2; }, 30000));
+    const QByteArray good = readFile(path);
+    QByteArray bytes;
+    qint64 hugeSize = 0;
+    if (damage.contains('|')) {
+        QVERIFY(good.contains(damage.section('|', 0, 0).toLatin1()));
+        bytes = QByteArray(good).replace(damage.section('|', 0, 0).toLatin1(), damage.section('|', 1).toLatin1());
+    } else {
+        for (const vok_test::BadFile& f : vok_test::damagedCopies(good))
+            if (damage == QLatin1String(f.name)) {
+                bytes = f.bytes;
+                hugeSize = f.hugeSize;
+            }
+    }
+    QVERIFY(vok_test::writeBadFile(path, bytes, hugeSize));
+
+    const int mark = int(m_unit->receivedBytes().size());
+    seen.clear();
+    answerModals(said.isEmpty() ? QStringList{"OKBtn", "file:" + path} : QStringList{"OKBtn", "file:" + path, "OKBtn"}, &seen);
+    press(m_k2, "LoadConfigBtn");
+    QVERIFY(runUntil([&] { return m_k2->LoadStep == 0 && seen.size() == (said.isEmpty() ? 2 : 3); }, 30000));
+    QVERIFY(run(1000));
+    QCOMPARE(seen.size(), said.isEmpty() ? 2 : 3);
+    if (!said.isEmpty()) QVERIFY2(seen.last().startsWith(said), qPrintable(seen.last()));
+    QCOMPARE(m_k2->LoadStep, 0);
+    QVERIFY(m_k2->PageControl->isEnabled());
+    const QByteArray wire = m_unit->receivedBytes().mid(mark);
+    QCOMPARE(wire.contains("CHS:1,"), usable);
+    QVERIFY(!wire.contains("SFD:"));
+    QCOMPARE(QFileInfo(path).size(), hugeSize > 0 ? hugeSize : bytes.size());
+}
+
+// What the desk sends for its firmware and serial number is shown as it
+// came (the serial number's seven characters), never read as markup.
+void TestK2Panel::hostileIdentityShownAsText_data() { vok_test::addHostileTextRows(); }
+
+void TestK2Panel::hostileIdentityShownAsText()
+{
+    QFETCH(QString, text);
+    attachUnit();
+    m_unit->firmware = text.toLatin1();
+    m_unit->serial = text.toLatin1();
+    openOnClock();
+    QVERIFY(runUntil([this] { return m_unit->countReceived("SER:") > 0; }));
+    QVERIFY(run(500));
+    QCOMPARE(m_k2->FirmwareCap->text(), "Firmware: " + text);
+    QCOMPARE(m_k2->SerialNumberCap->text(), "Serial: QV" + text.left(7));
+    for (QLabel* l : {m_k2->FirmwareCap, m_k2->SerialNumberCap, m_k2->UIDCap}) QCOMPARE(l->textFormat(), Qt::PlainText);
+}
 
 void TestK2Panel::loadStepRefusedStopsTheLoad()
 {

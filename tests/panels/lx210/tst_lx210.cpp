@@ -6,6 +6,7 @@
 // link), the masked debug log, the network replies and the static address
 // save, and the firmware upload in the boot loader for both majors.
 #include "../network/netpanelcheck.h"
+#include "../network/settingsload.h"
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/debug/debugfrm.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,8 @@
 #include <QTest>
 #include "common/spinarrows.h"
 #include "common/textfit.h"
+#include "common/badfiles.h"
+#include "common/hostiletexts.h"
 #include "common/vokqtest.h"
 
 #include <memory>
@@ -630,7 +634,9 @@ private slots:
         QTest::addColumn<QStringList>("changes");   // section|key|value
         QTest::addColumn<QStringList>("writes");
         QTest::addColumn<int>("items");
-        QTest::newRow("same file") << QStringList{} << QStringList{} << 0;
+        QTest::addColumn<QString>("completed");   // the box's last word
+        const QString done = QStringLiteral("Completed.");
+        QTest::newRow("same file") << QStringList{} << QStringList{} << 0 << done;
         QTest::newRow("differences")
             << QStringList{"SDI Output 1 Misc|SD 24-Bit|1", "SDI Output 2 Embed Group 1|Channel 2 Source|26",
                            "Decoder|Decoder Source|3", "Decoder|DRC Cust Low Level Boost|0.45", "Delay|Adjustment|-3",
@@ -640,17 +646,20 @@ private slots:
                            "Remote Outputs|Output 8 Event|5"}
             << QStringList{"SDB:0,1",  "EMS:1,0,1,1A", "WDF:3",     "WDC:7,5",     "WVD:1,FD",   "WPM:B,1", "WDT:4,1",
                            "WCG:E,3C", "WCG:F,3C",     "WCG:10,3C", "WCG:11,3C", "WRE:7,1,5"}
-            << 9;
-        QTest::newRow("list value beyond the items") << QStringList{"Remote Outputs|Output 1 Event|40"} << QStringList{} << 1;
-        QTest::newRow("missing keys and words") << QStringList{"Remote Outputs|Output 2 Event|-", "Delay|Adjustment|x",
-                                                               "Level Control|Decoder 3|loud", "Decoder|DRC|-"}
-                                                << QStringList{} << 0;
+            << 9 << done;
+        QTest::newRow("list value beyond the items") << QStringList{"Remote Outputs|Output 1 Event|40"} << QStringList{} << 1
+                                                     << done;
+        // What the file lacks is left as it is, and the box says so.
+        QTest::newRow("missing keys") << QStringList{"Remote Outputs|Output 2 Event|-", "Decoder|DRC|-"} << QStringList{}
+                                      << 0
+                                      << "Completed. The file held 146 of the 148 settings; the others were left as they were.";
     }
     void settingsLoad()
     {
         QFETCH(QStringList, changes);
         QFETCH(QStringList, writes);
         QFETCH(int, items);
+        QFETCH(QString, completed);
         loggedIn();
         m_dismisser->stop();
         const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/lx210-load.ini";
@@ -674,7 +683,7 @@ private slots:
                 QCOMPARE(box->findChild<QLabel*>("Label1")->text(), QString("Loading Configuration"));
                 QCOMPARE(text->text(), QString("Please wait while configuration is loaded..."));
                 QVERIFY(!box->findChild<QWidget*>("OKBtn")->isVisible());
-                QVERIFY(runUntil([&] { return text->text() == "Completed."; }, 30000));
+                QVERIFY(runUntil([&] { return text->text().startsWith("Completed."); }, 30000));
                 okShown = box->findChild<QWidget*>("OKBtn")->isVisible();
                 barMaximum = box->findChild<QProgressBar*>("ProgressBar1")->maximum();
                 boxText = text->text();
@@ -682,7 +691,7 @@ private slots:
             });
         });
         m_lx->LoadCfgButtonClick();
-        QCOMPARE(boxText, QString("Completed."));
+        QCOMPARE(boxText, completed);
         QVERIFY(okShown);
         QCOMPARE(m_lx->settingsFile()->ConfigChanges(), items);
         if (!writes.isEmpty()) QCOMPARE(barMaximum, int(writes.size()));
@@ -693,6 +702,79 @@ private slots:
         QVERIFY(m_lx->settingsFile()->ownEntriesLeft() == 0);
         QVERIFY(m_lx->Load1->isEnabled());
         QCOMPARE(m_lx->EmbedTabControl->currentIndex(), 1);
+    }
+
+    // A file that is not this unit's settings is refused before anything is
+    // asked of the unit: the box names the file and the fault, no write goes
+    // out and the file stays as it was. The usable damage rows (UTF-16, a
+    // long comment) load like the saved file.
+    void settingsLoadRefusesBadFiles_data()
+    {
+        vok_test::addBadFileColumns();
+        QTest::addColumn<QString>("fault");
+        const QByteArray good = readFile(QStringLiteral(LX210_GOLDEN_DIR "/lx210-defaults.ini"));
+        for (const vok_test::BadFile& f : vok_test::damagedCopies(good)) {
+            const QByteArrayView name(f.name);
+            QTest::newRow(f.name) << f.bytes << f.hugeSize << f.usable
+                                  << (name == "empty" ? "it holds none of the settings of this unit"
+                                      : name == "cut in half" ? ""
+                                      : name == "huge" ? "it holds 52428800 bytes, far more than such a file ever does"
+                                                       : "it is not a text file");
+        }
+        const auto row = [&good](const char* name, const char* from, const QByteArray& to, const char* fault) {
+            QVERIFY(good.contains(from));
+            QTest::newRow(name) << QByteArray(good).replace(from, to) << qint64(0) << false << QString::fromLatin1(fault);
+        };
+        row("DRC scale 1e20", "DRC Cust Low Level Boost=1.0", "DRC Cust Low Level Boost=1e20",
+            "[Decoder] DRC Cust Low Level Boost is \"1e20\"; it must be a number from 0.0 to 1.0");
+        row("DRC scale negative", "DRC Line High Level Cut=1.0", "DRC Line High Level Cut=-0.5",
+            "[Decoder] DRC Line High Level Cut is \"-0.5\"; it must be a number from 0.0 to 1.0");
+        row("gain past the slider", "Decoder 3=48", "Decoder 3=97",
+            "[Level Control] Decoder 3 is \"97\"; it must be a whole number from 0 to 96");
+        row("delay adjustment a word", "Adjustment=0", "Adjustment=late", "[Delay] Adjustment is \"late\"; it must be a whole number from -10 to 10");
+        row("list position below -1", "Output 8 Event=0", "Output 8 Event=-2",
+            "[Remote Outputs] Output 8 Event is \"-2\"; it must be a list position");
+        row("check box a path", "SD 24-Bit=0", "SD 24-Bit=..\\..\\ini\\vok.ini",
+            "[SDI Output 1 Misc] SD 24-Bit is \"..\\..\\ini\\vok.ini\"; it must be 0 or 1");
+        // The part after the line break is a line of its own, without a key.
+        row("CR LF injected", "Decoder Source=0", "Decoder Source=0\r\nWDF:3", "");
+    }
+    void settingsLoadRefusesBadFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, hugeSize);
+        QFETCH(bool, usable);
+        QFETCH(QString, fault);
+        loggedIn();
+        m_dismisser->stop();
+        const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/lx210-bad.ini";
+        QVERIFY(vok_test::writeBadFile(path, bytes, hugeSize));
+        m_unit->clearRecords();
+        const QString boxText = net_test::loadSettingsFile([this] { m_lx->LoadCfgButtonClick(); }, path,
+                                                           [this](const auto& done) { return runUntil(done, 30000); });
+        if (fault.isEmpty()) QVERIFY2(boxText.startsWith("Completed."), qPrintable(boxText));
+        else if (usable) QCOMPARE(boxText, QString("Completed."));
+        else QCOMPARE(boxText, QStringLiteral("\"lx210-bad.ini\" cannot be loaded: %1.").arg(fault));
+        QVERIFY(m_clock->run(1000));
+        QVERIFY(!m_lx->settingsFile()->busy());
+        QVERIFY(m_lx->Load1->isEnabled());
+        QCOMPARE(m_unit->writes(), QList<QByteArray>());
+        QCOMPARE(QFileInfo(path).size(), hugeSize > 0 ? hugeSize : bytes.size());
+    }
+
+    // What the unit says about itself is shown as it came (each field up to
+    // its comma), never read as markup, on the network panels' shared part.
+    void hostileIdentityShownAsText_data() { vok_test::addHostileTextRows(); }
+    void hostileIdentityShownAsText()
+    {
+        QFETCH(QString, text);
+        loggedIn();
+        QVERIFY(feed("SER:", "SER:" + text));
+        QVERIFY(feed("VER:", "VER:" + text));
+        const QString field = text.section(',', 0, 0);
+        QCOMPARE(m_lx->lblSerial->text(), field);
+        QVERIFY2(m_lx->lblFirmware->text().startsWith(field), qPrintable(m_lx->lblFirmware->text()));
+        for (QLabel* l : {m_lx->lblSerial, m_lx->lblFirmware, m_lx->lblProduct}) QCOMPARE(l->textFormat(), Qt::PlainText);
     }
 
     // Cancel in the load box ends the load: what was queued behind the

@@ -276,6 +276,9 @@ private slots:
         QTest::newRow("DRC enter then leave") << QStringList{"edit CustLoLvlBoostEdit .3", "leave CustLoLvlBoostEdit"}
                                               << QStringList{"WDC:7,3"} << 1;
         QTest::newRow("DRC typed keys") << QStringList{"type CustLoLvlBoostEdit a0.7.x"} << QStringList{"WDC:7,7"} << 1;
+        // Clamped to the scale before it becomes tenths: no number converts past the int range.
+        QTest::newRow("DRC 1e9") << QStringList{"edit CustLoLvlBoostEdit 1e9"} << QStringList{"WDC:7,A"} << 1;
+        QTest::newRow("DRC negative") << QStringList{"edit CustHiLvlCutEdit -.5"} << QStringList{"WDC:8,0"} << 1;
     }
     void writes()
     {

@@ -7,10 +7,12 @@
 // the unit cannot take skipped and logged), a load whose write is dropped
 // unanswered, and a load cancelled in its box.
 #include <QTest>
+#include "common/badfiles.h"
 #include "common/textfit.h"
 #include "common/vokqtest.h"
 
 #include "../network/netpanelcheck.h"
+#include "../network/settingsload.h"
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
 #include "framework/debug/debugfrm.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,6 +211,45 @@ private slots:
         QCOMPARE(readFile(path), saved);
     }
 
+    // A file that is not this unit's settings is refused at once, with the
+    // file and the fault in the box (not left at "Please wait..."); nothing
+    // is asked of the unit or written to it, and the file stays as it was.
+    void loadRefusesBadFiles_data()
+    {
+        vok_test::addBadFileColumns();
+        QTest::addColumn<QString>("box");
+        const QByteArray good = readFile(golden());
+        for (const vok_test::BadFile& f : vok_test::damagedCopies(good))
+            QTest::newRow(f.name) << f.bytes << f.hugeSize << f.usable
+                                  << (f.usable || QByteArrayView(f.name) == "cut in half" ? "Completed." : "cannot be loaded");
+        const auto row = [&good](const char* name, const char* from, const char* to, const char* box) {
+            QVERIFY(good.contains(from));
+            QTest::newRow(name) << QByteArray(good).replace(from, to) << qint64(0) << false << QString::fromLatin1(box);
+        };
+        row("gain past the slider", "De-embed Group 2 Channel 1=42", "De-embed Group 2 Channel 1=200",
+            "\"lx220-bad.ini\" cannot be loaded: [Level Control] De-embed Group 2 Channel 1 is \"200\"; it must be a whole "
+            "number from 0 to 96.");
+        row("list position a word", "Frame Rate=1", "Frame Rate=<b>2</b>",
+            "\"lx220-bad.ini\" cannot be loaded: [Professional Metadata] Frame Rate is \"<b>2</b>\"; it must be a list position.");
+    }
+    void loadRefusesBadFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, hugeSize);
+        QFETCH(QString, box);
+        QVERIFY(loggedIn(knownState));
+        const QString path = tmp("lx220-bad.ini");
+        QVERIFY(vok_test::writeBadFile(path, bytes, hugeSize));
+        m_unit->clearRecords();
+        const QString shown = net_test::loadSettingsFile([this] { m_lx->Load1->trigger(); }, path,
+                                                         [this](const auto& done) { return runUntil(done, 30000); });
+        QVERIFY2(shown.startsWith(box) || shown.contains(box), qPrintable(shown));
+        if (box.contains("cannot be loaded")) QVERIFY2(!m_unit->receivedLines().contains("AMD:7"), "the load asked the unit");
+        QCOMPARE(writesHeard(m_unit->receivedLines()), QStringList());
+        QVERIFY(m_lx->Load1->isEnabled());
+        QCOMPARE(QFileInfo(path).size(), hugeSize > 0 ? hugeSize : bytes.size());
+    }
+
     // Loading a file: the same file sends nothing and completes at once,
     // the progress bar hidden; each difference goes out as the user's
     // change of its part would (a linked gain as its whole block), counted
@@ -235,10 +277,6 @@ private slots:
         QStringList linked;
         for (int n = 1; n <= 8; ++n) linked << QString("Level Control|Channel %1|60").arg(n);
         QTest::newRow("gain, linked") << linked << block << 1 << 0 << true;
-        QTest::newRow("gain beyond 96 sends the block's value")
-            << QStringList{"Level Control|De-embed Group 2 Channel 1|200", "Level Control|De-embed Group 2 Channel 2|42",
-                           "Level Control|De-embed Group 2 Channel 3|42", "Level Control|De-embed Group 2 Channel 4|42"}
-            << QStringList{"WCG:E,2A", "WCG:F,2A", "WCG:10,2A", "WCG:11,2A"} << 1 << 0 << false;
         QTest::newRow("hidden Dolby gain sends nothing")
             << QStringList{"Level Control|Dolby Right|50"} << QStringList{} << 1 << 0 << false;
         QTest::newRow("program text") << QStringList{"Program 3 Metadata|Program Text|Drums"} << QStringList{"WPT:2,Drums"} << 1 << 0
@@ -341,18 +379,8 @@ private slots:
         QVERIFY(TIniFile(path).WriteString("Delay", "Adjustment", "5"));
         m_unit->neverAnswers = "WVD:";
         m_unit->clearRecords();
-        QString boxText;
-        serial1_test::onNextModal([&](QWidget* dlg) {
-            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-            serial1_test::press(dlg, "OK");
-            serial1_test::onNextModal([&](QWidget* box) {
-                auto* text = box->findChild<QLabel*>("Label2");
-                QVERIFY(runUntil([&] { return text->text() == "Completed."; }, 30000));
-                boxText = text->text();
-                serial1_test::press(box, "OKBtn");
-            });
-        });
-        m_lx->Load1->trigger();
+        const QString boxText = net_test::loadSettingsFile([this] { m_lx->Load1->trigger(); }, path,
+                                                           [this](const auto& done) { return runUntil(done, 30000); });
         QCOMPARE(boxText, QString("Completed."));
         QCOMPARE(m_unit->countReceived("WVD:"), 1);
         QCOMPARE(m_lx->settingsFile()->ConfigChanges(), 1);

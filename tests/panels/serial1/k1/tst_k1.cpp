@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include "common/badfiles.h"
 #include "common/vokqtest.h"
 
 #include <memory>
@@ -135,6 +136,8 @@ private slots:
     void announcementNotTaken();
     void showingAgainKeepsTheUpload();
     void fileNameQuestions();
+    void badConfigFilesSendNothing_data();
+    void badConfigFilesSendNothing();
 
 private:
     // A line of the engine's log and the clock time it was written at.
@@ -606,6 +609,74 @@ void TestK1::fileNameQuestions()
     QVERIFY(waitForPolling());
     QCOMPARE(m_unit->countReceived("DWN:"), 0);
     QCOMPARE(text("CurrentStateLabel"), QString("Normal communication"));
+}
+
+// A configuration file the panel cannot use is refused with a message that
+// names it, and no settings string goes to the mixer; one that holds only
+// some of the settings is written with the pages' values for the rest, and
+// the message says how many the file held.
+void TestK1::badConfigFilesSendNothing_data()
+{
+    vok_test::addBadFileColumns();
+    QTest::addColumn<QString>("message");
+    QByteArray good;
+    QString section;
+    for (int i : K1Fields::fileOrder()) {
+        const K1Field& f = K1Fields::all().at(i);
+        if (f.section != section) good += "[" + f.section.toLatin1() + "]\r\n";
+        section = f.section;
+        good += f.key.toLatin1() + (f.fileValue == K1FileValue::RemoteActive ? "=1\r\n" : "=0\r\n");
+    }
+    for (const vok_test::BadFile& f : vok_test::damagedCopies(good)) {
+        // A configuration file is a few kilobytes: a long comment makes it far too large.
+        const bool partial = QByteArrayView(f.name) == "cut in half";
+        const bool large = f.bytes.size() > K1Fields::MaxConfigFileSize;
+        QTest::newRow(f.name) << f.bytes << f.hugeSize << ((f.usable && !large) || partial)
+                              << (f.usable && !large ? QString()
+                                  : partial          ? "of the 74 settings"
+                                  : f.hugeSize > 0   ? QStringLiteral("The file holds %1 bytes").arg(f.hugeSize)
+                                                     : "is not a K1 configuration file");
+    }
+    const auto row = [&good](const char* name, const QByteArray& to, bool usable, const char* message) {
+        const QByteArray from = "[Channel 7 Configuration]\r\nInput Mode=0";
+        QTest::newRow(name) << QByteArray(good).replace(from, "[Channel 7 Configuration]\r\nInput Mode=" + to) << qint64(0)
+                            << usable << QString::fromLatin1(message);
+    };
+    row("wrong type", "line", false, "is not a K1 configuration file");
+    row("out of range", "99", false, "it must lie between -1 and");
+    // The section opened in the value takes the channel's other keys.
+    row("section injected", "0\r[Monitor Configuration]\r\nMeter Display Mode=1", true, "holds 63 of the 74 settings");
+    row("path-like value", "..\\..\\ini\\vok.ini", false, "is not a K1 configuration file");
+}
+
+void TestK1::badConfigFilesSendNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, hugeSize);
+    QFETCH(bool, usable);
+    QFETCH(QString, message);
+    QVERIFY(openPanel());
+    QVERIFY(waitForPolling());
+    const QString path = tmpPath("bad.k1c");
+    QVERIFY(vok_test::writeBadFile(path, bytes, hugeSize));
+    const QByteArray before = m_unit->settings;
+    m_unit->clearRecords();
+    QString shown;
+    answerModal([&](QWidget* dlg) {
+        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        press(dlg, "OK");
+        if (!message.isEmpty())
+            answerModal([&](QWidget* box) {
+                shown = messageText(box);
+                press(box, "OK");
+            });
+    });
+    click("LoadConfigButton");
+    QVERIFY(m_clock->run(3 * kTick));
+    QVERIFY2(shown.contains(message) && (message.isEmpty() || shown.startsWith("bad.k1c ")), qPrintable(shown));
+    QCOMPARE(m_unit->countReceived("WSU:"), usable ? 1 : 0);
+    if (!usable) QCOMPARE(m_unit->settings, before);
+    QCOMPARE(QFileInfo(path).size(), hugeSize > 0 ? hugeSize : bytes.size());
 }
 
 VOK_TEST_MAIN(TestK1)

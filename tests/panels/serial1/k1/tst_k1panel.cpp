@@ -288,8 +288,8 @@ void TestK1Panel::configFileKeysAndDefaults()
     expected[73] = QLatin1Char('1');
     QCOMPARE(p->SettingsString(), expected);
 
-    // Remote activity: 0 is Disabled, any other integer Enabled; a value
-    // that is no number is skipped and -1 clears the list.
+    // Remote activity: 0 is Disabled, any other integer Enabled; -1 clears
+    // the list.
     const QString odd = tmpPath("odd.k1c");
     QFile::remove(odd);
     {
@@ -297,14 +297,13 @@ void TestK1Panel::configFileKeysAndDefaults()
         ini.WriteString("Channel 2 Configuration", "Remote Active on CUE/PFL", "0");
         ini.WriteString("Channel 3 Configuration", "Remote Active on CUE/PFL", "7");
         ini.WriteString("channel 4 configuration", "pgm button mode", "2");       // names ignore case
-        ini.WriteString("Channel 5 Configuration", "PGM Button Mode", "many");   // no number: kept
         ini.WriteString("Channel 6 Configuration", "Input Mode", "-1");           // no selection
     }
     QVERIFY(p->LoadConfigFile(odd));
     QVERIFY(part<QRadioButton>(p, "Cfg2PflRemDis")->isChecked());
     QVERIFY(part<QRadioButton>(p, "Cfg3PflRemEn")->isChecked());
     QCOMPARE(part<QComboBox>(p, "Cfg4Pgm")->currentIndex(), 2);
-    QCOMPARE(part<QComboBox>(p, "Cfg5Pgm")->currentIndex(), start.at(29).digitValue());
+    QCOMPARE(part<QComboBox>(p, "Cfg5Pgm")->currentIndex(), start.at(29).digitValue());   // not in the file: kept
     QCOMPARE(part<QComboBox>(p, "Cfg6Input")->currentIndex(), -1);
 
     // A list without a selection is saved as -1; saving over a file keeps
@@ -336,14 +335,17 @@ void TestK1Panel::configFileRefusals_data()
     QTest::addColumn<int>("cfg7Input");   // what the file gives channel 7's input mode, when taken
 
     const QByteArray ch7 = "[Channel 7 Configuration]\r\nInput Mode=";
-    QTest::newRow("empty: nothing to take") << QByteArray() << true << int(K1Fields::Missing);
+    QTest::newRow("empty: nothing to take") << QByteArray() << false << 0;
     QTest::newRow("index in the list") << ch7 + "2\r\n" << true << 2;
     QTest::newRow("index past the list") << ch7 + "12\r\n" << false << 0;
     QTest::newRow("index below -1") << ch7 + "-2\r\n" << false << 0;
     QTest::newRow("hexadecimal huge") << ch7 + "0x7FFFFFFF\r\n" << false << 0;
+    QTest::newRow("no whole number") << ch7 + "1x\r\n" << false << 0;
+    QTest::newRow("truth value no number") << QByteArray("[Channel 2 Configuration]\r\nRemote Active on CUE/PFL=yes\r\n")
+                                          << false << 0;
     QTest::newRow("cut off in the value") << ch7 + "1" << true << 1;
-    QTest::newRow("cut off in the header") << QByteArray("[Channel 7 Confi") << true << int(K1Fields::Missing);
-    QTest::newRow("binary") << QByteArray("\0\xff\xfe[\x01]=\0\r\n", 9) << true << int(K1Fields::Missing);
+    QTest::newRow("cut off in the header") << QByteArray("[Channel 7 Confi") << false << 0;
+    QTest::newRow("binary") << QByteArray("\0\xff\xfe[\x01]=\0\r\n", 9) << false << 0;
     QTest::newRow("section smuggled into a value")
         << ch7 + "1\r\n[Channel 7 Configuration]\r\nInput Mode=9\r\n" << true << 1;
     QTest::newRow("oversized") << ch7 + "1\r\n" + QByteArray(K1Fields::MaxConfigFileSize, ';') << false << 0;

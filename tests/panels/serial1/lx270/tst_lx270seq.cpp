@@ -180,6 +180,9 @@ void TestLX270Seq::badFilesAreRefused()
     QCOMPARE(seq.readFile(path, &error), taken);
     QCOMPARE(error.isEmpty(), taken);
     QCOMPARE(seq.bytes(), taken ? file : before);   // refused: nothing of the block lost
+    // A refusal for the size names the file's own size.
+    if (file.size() != UserSequence::kSize)
+        QCOMPARE(error, QStringLiteral("The file holds %1 bytes; a user sequence file holds 6480.").arg(file.size()));
 
     // From memory the same.
     UserSequence mem;

@@ -1,0 +1,73 @@
+#include "platform/store/filecheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+bool LooksLikeText(QByteArrayView bytes)
+{
+    if (bytes.size() >= 2) {
+        const auto b0 = quint8(bytes[0]);
+        const auto b1 = quint8(bytes[1]);
+        // UTF-16 is full of NUL bytes; its mark says what it is. An odd
+        // length cannot be UTF-16.
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return bytes.size() % 2 == 0;
+    }
+    for (const char c : bytes) {
+        const auto u = quint8(c);
+        if (u >= 0x20 || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == 0x1A) continue;
+        return false;
+    }
+    return true;
+}
+
+bool FileLooksLikeText(const QString& path, qint64 maxBytes, QString* why)
+{
+    const auto fail = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("the file cannot be read"));
+    if (f.size() > maxBytes)
+        return fail(QStringLiteral("it holds %1 bytes, far more than such a file ever does").arg(f.size()));
+    if (!LooksLikeText(f.read(maxBytes))) return fail(QStringLiteral("it is not a text file"));
+    return true;
+}
+
+QString FileRefusalText(const QString& path, const QString& why)
+{
+    return QStringLiteral("\"%1\" cannot be loaded: %2.").arg(QFileInfo(path).fileName(), why);
+}
+
+std::optional<qint64> StrictInteger(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0;
+    if (i >= t.size()) return std::nullopt;
+    for (qsizetype k = i; k < t.size(); ++k)
+        if (t[k] < u'0' || t[k] > u'9') return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+std::optional<double> StrictNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    qsizetype i = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= u'0' && t[i] <= u'9') digits = true;
+        else if (t[i] == u'.' && !point) point = true;
+        else return std::nullopt;
+    }
+    if (!digits) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
