@@ -2,7 +2,7 @@
 // application close it: before it ever had a port, and against a simulated
 // unit while one of its own modal windows is up (a message box, a question
 // after a file dialog, the file dialog itself, the print dialog, the login,
-// a settings load, a firmware upload) or after that window has gone. The
+// a settings load) or after that window has gone. The
 // panel must close its windows, free itself, and nothing may run into it
 // afterwards (the sanitizer build turns any such access into a failure).
 #include <QAbstractButton>
@@ -51,7 +51,7 @@ QString modulePath(const QString& file)
 
 // One scripted answer to the next modal window of a class: close the panel
 // from outside while it is up, or answer it and go on.
-enum class Act { ClosePanel, QuitPanel, ChooseFile, Ok, Yes, Login, BadLogin };
+enum class Act { ClosePanel, QuitPanel, ChooseFile, Ok, Yes, Cancel, Login, BadLogin };
 struct Step {
     const char* windowClass;
     Act act;
@@ -108,6 +108,9 @@ private:
         case Act::Yes:
             vok_test::clickButtonNamed(w, QStringLiteral("Yes"));
             break;
+        case Act::Cancel:
+            vok_test::dismissModal(w);
+            break;
         case Act::Login:
         case Act::BadLogin:
             if (auto* user = w->findChild<QLineEdit*>(QStringLiteral("UsernameEdit")))
@@ -156,6 +159,12 @@ bool fire(QWidget* panel, const QString& name)
     return false;
 }
 
+bool uploading(QWidget* panel)
+{
+    auto* gauge = panel->findChild<QWidget*>(QStringLiteral("pbProgress"));
+    return gauge && gauge->isVisible();
+}
+
 QString stateLine(QWidget* panel)
 {
     auto* label = panel->findChild<QLabel*>(QStringLiteral("CurrentStateLabel"));
@@ -176,6 +185,12 @@ private slots:
         // no unit (each panel asks about it), and a settings file.
         writeFile(QStringLiteral("update.bin"), ":020000040000FA\r\n:00000001FF\r\n");
         writeFile(QStringLiteral("settings.ini"), "[General]\r\nKey=1\r\n");
+        // Firmware the LX-190 and the HVK-31 take without a question, long
+        // enough to be still on its way when the panel is closed.
+        QByteArray lines;
+        for (int i = 0; i < 300; ++i) lines += ":10000000000102030405060708090A0B0C0D0E0F78\r\n";
+        writeFile(QStringLiteral("x19fw.dwn"), lines);
+        writeFile(QStringLiteral("HVK31fw.dwn"), lines);
     }
 
     void cleanup()
@@ -276,6 +291,28 @@ private slots:
         QTest::addRow("HVK31.vok adaptor question")
             << "HVK31.vok" << "hvk31" << false << QString() << "wait" << "UploadFirmware1" << bin
             << QList<Step>{fileDlg, yes, yes, closeAtFrm};
+        // A firmware upload on its way: closed while the lines stream.
+        const Step whileUploading{"upload", Act::ClosePanel};
+        QTest::addRow("LX190.vok upload running")
+            << "LX190.vok" << "lx190" << false << QString() << "wait" << "UploadFirmware1" << "x19fw.dwn"
+            << QList<Step>{fileDlg, {"TMessageFrm", Act::Ok}, whileUploading};
+        QTest::addRow("HVK31.vok upload running")
+            << "HVK31.vok" << "hvk31" << false << QString() << "wait" << "UploadFirmware1" << "HVK31fw.dwn"
+            << QList<Step>{fileDlg, {"TMessageFrm", Act::Ok}, whileUploading};
+        // Each kind of window answered first, the panel closed after it has gone.
+        const Step cancelFile{"QFileDialog", Act::Cancel};
+        QTest::addRow("LX190.vok after file dialog")
+            << "LX190.vok" << "lx190" << false << QString() << "wait" << "UploadFirmware1" << bin << QList<Step>{cancelFile};
+        QTest::addRow("hld.vok after name question")
+            << "hld.vok" << "hld" << false << QString() << "wait" << "UpdateFirmwareButton" << bin
+            << QList<Step>{fileDlg, {"QMessageBox", Act::Cancel}};
+        QTest::addRow("K2Mixer.vok after load file dialog")
+            << "K2Mixer.vok" << "k2" << false << QString() << "wait" << "LoadConfigBtn" << ini
+            << QList<Step>{{"TMessageFrm", Act::Ok}, cancelFile};
+        QTest::addRow("TESSEL.vok after file dialog")
+            << "TESSEL.vok" << "tessel" << false << QString() << "wait" << "UpdateFileButton" << bin << QList<Step>{cancelFile};
+        QTest::addRow("LX210.vok after login")
+            << "LX210.vok" << "lx210" << true << QString() << "" << "" << bin << QList<Step>{{"TLoginFrm", Act::Login}};
         // The application quitting while the file dialog is up.
         QTest::addRow("LX190.vok quit at file dialog")
             << "LX190.vok" << "lx190" << false << QString() << "wait" << "UploadFirmware1" << bin
@@ -399,6 +436,9 @@ private slots:
         }
         QVERIFY2(panel, "the panel went before the test began");
 
+        // The last step may be no window but a running upload.
+        const bool closeWhileUploading = steps.last().windowClass == QByteArray("upload");
+        if (closeWhileUploading) steps.removeLast();
         ModalScript script(steps, closer, chosen);
         // A unit still starting up may be refused the first tries (the HLD
         // takes firmware only once its start-up is through): the control is
@@ -408,61 +448,20 @@ private slots:
             if (script.seen.isEmpty()) QTest::qWait(250);
         }
         QTRY_VERIFY2_WITH_TIMEOUT(script.done(), qPrintable(QStringLiteral("windows seen: ") + script.seen.join(QLatin1Char(' '))), 20000);
+        if (closeWhileUploading) {
+            QTRY_VERIFY_WITH_TIMEOUT(!panel || uploading(panel), 15000);
+            QVERIFY2(panel, "the panel went before its upload ran");
+            panel->close();
+        }
+        // Every window answered and gone: the panel is closed afterwards.
+        QTest::qWait(200);
+        if (panel) panel->close();
         QTRY_VERIFY2_WITH_TIMEOUT(panel.isNull(), "the panel is not freed after closing", 10000);
         // Every window it showed is gone with it.
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible() || w == &launcher,
                      qPrintable(QStringLiteral("%1 still shown").arg(QString::fromLatin1(w->metaObject()->className()))));
         QTest::qWait(300);   // nothing of it may tick, time out or arrive now
-        unit.reset();
-        port.reset();
-        FreeLibrary(lib);
-    }
-
-    // After each kind of window has gone, the panel still closes cleanly:
-    // the dialogs are cancelled and the panel closed afterwards.
-    void closeAfterModal_data()
-    {
-        QTest::addColumn<QString>("plugin");
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("trigger");
-        QTest::newRow("LX190 firmware") << "LX190.vok" << "lx190" << "UploadFirmware1";
-        QTest::newRow("K2 load") << "K2Mixer.vok" << "k2" << "LoadConfigBtn";
-        QTest::newRow("HLD firmware") << "hld.vok" << "hld" << "UpdateFirmwareButton";
-        QTest::newRow("TESSEL firmware") << "TESSEL.vok" << "tessel" << "UpdateFileButton";
-    }
-
-    void closeAfterModal()
-    {
-        QFETCH(QString, plugin);
-        QFETCH(QString, model);
-        QFETCH(QString, trigger);
-        TVokLauncherFrm launcher;
-        HMODULE lib = LoadLibrary(modulePath(plugin));
-        QVERIFY2(lib, qPrintable(LastLibraryError()));
-        auto create = reinterpret_cast<VokDLLCreateFormProc>(GetProcAddress(lib, kVokCreateFormExport));
-        auto* pty = new PtyPort;
-        std::unique_ptr<UnitPort> port(pty);
-        pty->registerAsCom(kCom);
-        std::unique_ptr<SimUnit> unit(SimModels::create(model, {}));
-        unit->attach(port.get());
-        QPointer<QWidget> panel = create(qApp, false);
-        panel->show();
-        invoke(panel, "SetAddressAndConnect", QStringLiteral("COM%1:19200,8,N,1").arg(kCom));
-        QTest::qWait(2500);
-        // Every window it opens is cancelled as a user would.
-        auto* sweeper = new QTimer(this);
-        connect(sweeper, &QTimer::timeout, this, [] {
-            if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) vok_test::dismissModal(w);
-        });
-        sweeper->start(30);
-        QVERIFY(fire(panel, trigger));
-        delete sweeper;
-        QTest::qWait(200);
-        QVERIFY(panel);
-        panel->close();
-        QTRY_VERIFY(panel.isNull());
-        QTest::qWait(300);
         unit.reset();
         port.reset();
         FreeLibrary(lib);
