@@ -47,10 +47,10 @@ QLineEdit* Edit(QWidget* form, const char* name, int x, int y, bool secret)
     e->setGeometry(x, y, 121, 21);
     e->setMaxLength(16);
     if (secret) {
-        // One style for every password edit of this library, never freed: a
-        // plug-in's library may be unloaded before the application ends, so
-        // nothing of it may be left for the application object to delete.
-        static StarEchoStyle* stars = new StarEchoStyle;
+        // The edit owns its style: it goes with the edit, long before the
+        // plug-in's library that holds its code is unloaded.
+        auto* stars = new StarEchoStyle;
+        stars->setParent(e);
         e->setStyle(stars);
         e->setEchoMode(QLineEdit::Password);
         e->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
