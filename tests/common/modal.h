@@ -83,7 +83,7 @@ inline int reportLeftFailures()
     if (left.isEmpty())
         return 0;
     for (const QString& f : left)
-        std::fprintf(stderr, "FAIL!  : modal window: %s\n", qPrintable(f));
+        std::fprintf(stderr, "FAIL!  : %s\n", qPrintable(f));
     return 1;
 }
 
@@ -205,10 +205,15 @@ inline void dismissModal(QWidget* w)
         w->close();
 }
 
-// Rejects any modal window whose showing stays unanswered in front for
-// longer than limitMs, so a window nobody answers fails the test (naming the
-// window and what it said) instead of hanging it.
-inline void installModalWatchdog(int limitMs = 30000)
+namespace modal_detail {
+
+inline int& watchdogLimit()
+{
+    static int limitMs = 30000;
+    return limitMs;
+}
+
+inline void startWatchdog()
 {
     trackShowings();
     static QPointer<QTimer> watchdog;
@@ -231,14 +236,28 @@ inline void installModalWatchdog(int limitMs = 30000)
             front->since.start();
             return;
         }
-        if (!w || front->since.elapsed() < limitMs)
+        if (!w || front->since.elapsed() < watchdogLimit())
             return;
-        modal_detail::fail(QStringLiteral("modal window %1 was never answered").arg(describeWindow(w)));
+        fail(QStringLiteral("modal window %1 %2")
+                 .arg(describeWindow(w), answered(w) ? QStringLiteral("stayed open after its answer")
+                                                      : QStringLiteral("was never answered")));
         front->since.start();
         markAnswered(w);
         dismissModal(w);
     });
     watchdog->start();
+}
+
+} // namespace modal_detail
+
+// Rejects any modal window whose showing stays in front for longer than
+// limitMs, so a window nobody answers fails the test (naming the window and
+// what it said) instead of hanging it. The helpers below start it with the
+// limit last asked for here (30 s unless asked).
+inline void installModalWatchdog(int limitMs = 30000)
+{
+    modal_detail::watchdogLimit() = limitMs;
+    modal_detail::startWatchdog();
 }
 
 // Answers every modal window that comes to the front while it lives (and
@@ -249,7 +268,7 @@ public:
     explicit ModalResponder(std::function<bool(QWidget*)> answer, int pollMs = 10, int graceMs = 10000)
         : m_answer(std::move(answer)), m_graceMs(graceMs)
     {
-        installModalWatchdog();
+        modal_detail::startWatchdog();
         m_timer.setInterval(pollMs);
         connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
         m_timer.start();
@@ -299,7 +318,7 @@ private:
 inline void answerModal(std::function<void(QWidget*)> act, const char* className = nullptr,
                         int timeoutMs = 20000, int graceMs = 10000)
 {
-    installModalWatchdog();
+    modal_detail::startWatchdog();
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
     struct State {
