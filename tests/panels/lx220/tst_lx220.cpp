@@ -29,12 +29,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QTest>
 #include "common/textfit.h"
 #include "common/vokqtest.h"
