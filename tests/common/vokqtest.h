@@ -29,6 +29,11 @@ struct Registrar
 // executable (applicationFilePath()): the test's name, then args.
 QStringList childArguments(const QStringList& args);
 
+// Runs check once the test class has finished; a non-zero result fails the
+// run. For what a test leaves behind that no test function read (an
+// unanswered window, say).
+void atTestEnd(int (*check)());
+
 } // namespace vok::test
 
 #define VOK_TEST_CAT_(a, b) a##b

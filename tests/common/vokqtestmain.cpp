@@ -24,6 +24,12 @@ std::string& currentName()
     return name;
 }
 
+std::vector<int (*)()>& endChecks()
+{
+    static std::vector<int (*)()> checks;
+    return checks;
+}
+
 std::string stemOf(const char* path)
 {
     std::string name(path);
@@ -55,6 +61,11 @@ vok::test::Registrar::Registrar(const char* sourceFile, Entry entry)
     }
 }
 
+void vok::test::atTestEnd(int (*check)())
+{
+    endChecks().push_back(check);
+}
+
 QStringList vok::test::childArguments(const QStringList& args)
 {
     return QStringList{QString::fromStdString(currentName())} + args;
@@ -75,5 +86,10 @@ int main(int argc, char** argv)
     args.insert(args.end(), argv + 2, argv + argc);
     args.push_back(nullptr);
     int count = argc - 1;
-    return it->second(count, args.data());
+    int result = it->second(count, args.data());
+    for (const auto check : endChecks()) {
+        if (const int r = check(); r != 0 && result == 0)
+            result = r;
+    }
+    return result;
 }

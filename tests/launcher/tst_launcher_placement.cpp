@@ -69,31 +69,6 @@ QString DeadServer()
     return QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
 }
 
-// Hands every modal window that comes to the front to a handler, once per
-// coming (a box shown again, or the dialog under a box that closed, counts
-// anew), until the script is destroyed.
-class ModalScript {
-public:
-    explicit ModalScript(std::function<void(QWidget*)> handle) : FHandle(std::move(handle))
-    {
-        FTimer.setInterval(20);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w == FLast || (w && !w->isVisible()))
-                return;
-            FLast = w;
-            if (w)
-                FHandle(w);
-        });
-        FTimer.start();
-    }
-
-private:
-    std::function<void(QWidget*)> FHandle;
-    QTimer FTimer;
-    QPointer<QWidget> FLast;
-};
-
 } // namespace
 
 class TstLauncherPlacement : public QObject {
@@ -203,7 +178,9 @@ void TstLauncherPlacement::deviceDialogAndItsBoxesOverTheLauncher()
     // The discovery run the showing started ends with "Device List Saved."
     // over the dialog. Once both are seen, Close; should it ask whether to
     // save (New Device after the run's save), Cancel.
-    ModalScript script([&](QWidget* w) {
+    // Each window that comes up is handled once: the dialog, then the box
+    // over it (or the other way round).
+    vok_test::ModalResponder script([&](QWidget* w) {
         if (auto* msg = qobject_cast<TMessageFrm*>(w)) {
             if (heading.isEmpty()) {
                 heading = msg->Label1->text();
@@ -223,7 +200,8 @@ void TstLauncherPlacement::deviceDialogAndItsBoxesOverTheLauncher()
             closing = true;
             QTimer::singleShot(0, dlg, &TDeviceDlg::CloseBtnClick);
         }
-    });
+        return true;
+    }, 20);
     F->btnAddClick();
     QCOMPARE(heading, QStringLiteral("Device List Saved."));
 

@@ -228,7 +228,9 @@ void TstDebugFrm::hiddenLogShowsWhenOpened()
     QCOMPARE(dbg.LineCount(), 2);
     QCOMPARE(Texts(dbg), (QStringList{"Tx: UID:", "Rx: UID:LX-190"}));
     const QTime stamped = QTime::fromString(dbg.Lines().first().left(12), QStringLiteral("hh:mm:ss.zzz"));
-    QVERIFY2(stamped.isValid() && before <= stamped && stamped <= after, qPrintable(dbg.Lines().first()));
+    // Between the two readings of the clock, midnight between them included.
+    const bool within = before <= after ? before <= stamped && stamped <= after : before <= stamped || stamped <= after;
+    QVERIFY2(stamped.isValid() && within, qPrintable(dbg.Lines().first()));
 
     dbg.show();
     QCOMPARE(dbg.Memo1->toPlainText(), dbg.Lines().join('\n'));

@@ -147,14 +147,12 @@ private slots:
 
         // A panel that answers the missing port with a message box must not
         // hang the run: close any modal window as soon as it shows.
-        auto* sweeper = new QTimer(this);
-        connect(sweeper, &QTimer::timeout, this, [this] {
-            if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
-                modals_ << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
-                vok_test::dismissModal(w);
-            }
-        });
-        sweeper->start(50);
+        auto* sweeper = new vok_test::ModalResponder([this](QWidget* w) {
+            modals_ << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
+            vok_test::dismissModal(w);
+            return true;
+        }, 50);
+        sweeper->setParent(this);
     }
 
     void init()

@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -717,11 +718,17 @@ private slots:
         QCOMPARE(printed.dialogs(), 1);
         QVERIFY(printed.printed());
         QCOMPARE(printed.title(), QString());
-        const QStringList detail = m_lx->ReportLines();
+        // The report form holds what was printed; a report made now differs
+        // from it in its time stamp at most.
+        const QStringList shown = m_lx->MetaPrintForm->toPlainText().split('\n');
+        QCOMPARE(shown.size(), 35);
+        QVERIFY2(QRegularExpression("^\\S.* - \\D*\\d{1,2}:\\d\\d:\\d\\d").match(shown[2]).hasMatch(), qPrintable(shown[2]));
+        QStringList detail = m_lx->ReportLines();
         QCOMPARE(detail.size(), 35);
-        QCOMPARE(m_lx->MetaPrintForm->toPlainText(), detail.join('\n'));
+        detail[2] = shown[2];
+        QCOMPARE(detail, shown);
         const QStringList lines = vok_test::PrintedReport::Folded(printed.lines());
-        QCOMPARE(lines, vok_test::PrintedReport::Folded(detail));
+        QCOMPARE(lines, vok_test::PrintedReport::Folded(shown));
         QCOMPARE(lines[0], connected ? QString("Quarvel LX-220") : QString("Quarvel N/A"));
         QCOMPARE(lines[1], connected ? QString("Serial Number: 123456") : QString("Serial Number: N/A"));
         QCOMPARE(lines[4], QString("Dolby E Common Metadata"));

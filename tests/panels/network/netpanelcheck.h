@@ -12,6 +12,7 @@
 #include "panels/serial1/common/serialpanelharness.h"
 #include "platform/store/registry.h"
 #include "sim/tcpunitport.h"
+#include "common/modal.h"
 #include "common/textfit.h"
 
 #include <QApplication>
@@ -39,10 +40,10 @@ public:
     int uses = 0;
 };
 
-// Presses OK on a message box that is up; the text of its category.
-inline QString dismissMessage()
+// Presses OK on the message box modal; the text of its category. Any other
+// window is left alone (an empty text).
+inline QString dismissMessage(QWidget* modal)
 {
-    QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal->objectName() != QLatin1String("MessageFrm")) return {};
     auto* category = modal->findChild<QLabel*>(QStringLiteral("Label1"));
     const QString text = category ? category->text() : QString();
@@ -133,13 +134,11 @@ protected:
     {
         m_clock = std::make_unique<serial1_test::PanelClock>(25);
         m_messages.clear();
-        m_dismisser = std::make_unique<QTimer>();
-        m_dismisser->setInterval(10);
-        QObject::connect(m_dismisser.get(), &QTimer::timeout, m_dismisser.get(), [this] {
-            const QString s = dismissMessage();
+        m_dismisser = std::make_unique<vok_test::ModalResponder>([this](QWidget* w) {
+            const QString s = dismissMessage(w);
             if (!s.isEmpty()) m_messages << s;
+            return !s.isEmpty();
         });
-        m_dismisser->start();
         auto* panel = new Panel(nullptr, m_factory, m_clock->clock());
         panel->setCredentialStore(&m_store);
         m_lx = panel;
@@ -215,7 +214,7 @@ protected:
     const QString m_deviceName;
     std::unique_ptr<serial1_test::PanelClock> m_clock;
     std::unique_ptr<TcpUnitPort> m_tcpPort;
-    std::unique_ptr<QTimer> m_dismisser;
+    std::unique_ptr<vok_test::ModalResponder> m_dismisser;
     QStringList m_messages;
     bool m_factory = false;
     QPointer<Panel> m_lx;

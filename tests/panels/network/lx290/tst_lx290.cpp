@@ -41,16 +41,15 @@ const QString kLan = QStringLiteral("10.29.0.4");
 const QString kRegistryKey = QStringLiteral("\\SOFTWARE\\QUARVEL\\VOK\\LX290E\\");
 const QStringList kChain = {"UID:", "SER:", "VER:", "MAC:", "NOP:0"};
 
-QString dismissMessage()
+QString dismissMessage(QWidget* modal)
 {
-    QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal->objectName() == QLatin1String("MessageDlg")) {
         // A question about the firmware file: noted by its first line, answered Yes.
         const QString text = static_cast<QMessageBox*>(modal)->text().section(QLatin1Char('\n'), 0, 0);
         serial1_test::press(modal, "Yes");
         return QStringLiteral("Asked: ") + text;
     }
-    return net_test::dismissMessage();
+    return net_test::dismissMessage(modal);
 }
 
 QStringList visibleTabs(QTabWidget* pages)
@@ -880,13 +879,11 @@ private:
     {
         m_clock = std::make_unique<serial1_test::PanelClock>(25);
         m_messages.clear();
-        m_dismisser = std::make_unique<QTimer>();
-        m_dismisser->setInterval(10);
-        connect(m_dismisser.get(), &QTimer::timeout, this, [this] {
-            const QString shown = dismissMessage();
+        m_dismisser = std::make_unique<vok_test::ModalResponder>([this](QWidget* w) {
+            const QString shown = dismissMessage(w);
             if (!shown.isEmpty()) m_messages << shown;
+            return !shown.isEmpty();
         });
-        m_dismisser->start();
         auto* panel = new TLX290EFrm(nullptr, false, m_clock->clock());
         panel->setCredentialStore(&m_store);
         m_lx = panel;
@@ -915,22 +912,17 @@ private:
     // Chooses path in the next file dialog, whatever message boxes come first.
     void chooseFile(const QString& path)
     {
-        auto* timer = new QTimer(this);
-        timer->setInterval(15);
-        connect(timer, &QTimer::timeout, this, [timer, path] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() != QLatin1String("OpenDialog")) return;
-            timer->stop();
-            timer->deleteLater();
-            modal->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-            serial1_test::press(modal, "OK");
-        });
-        timer->start();
+        vok_test::answerModal(
+            [path](QWidget* dlg) {
+                dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+                serial1_test::press(dlg, "OK");
+            },
+            "QFileDialog");
     }
 
     std::unique_ptr<serial1_test::PanelClock> m_clock;
     std::unique_ptr<TcpUnitPort> m_tcpPort;
-    std::unique_ptr<QTimer> m_dismisser;
+    std::unique_ptr<vok_test::ModalResponder> m_dismisser;
     QStringList m_messages;
     bool m_tcp = false;
     QPointer<TLX290EFrm> m_lx;

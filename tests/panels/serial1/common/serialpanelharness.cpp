@@ -1,5 +1,7 @@
 #include "panels/serial1/common/serialpanelharness.h"
 
+#include "common/modal.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,19 +36,7 @@ namespace serial1_test {
 
 QString portText(int com) { return QString("COM%1:19200,8,E,1").arg(com); }
 
-void onNextModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
+void onNextModal(std::function<void(QWidget*)> action) { vok_test::answerModal(std::move(action)); }
 
 void press(QWidget* window, const char* button)
 {

@@ -51,7 +51,9 @@ namespace serial1_test {
 QString portText(int com);
 
 // Runs action on the next modal window that shows up (message box, file
-// dialog), from a timer, while the code under test sits in its modal loop.
+// dialog), from a timer, while the code under test sits in its modal loop:
+// vok_test::answerModal, so each showing is answered once and a window left
+// open fails the test.
 void onNextModal(std::function<void(QWidget*)> action);
 
 // Clicks the button called name below window; fails the test when there is

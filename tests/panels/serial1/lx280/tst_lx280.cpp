@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include "common/modal.h"
 #include "common/vokqtest.h"
 #include <QTimer>
 #include <QTreeWidget>
@@ -641,14 +642,11 @@ void TestLX280::panelsKeepTheirOwnState()
 {
     // An old unit on one panel: the warning once, no play files there.
     QStringList warnings;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            warnings << modalText(box);
-            press(box, "OKBtn");
-        }
-    });
-    watch.start(20);
+    vok_test::ModalResponder watch([&](QWidget* box) {
+        warnings << modalText(box);
+        press(box, "OKBtn");
+        return true;
+    }, 20);
     SimModelOptions old;
     old.ver = "V1.022";
     Rig* a = open(kCom, old, [](Lx280Unit* u) { u->fileReplies[""] = "OLD.WAV"; u->folderReplies[""] = ""; });

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include "common/modal.h"
 #include "common/textfit.h"
 #include "common/vokqtest.h"
 
@@ -51,39 +52,23 @@ const char* const kLamps[] = {"AESLock1", "LowLevelAlarm1", "HighLevelAlarm1", "
 // file dialog (its filter and proposed name are noted, the path typed), the
 // standard questions (Yes or No by the script, the text noted) and the
 // panel's message box (OK or Cancel, its heading and text noted).
-class ModalScript : public QObject {
+class ModalScript {
 public:
     QString path;                  // typed into the file dialog; empty: Cancel
     QStringList questionAnswers;   // "Yes"/"No" for each standard question, in turn
     QStringList boxAnswers;        // "OKBtn"/"CancelBtn" for each message box, in turn
     QStringList filters, proposed, questions, boxes;
 
-    ModalScript()
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
-        m_timer.start();
-    }
-
 private:
-    void step()
+    bool answer(QWidget* modal)
     {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        // The panel's message box is one window shown again for each
-        // message: it is known by what it says.
-        QString key = QString::number(quintptr(modal));
-        if (modal->objectName() == "MessageFrm")
-            key += modal->findChild<QLabel*>("Label1")->text() + modal->findChild<QLabel*>("Label2")->text();
-        if (key == m_last) return;
-        m_last = key;
         if (auto* dlg = qobject_cast<QFileDialog*>(modal)) {
             filters << dlg->nameFilters().join('|');
             auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
             proposed << edit->text();
             if (path.isEmpty()) {
                 press(dlg, "Cancel");
-                return;
+                return true;
             }
             edit->setText(path);
             press(dlg, "OK");
@@ -97,11 +82,13 @@ private:
             boxes << modal->findChild<QLabel*>("Label1")->text() + " | " + modal->findChild<QLabel*>("Label2")->text()
                          + (icon && icon->isVisible() ? " | icon" : "");
             press(modal, boxAnswers.isEmpty() ? "OKBtn" : qPrintable(boxAnswers.takeFirst()));
+        } else {
+            return false;
         }
+        return true;
     }
 
-    QTimer m_timer;
-    QString m_last;
+    vok_test::ModalResponder m_responder{[this](QWidget* w) { return answer(w); }};
 };
 
 } // namespace
