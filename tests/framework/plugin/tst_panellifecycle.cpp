@@ -98,9 +98,11 @@ private:
             m_closer(step.act);
             break;
         case Act::ChooseFile:
+            // The typed name is what the dialog hands back; accepted at
+            // once, without waiting for its OK button to enable itself.
             if (auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 edit->setText(m_file);
-            vok_test::clickButtonNamed(w, QStringLiteral("OK"));
+            QMetaObject::invokeMethod(w, "done", Q_ARG(int, QDialog::Accepted));
             break;
         case Act::Ok:
             vok_test::clickButtonNamed(w, QStringLiteral("OKBtn")) || vok_test::clickButtonNamed(w, QStringLiteral("OK"));
@@ -191,6 +193,11 @@ private slots:
         for (int i = 0; i < 300; ++i) lines += ":10000000000102030405060708090A0B0C0D0E0F78\r\n";
         writeFile(QStringLiteral("x19fw.dwn"), lines);
         writeFile(QStringLiteral("HVK31fw.dwn"), lines);
+    }
+
+    void init()
+    {
+        vok_test::modalFailures().clear();
     }
 
     void cleanup()
