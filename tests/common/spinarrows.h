@@ -11,10 +11,13 @@ namespace vok_test {
 
 class SpinBoxLook : public QAbstractSpinBox {
 public:
+    // The box's own style option, through a pointer to the protected member
+    // (no cast of the box to a class it is not).
     static QStyleOptionSpinBox Option(const QAbstractSpinBox* box)
     {
         QStyleOptionSpinBox opt;
-        static_cast<const SpinBoxLook*>(box)->initStyleOption(&opt);
+        void (QAbstractSpinBox::*init)(QStyleOptionSpinBox*) const = &SpinBoxLook::initStyleOption;
+        (box->*init)(&opt);
         return opt;
     }
 };
