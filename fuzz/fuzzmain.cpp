@@ -1,11 +1,12 @@
 // What every fuzz target shares: the Qt application object, made once before
-// the first input, and Qt's own messages kept off the fuzzer's output (a
-// fatal one still ends the run as a crash).
+// the first input (a QApplication on the offscreen platform for a target
+// that builds panels), and Qt's own messages kept off the fuzzer's output
+// (a fatal one still ends the run as a crash).
 #include <QtGlobal>
 
 #ifdef VOK_FUZZ_GUI
-#include <QGuiApplication>
-using FuzzApplication = QGuiApplication;
+#include <QApplication>
+using FuzzApplication = QApplication;
 #else
 #include <QCoreApplication>
 using FuzzApplication = QCoreApplication;
@@ -23,6 +24,15 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
     }
 }
 } // namespace
+
+#ifdef VOK_FUZZ_GUI
+// The font configuration library keeps a few blocks for the life of the
+// process, which the leak checker would report after the first input.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
