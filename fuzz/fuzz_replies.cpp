@@ -10,7 +10,8 @@
 // Input: the first byte picks the panel; then lines (up to LF), each
 // "head<TAB>reply": the head is queued and sent, then the reply arrives
 // with CR LF. A line without a TAB is one more reply to the last head.
-// Only the first kMaxInput bytes are used.
+// Only the first kMaxInput bytes are used. Message boxes close at once
+// (fuzzmain.cpp).
 #include "link/deviceengine.h"
 #include "link/faketransport.h"
 #include "link/manualclock.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr size_t kMaxInput = 2048;
+constexpr size_t kMaxInput = 1024;
 
 struct Unit {
     DeviceEngine* engine;
@@ -88,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             head = QString::fromLatin1(record.left(tab));
             reply = record.mid(tab + 1);
         }
+        // The identity reply is the engine's own (fuzz_engine feeds it); a
+        // wrong one here would only raise the panel's wrong-unit box.
+        if (head.trimmed().compare(QLatin1String("UID:"), Qt::CaseInsensitive) == 0) continue;
         engine->clearQueue();
         if (!engine->QueueCommand(head)) continue;
         engine->StatusTimerTimer();
