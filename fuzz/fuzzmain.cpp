@@ -1,11 +1,15 @@
 // What every fuzz target shares: the Qt application object, made once before
-// the first input, and Qt's own messages kept off the fuzzer's output (a
-// fatal one still ends the run as a crash).
+// the first input (a QApplication on the offscreen platform for a target
+// that builds panels), and Qt's own messages kept off the fuzzer's output
+// (a fatal one still ends the run as a crash).
 #include <QtGlobal>
 
 #ifdef VOK_FUZZ_GUI
-#include <QGuiApplication>
-using FuzzApplication = QGuiApplication;
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+using FuzzApplication = QApplication;
 #else
 #include <QCoreApplication>
 using FuzzApplication = QCoreApplication;
@@ -24,6 +28,29 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
 }
 } // namespace
 
+#ifdef VOK_FUZZ_GUI
+// A panel's message boxes and dialogs run modally: each one is closed as
+// soon as it shows, as a user who answers Cancel at once would, so that no
+// input waits for a click.
+class DialogCloser : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(watched)) QTimer::singleShot(0, dialog, &QDialog::reject);
+        return false;
+    }
+};
+
+// The font configuration library keeps a few blocks for the life of the
+// process, which the leak checker would report after the first input.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -31,6 +58,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static int appArgc = 1;
     static char* appArgv[] = {(*argv)[0], nullptr};
     (void)argc;
-    new FuzzApplication(appArgc, appArgv);
+    auto* app = new FuzzApplication(appArgc, appArgv);
+#ifdef VOK_FUZZ_GUI
+    app->installEventFilter(new DialogCloser(app));
+#else
+    (void)app;
+#endif
     return 0;
 }

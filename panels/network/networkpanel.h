@@ -254,14 +254,14 @@ protected:
         auto* self = static_cast<Panel*>(this);
         for (const auto& [word, read] : rows)
             engine()->addPanelRow(DispatchRow::beginsWith(
-                {QLatin1String(word)}, [self, read](const QString& l, const QString&) { return (self->*read)(l); }));
+                {QLatin1String(word)}, [self, read = read](const QString& l, const QString&) { return (self->*read)(l); }));
     }
     template <class Panel>
     void AddReplyRows(std::initializer_list<std::pair<const char*, bool (Panel::*)(const QString&)>> rows)
     {
         auto* self = static_cast<Panel*>(this);
         for (const auto& [word, read] : rows)
-            engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(word)}, [self, read](const QString& l, const QString&) {
+            engine()->addPanelRow(DispatchRow::beginsWith({QLatin1String(word)}, [self, read = read](const QString& l, const QString&) {
                 return (self->*read)(l) ? Verdict::Accept : Verdict::Reject;
             }));
     }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 bool LooksLikeText(QByteArrayView bytes)
@@ -32,7 +33,15 @@ bool FileLooksLikeText(const QString& path, qint64 maxBytes, QString* why)
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return fail(QStringLiteral("the file cannot be read"));
     if (f.size() > maxBytes)
         return fail(QStringLiteral("it holds %1 bytes, far more than such a file ever does").arg(f.size()));
-    if (!LooksLikeText(f.read(maxBytes))) return fail(QStringLiteral("it is not a text file"));
+    // Read as far as the file goes, at most maxBytes: one read of maxBytes
+    // would first allocate and clear a buffer of that size.
+    QByteArray bytes;
+    while (bytes.size() < maxBytes) {
+        const QByteArray chunk = f.read(std::min<qint64>(maxBytes - bytes.size(), 64 * 1024));
+        if (chunk.isEmpty()) break;
+        bytes += chunk;
+    }
+    if (!LooksLikeText(bytes)) return fail(QStringLiteral("it is not a text file"));
     return true;
 }
 
