@@ -81,6 +81,12 @@ public:
 private:
     void poll()
     {
+        // A file dialog still filling in its own proposal (the last file
+        // chosen) is given the name again until it is the one it hands back.
+        if (m_choosing) {
+            chooseFile(m_choosing);
+            return;
+        }
         QWidget* w = QApplication::activeModalWidget();
         if (m_last && !m_last->isVisible())
             m_last.clear();
@@ -98,11 +104,7 @@ private:
             m_closer(step.act);
             break;
         case Act::ChooseFile:
-            // The typed name is what the dialog hands back; accepted at
-            // once, without waiting for its OK button to enable itself.
-            if (auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                edit->setText(m_file);
-            QMetaObject::invokeMethod(w, "done", Q_ARG(int, QDialog::Accepted));
+            chooseFile(qobject_cast<QFileDialog*>(w));
             break;
         case Act::Ok:
             vok_test::clickButtonNamed(w, QStringLiteral("OKBtn")) || vok_test::clickButtonNamed(w, QStringLiteral("OK"));
@@ -125,6 +127,23 @@ private:
         }
     }
 
+    // The typed name is what the dialog hands back; accepted as soon as the
+    // dialog says so, without waiting for its OK button to enable itself.
+    void chooseFile(QFileDialog* dlg)
+    {
+        m_choosing = dlg;
+        if (!dlg || !dlg->isVisible()) {
+            m_choosing.clear();
+            return;
+        }
+        if (auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(m_file);
+        if (QFileInfo(dlg->selectedFiles().value(0)) != QFileInfo(m_file)) return;
+        m_choosing.clear();
+        QMetaObject::invokeMethod(dlg, "done", Q_ARG(int, QDialog::Accepted));
+    }
+
+    QPointer<QFileDialog> m_choosing;
     QList<Step> m_steps;
     std::function<void(Act)> m_closer;
     QString m_file;
