@@ -301,7 +301,7 @@ private slots:
             {"LX150.vok", "lx150", "UploadFirmware1"},  {"LXQ180.vok", "lx180", "UploadFirmware1"},
             {"TESSELVQ.vok", "tesselvq", "UploadFirmware1"}, {"HVK31.vok", "hvk31", "UploadFirmware1"},
             {"K2Mixer.vok", "k2", "UpdateStereoFirmwareButton"}, {"hld.vok", "hld", "UpdateFirmwareButton"},
-            {"TESSEL.vok", "tessel", "UpdateFileButton"},
+            {"TESSEL.vok", "tessel", "UpdateFileButton"}, {"K1Mixer.vok", "k1", "UpdateFirmwareButton"},
         };
         for (const Fw& f : firmware) {
             QTest::addRow("%s file dialog", f.plugin)
@@ -385,6 +385,11 @@ private slots:
                                                         << "Save1" << ini << QList<Step>{closeAtFile};
         QTest::addRow("LX120.vok print dialog") << "LX120.vok" << "lx120" << true << QString() << "login"
                                                 << "PrintBtn" << bin << QList<Step>{{"QPrintDialog", Act::ClosePanel}};
+        QTest::addRow("LX210.vok print dialog") << "LX210.vok" << "lx210" << true << QString() << "login"
+                                                << "PrintBtn" << bin << QList<Step>{{"QPrintDialog", Act::ClosePanel}};
+        QTest::addRow("LX220.vok print dialog") << "LX220.vok" << "lx220" << true << QString() << "login"
+                                                << "zcDolbyEPrintBtn" << bin
+                                                << QList<Step>{{"QPrintDialog", Act::ClosePanel}};
         QTest::addRow("LX130.vok print dialog") << "LX130.vok" << "lx130" << true << QString() << "login"
                                                 << "zcDolbyEPrintBtn" << bin
                                                 << QList<Step>{{"QPrintDialog", Act::ClosePanel}};
