@@ -263,7 +263,9 @@ private slots:
         });
         QTRY_VERIFY2(panel.isNull(), "the panel is not freed after closing");
         QTest::qWait(300);   // nothing of it may tick now
-        FreeLibrary(lib);
+        // The library stays loaded, as the launcher keeps it until it ends
+        // (unloading is the plug-in contract test's business): what its own
+        // libraries keep for the process stays reachable.
     }
 
     // Against a simulated unit: the trigger opens a chain of modal windows,
@@ -495,7 +497,9 @@ private slots:
         QTest::qWait(300);   // nothing of it may tick, time out or arrive now
         unit.reset();
         port.reset();
-        FreeLibrary(lib);
+        // The library stays loaded, as the launcher keeps it until it ends
+        // (unloading is the plug-in contract test's business): what its own
+        // libraries keep for the process stays reachable.
     }
 
 private:
