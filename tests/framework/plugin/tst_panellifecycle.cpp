@@ -65,38 +65,30 @@ Q_DECLARE_METATYPE(QList<tst_panellifecycle::Step>)
 namespace tst_panellifecycle {
 namespace {
 
-// A window shown anew: a new widget, or the same one shown again after it
-// was hidden. Each showing is answered once.
+// The steps in turn, each on the next showing of a window of its class, on
+// the suite's shared modal responder.
 class ModalScript : public QObject {
 public:
     ModalScript(QList<Step> steps, std::function<void(Act)> closer, QString file)
-        : m_steps(std::move(steps)), m_closer(std::move(closer)), m_file(std::move(file))
+        : m_steps(std::move(steps)), m_closer(std::move(closer)), m_file(std::move(file)),
+          m_responder([this](QWidget* w) { return answer(w); }, 20)
     {
-        connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
-        m_timer.start(20);
+        // A file dialog still filling in its own proposal (the last file
+        // chosen) is given the name again until it is the one it hands back.
+        connect(&m_retry, &QTimer::timeout, this, [this] {
+            if (m_choosing) chooseFile(m_choosing);
+        });
+        m_retry.start(20);
     }
     bool done() const { return m_next >= m_steps.size(); }
     QStringList seen;
 
 private:
-    void poll()
+    bool answer(QWidget* w)
     {
-        // A file dialog still filling in its own proposal (the last file
-        // chosen) is given the name again until it is the one it hands back.
-        if (m_choosing) {
-            chooseFile(m_choosing);
-            return;
-        }
-        QWidget* w = QApplication::activeModalWidget();
-        if (m_last && !m_last->isVisible())
-            m_last.clear();
-        if (!w || !w->isVisible() || w == m_last || done())
-            return;
-        const Step step = m_steps.at(m_next);
-        if (!w->inherits(step.windowClass))
-            return;
-        m_last = w;
-        ++m_next;
+        if (done() || !w->inherits(m_steps.at(m_next).windowClass))
+            return false;
+        const Step step = m_steps.at(m_next++);
         seen << QString::fromLatin1(w->metaObject()->className());
         switch (step.act) {
         case Act::ClosePanel:
@@ -125,6 +117,7 @@ private:
                 d->done(1);
             break;
         }
+        return true;
     }
 
     // The typed name is what the dialog hands back; accepted as soon as the
@@ -148,8 +141,8 @@ private:
     std::function<void(Act)> m_closer;
     QString m_file;
     int m_next = 0;
-    QPointer<QWidget> m_last;
-    QTimer m_timer;
+    QTimer m_retry;
+    vok_test::ModalResponder m_responder;
 };
 
 void invoke(QWidget* panel, const char* slot, const QString& arg)
