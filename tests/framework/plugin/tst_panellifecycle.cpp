@@ -71,7 +71,8 @@ class ModalScript : public QObject {
 public:
     ModalScript(QList<Step> steps, std::function<void(Act)> closer, QString file)
         : m_steps(std::move(steps)), m_closer(std::move(closer)), m_file(std::move(file)),
-          m_responder([this](QWidget* w) { return answer(w); }, 20)
+          // A slow (checked) build may take a while over a chosen file.
+          m_responder([this](QWidget* w) { return answer(w); }, 20, 30000)
     {
         // A file dialog still filling in its own proposal (the last file
         // chosen) is given the name again until it is the one it hands back.
