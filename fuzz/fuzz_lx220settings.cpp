@@ -1,6 +1,6 @@
 // The LX-220 settings file; see fuzz_lxsettings.h.
 #include "fuzz/fuzz_lxsettings.h"
-#include "panels/lx220/lx220.h"
+#include "panels/network/lx220/lx220.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

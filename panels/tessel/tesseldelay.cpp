@@ -1,6 +1,6 @@
 #include "panels/tessel/tesseldelay.h"
 
-#include "panels/serial2/lx140/lx140delay.h"
+#include "panels/calc/lx140delay.h"
 
 #include <algorithm>
 #include <cmath>

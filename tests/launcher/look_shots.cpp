@@ -44,7 +44,7 @@
 #include "framework/tdevice/vokplugin.h"
 #include "launcher/devicedlg.h"
 #include "launcher/launcherfrm.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "platform/store/inifile.h"
 #include "sim/ptyport.h"
 #include "sim/simmodels.h"

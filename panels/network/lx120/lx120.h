@@ -6,9 +6,9 @@
 // its status pages, the LX-210's metadata replies, the channel names that
 // follow the decoded bitstream, its writes and the LX-210's metadata report.
 // It keeps no login: nothing reaches the registry or the credential store.
-#include "panels/lx210/lx210replies.h"
-#include "panels/network/dolbymeta.h"
-#include "panels/network/lx130/aesparts.h"
+#include "panels/network/dolby/lx210replies.h"
+#include "panels/network/dolby/dolbymeta.h"
+#include "panels/network/dolby/aesparts.h"
 #include "panels/network/networkpanel.h"
 
 #include <array>

@@ -6,10 +6,10 @@
 // metadata replies, its setting writes and the printed metadata report.
 // It keeps no login: its dialog has no "Remember me" and nothing reaches the
 // registry or the credential store.
-#include "panels/lx210/lx210replies.h"
-#include "panels/network/dolbymeta.h"
-#include "panels/network/lx130/aesparts.h"
-#include "panels/network/lx130/consumerparts.h"
+#include "panels/network/dolby/lx210replies.h"
+#include "panels/network/dolby/dolbymeta.h"
+#include "panels/network/dolby/aesparts.h"
+#include "panels/network/dolby/consumerparts.h"
 #include "panels/network/networkpanel.h"
 
 #include <array>

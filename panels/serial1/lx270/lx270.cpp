@@ -7,7 +7,7 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/tdevice/vokmessages.h"
 #include "panels/serial1/controls/tzchairline.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "platform/windows/msgdlg.h"
 
 #include <QAction>

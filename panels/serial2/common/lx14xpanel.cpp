@@ -4,7 +4,7 @@
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/art/skinart.h"
 #include "link/porttext.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -7,7 +7,7 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "link/engineclock.h"
 #include "link/porttext.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "panels/serial2/common/lxfamily.h"
 
 #include <QComboBox>

@@ -11,7 +11,7 @@
 // lx140delay.h; this form applies it. A value that cannot be computed (no
 // sample rate, no standard) shows "—" and sends nothing.
 #include "panels/serial2/common/lx14xpanel.h"
-#include "panels/serial2/lx140/lx140delay.h"
+#include "panels/calc/lx140delay.h"
 
 #include <array>
 #include <memory>

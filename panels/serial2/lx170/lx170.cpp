@@ -4,7 +4,7 @@
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "panels/serial2/common/lxfamily.h"
 #include "panels/serial2/controls/tzsegment.h"
 

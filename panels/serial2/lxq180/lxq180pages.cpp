@@ -6,7 +6,7 @@
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/art/skinart.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -7,7 +7,7 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/messagedialog/messagefrm.h"
 #include "framework/tdevice/vokmessages.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "panels/serial2/common/lxfamily.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"

@@ -1,5 +1,5 @@
 #include "panels/serial1/controls/tzchairline.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 
 #include <QDir>
 #include <QMetaEnum>

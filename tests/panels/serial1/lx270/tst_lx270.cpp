@@ -8,7 +8,7 @@
 // image), as the launcher and a user see it.
 #include "common/modal.h"
 #include "panels/serial1/common/serialpanelharness.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "panels/serial1/lx270/lx270.h"
 #include "panels/serial1/lx270/userseq.h"
 #include "platform/store/registry.h"

@@ -7,7 +7,7 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "link/engineclock.h"
 #include "panels/serial1/common/serialpanelharness.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "panels/serial2/lx140/lx140.h"
 #include "platform/store/registry.h"
 #include "sim/models/lx140.h"

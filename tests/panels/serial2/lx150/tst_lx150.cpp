@@ -4,7 +4,7 @@
 // user's changes sends, byte for byte.
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "panels/serial1/common/serialpanelharness.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "panels/serial2/lx150/lx150.h"
 #include "sim/models/lx150.h"
 

@@ -7,7 +7,7 @@
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "panels/serial1/common/serialpanelharness.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "panels/serial2/controls/tzsegment.h"
 #include "panels/serial2/lx170/lx170.h"
 #include "platform/store/registry.h"

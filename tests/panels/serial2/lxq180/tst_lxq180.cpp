@@ -9,7 +9,7 @@
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "panels/serial1/common/serialpanelharness.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "panels/serial2/lxq180/lxq180.h"
 #include "platform/store/registry.h"
 #include "sim/models/lx180.h"

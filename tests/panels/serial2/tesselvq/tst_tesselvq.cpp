@@ -10,7 +10,7 @@
 #include "framework/controls/skin/zcfancybutton.h"
 #include "framework/messagedialog/messagefrm.h"
 #include "panels/serial1/common/serialpanelharness.h"
-#include "panels/serial1/controls/tzled.h"
+#include "framework/controls/basic/tzled.h"
 #include "panels/serial2/tesselvq/tesselvq.h"
 #include "platform/store/registry.h"
 #include "sim/models/tesselvq.h"

@@ -1,8 +1,0 @@
-#pragma once
-// The AES Dolby units' tests use the network panels' test helpers.
-#include "../netpanelcheck.h"
-#include "panels/network/lx130/aesparts.h"
-
-namespace aes_test {
-using namespace net_test;
-} // namespace aes_test
