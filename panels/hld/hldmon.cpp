@@ -10,8 +10,8 @@
 #include "panels/hld/hldlearn.h"
 #include "panels/hld/hldwidgets.h"
 #include "panels/hld/protocollibrary.h"
+#include "panels/shell/panelparts.h"
 #include "platform/windows/msgdlg.h"
-#include "panels/serial2/common/lxfamily.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,7 +168,7 @@ void THLDFrm::buildForm()
     TS_Upgrade = new QWidget;
     TS_Upgrade->setObjectName(QStringLiteral("TS_Upgrade"));
     for (QWidget* page : {TS_Info, TS_CodeSet, TS_Protocol, TS_Upgrade}) PaintAsBody(page);
-    LxFamily::StylePageTabs(PageControl, font());
+    PanelParts::StylePageTabs(PageControl, font());
     PageControl->addTab(TS_Info, QStringLiteral("Info && Settings"));
     PageControl->addTab(TS_CodeSet, QStringLiteral("Select Codesets"));
     PageControl->addTab(TS_Protocol, QStringLiteral("Define Protocols"));

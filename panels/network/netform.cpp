@@ -4,7 +4,7 @@
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/skin/art/skinart.h"
 #include "panels/network/networkpanel.h"
-#include "panels/serial2/common/lxfamily.h"
+#include "panels/shell/panelparts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -87,7 +87,7 @@ QTabWidget* BuildInnerPages(QWidget* parent, const QString& name, const QRect& p
         TNetworkPanel::PaintAsBody(page);
         control->addTab(page, QLatin1String(p.title));
     }
-    LxFamily::StylePageTabs(control, tabFont);
+    PanelParts::StylePageTabs(control, tabFont);
     return control;
 }
 

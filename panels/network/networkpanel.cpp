@@ -11,7 +11,7 @@
 #include "link/replyfields.h"
 #include "panels/network/commandbuilder.h"
 #include "panels/network/networkwords.h"
-#include "panels/serial2/common/lxfamily.h"
+#include "panels/shell/panelparts.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
 
@@ -81,19 +81,6 @@ EnginePolicy TNetworkPanel::NetworkPolicy(const NetSetup& setup)
     return p;
 }
 
-QString TNetworkPanel::CommStateText(int n)
-{
-    switch (n) {
-    case 0: return QStringLiteral("Please wait while settings are being loaded.");
-    case 1: return QStringLiteral("No Communication - press Connect button to Reconnect");
-    case 2: return QStringLiteral("Trying to Connect");
-    case 3: return QStringLiteral("Uploading Firmware");
-    case 4: return QStringLiteral("Normal Communication");
-    case 5: return QStringLiteral("BootStrap Mode - press Update Firmware button");
-    default: return {};
-    }
-}
-
 namespace {
 TSerialPanel::Setup shellSetup(const TNetworkPanel::NetSetup& s)
 {
@@ -128,7 +115,7 @@ TNetworkPanel::TNetworkPanel(QWidget* owner, bool factory, const NetSetup& setup
     pbProgress->setObjectName(QStringLiteral("pbFileProgress"));
     edtSerialNumber->setObjectName(QStringLiteral("edtSerialNumberUnused"));
 
-    CurrentStateLabel = valueLabel("CurrentStateLabel", CommStateText(0), this);
+    CurrentStateLabel = valueLabel("CurrentStateLabel", PanelParts::CommStateText(0), this);
     LabelIPAddr = valueLabel("LabelIPAddr", QStringLiteral("N/A"), this);
     ConnectBtn = skinButton("ConnectBtn", QStringLiteral("Connect"), this);
     UpdateFileButton = skinButton("UpdateFileButton", QStringLiteral("Update Firmware"), this);
@@ -366,7 +353,7 @@ QGroupBox* TNetworkPanel::PlaceDeviceGroups(QWidget* page, const QString& infoNa
     ConnectBtn->setGeometry(10, 22, 110, 22);
     PlaceUploadParts(info, 130, 22, 230);
     PlaceNetworkGroup(page, QRect(8, 164, 370, 196));
-    LxFamily::StylePageTabs(NetworkPageControl, font());
+    PanelParts::StylePageTabs(NetworkPageControl, font());
     return info;
 }
 
@@ -391,7 +378,7 @@ void TNetworkPanel::ShowCommState(int n)
 {
     m_commState = n;
     m_warning = false;
-    CurrentStateLabel->setText(m_netSetup.commStateTexts.isEmpty() ? CommStateText(n)
+    CurrentStateLabel->setText(m_netSetup.commStateTexts.isEmpty() ? PanelParts::CommStateText(n)
                                                                     : m_netSetup.commStateTexts.value(n));
 }
 

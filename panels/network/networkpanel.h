@@ -65,7 +65,7 @@ public:
         // its own time-out, models or line rules); null: none.
         std::function<void(EnginePolicy&)> tunePolicy;
         // The state line's texts 0 to 5 of a unit that words them its own
-        // way; empty: CommStateText's.
+        // way; empty: the shell's link-state sentences.
         QStringList commStateTexts;
     };
 
@@ -75,8 +75,6 @@ public:
     // queries behind it answered by the shell's rows, and the log categories
     // of the units' words.
     static EnginePolicy NetworkPolicy(const NetSetup& setup);
-    // The state line's texts 0 to 5; empty for any other n.
-    static QString CommStateText(int n);
 
     TNetworkPanel(QWidget* owner, bool factory, const NetSetup& setup);
     ~TNetworkPanel() override;

@@ -6,7 +6,6 @@
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "link/replyfields.h"
-#include "panels/serial2/common/lxfamily.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -12,7 +12,6 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "panels/network/netform.h"
 #include "panels/network/networkwords.h"
-#include "panels/serial2/common/lxfamily.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "link/linkcontrol.h"
 #include "link/replyfields.h"
 #include "panels/network/netform.h"
-#include "panels/serial2/common/lxfamily.h"
+#include "panels/shell/panelparts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -255,7 +255,7 @@ void TLX290EFrm::buildSystemPage()
 
     // Network: the shell's network group (hardware address, DHCP, current and static address).
     PlaceNetworkGroup(TabSheetNetwork, QRect(4, 4, 346, 244));
-    LxFamily::StylePageTabs(NetworkPageControl, font());
+    PanelParts::StylePageTabs(NetworkPageControl, font());
     DHCPCheckBox->setObjectName(QStringLiteral("CheckBoxDHCP"));
 
     // Factory.

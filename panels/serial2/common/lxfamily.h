@@ -11,19 +11,9 @@
 
 #include <QString>
 
-class QTabWidget;
-class QFont;
-
 namespace LxFamily {
 
 EnginePolicy Policy(const QString& modelId);
 UploadParams Upload(const QString& firmwarePrefix);
-
-// The link-state sentence of state 0 to 5; empty for any other.
-QString CommStateText(int state);
-
-// The page tabs in the skin's colours, the chosen one merging with its page,
-// in the form's font.
-void StylePageTabs(QTabWidget* pages, const QFont& font);
 
 } // namespace LxFamily

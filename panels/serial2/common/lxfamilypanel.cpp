@@ -5,6 +5,7 @@
 #include "framework/controls/skin/art/skinart.h"
 #include "framework/controls/skin/zcfancybutton.h"
 #include "panels/serial2/common/lxfamily.h"
+#include "panels/shell/panelparts.h"
 #include "platform/windows/msgdlg.h"
 
 #include <QAction>
@@ -87,7 +88,7 @@ void TLxFamilyFrm::buildForm(const Family& family)
     MiscSheet = new QWidget;
     MiscSheet->setObjectName(QStringLiteral("MiscSheet"));
     for (QWidget* page : {IndicationSheet, ControlsSheet, MiscSheet}) PaintAsBody(page);
-    LxFamily::StylePageTabs(PageControl1, font());
+    PanelParts::StylePageTabs(PageControl1, font());
     PageControl1->addTab(IndicationSheet, family.indicationTitle);
     PageControl1->addTab(ControlsSheet, QStringLiteral("Unit Setup"));
     PageControl1->addTab(MiscSheet, QStringLiteral("Misc"));
@@ -128,7 +129,7 @@ void TLxFamilyFrm::buildMiscPage()
     lblStatusDesc->setParent(pg);
     lblStatusDesc->setGeometry(360, 50, 130, 18);
 
-    CurrentStateLabel = NewPlainLabel(LxFamily::CommStateText(0), pg);
+    CurrentStateLabel = NewPlainLabel(PanelParts::CommStateText(0), pg);
     CurrentStateLabel->setObjectName(QStringLiteral("CurrentStateLabel"));
     CurrentStateLabel->setGeometry(10, 80, 530, 18);
 
@@ -184,7 +185,7 @@ QList<DispatchRow> TLxFamilyFrm::familyRows()
 
 void TLxFamilyFrm::ShowCommState(int state)
 {
-    const QString text = LxFamily::CommStateText(state);
+    const QString text = PanelParts::CommStateText(state);
     if (CurrentStateLabel->text() != text) CurrentStateLabel->setText(text);
 }
 

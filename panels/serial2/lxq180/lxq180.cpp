@@ -9,7 +9,7 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "framework/tdevice/vokmessages.h"
 #include "link/linkchecks.h"
-#include "panels/serial2/common/lxfamily.h"
+#include "panels/shell/panelparts.h"
 #include "platform/windows/msgdlg.h"
 
 #include <QAction>
@@ -135,7 +135,7 @@ void TLXQ180Frm::buildForm()
     tsMisc = new QWidget;
     tsMisc->setObjectName(QStringLiteral("tsMisc"));
     for (QWidget* page : {tsStatus, tsChanSt, tsMisc}) PaintAsBody(page);
-    LxFamily::StylePageTabs(PageControl, font());
+    PanelParts::StylePageTabs(PageControl, font());
     PageControl->addTab(tsStatus, QStringLiteral("Status"));
     PageControl->addTab(tsChanSt, QStringLiteral("Channel Status"));
     PageControl->addTab(tsMisc, QStringLiteral("Misc"));

@@ -8,7 +8,7 @@
 #include "framework/messagedialog/messagefrm.h"
 #include "framework/tdevice/vokmessages.h"
 #include "framework/controls/basic/tzled.h"
-#include "panels/serial2/common/lxfamily.h"
+#include "panels/shell/panelparts.h"
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
 
@@ -280,7 +280,7 @@ void TTESSELVQFrm::buildForm()
     MiscTab = new QWidget;
     MiscTab->setObjectName(QStringLiteral("MiscTab"));
     for (QWidget* page : {StatusTab, OptionsTab, MiscTab}) PaintAsBody(page);
-    LxFamily::StylePageTabs(PageControl1, font());
+    PanelParts::StylePageTabs(PageControl1, font());
     PageControl1->addTab(StatusTab, QStringLiteral("Status"));
     PageControl1->addTab(OptionsTab, QStringLiteral("Options"));
     PageControl1->addTab(MiscTab, QStringLiteral("Misc"));
