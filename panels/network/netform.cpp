@@ -59,6 +59,24 @@ QGroupBox* group(QWidget* parent, const QString& title, const QString& name, con
     return g;
 }
 
+QGroupBox* PlaceStatusGroup(TNetworkPanel* panel, QWidget* page, int height)
+{
+    QGroupBox* g = group(page, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, height));
+    g->hide();
+    panel->SetStatusGroup(g);
+    return g;
+}
+
+TdxfCheckBox* PlaceFrontLock(TNetworkPanel* panel, QWidget* box, int y)
+{
+    TdxfCheckBox* lock = check(box, QStringLiteral("FrontLockCheckBox"), 10, y);
+    caption(box, QStringLiteral("Front panel lock"), 32, y, 150);
+    QObject::connect(lock, &TdxfCheckBox::OnClick, panel, [panel, lock] {
+        if (!panel->suppressWrites()) panel->QueueWrite(QStringLiteral("WFL:%1").arg(lock->Checked() ? 1 : 0), true);
+    });
+    return lock;
+}
+
 void SetSheet(QWidget* w, const QString& sheet)
 {
     // A sheet given before the window was up is given once more after, so

@@ -28,6 +28,14 @@ TdxfCheckBox* check(QWidget* parent, const QString& name, int x, int y, int tag 
 QGroupBox* group(QWidget* parent, const QString& title, const QString& name, const QRect& place);
 // "1" .. "n" with a prefix.
 QStringList numbered(const QString& prefix, int from, int to);
+// The Dolby units' "Status" group on the System page, "SDIStatusGroupBox"
+// at (392, 6, 376, height), hidden: the panel shows it while the unit's
+// firmware answers (TNetworkPanel::SetStatusGroup).
+QGroupBox* PlaceStatusGroup(TNetworkPanel* panel, QWidget* page, int height);
+// The "Front panel lock" box "FrontLockCheckBox" at (10, y) in box with its
+// caption; a click sends "WFL:1" or "WFL:0", counted, unless a reply is
+// being shown.
+TdxfCheckBox* PlaceFrontLock(TNetworkPanel* panel, QWidget* box, int y);
 // Gives w the style sheet unless it has it already: a sheet set again
 // restyles and repaints the widget though nothing changes (status replies
 // set their lamps several times a second).

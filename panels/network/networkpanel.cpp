@@ -503,6 +503,7 @@ void TNetworkPanel::linkClosed(bool error, int code)
     NetworkGroupBox->hide();
     FactoryGroupBox->hide();
     for (QTabWidget* pages : m_guarded) pages->setCurrentIndex(0);
+    if (m_statusGroup) m_statusGroup->hide();
     LinkDown();
 }
 
@@ -614,6 +615,7 @@ Verdict TNetworkPanel::VerReply(const QString& line)
         SetWriteAccess(true);
         ShowCommState(5);
         MenuItemFactoryReset->setVisible(false);
+        if (m_statusGroup) m_statusGroup->hide();
         BootLoaderFound();
         return Verdict::Accept;
     }
@@ -626,6 +628,7 @@ Verdict TNetworkPanel::VerReply(const QString& line)
     lblFirmware->setText(QStringList{f1, f2, f3}.join(QStringLiteral(" \\ ")));
     m_bootMode = false;
     MenuItemFactoryReset->setVisible(true);
+    if (m_statusGroup) m_statusGroup->show();
     FirmwareKnown();
     if (!m_firstLoad) return Verdict::Accept;
     if (!LoginAtFirstVersion()) {

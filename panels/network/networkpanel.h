@@ -122,6 +122,10 @@ public:
     // writes wait; an index outside the list leaves it without a choice.
     void SetComboSilently(QComboBox* list, int index);
     bool suppressWrites() const { return m_suppressWrites; }
+    // A group that shows the unit's state: hidden while the link is down
+    // and while the boot loader answers, shown once the unit's firmware is
+    // known (before the panel's own hooks run).
+    void SetStatusGroup(QWidget* group) { m_statusGroup = group; }
     // The panel's part of type T named name. Reply readers look their
     // parts up on every status reply, so a name found once is remembered.
     template <class T> T* part(const QString& name) const
@@ -323,4 +327,5 @@ private:
     QList<QTabWidget*> m_guarded;
     QStringList m_versionFields;
     bool m_closeOnLinkLoss = false;
+    QPointer<QWidget> m_statusGroup;
 };

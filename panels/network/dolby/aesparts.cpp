@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTabWidget>
 #include <QTextEdit>
 
 namespace AesParts {
@@ -105,6 +106,29 @@ void SetLamp(QLabel* lamp, bool lit)
 
 bool LampLit(const QLabel* lamp) { return lamp->property("lit").toBool(); }
 
+void AddLampRow(QWidget* box, const QString& nameFormat, int x, int y, std::span<QLabel*> lamps)
+{
+    for (int i = 0; i < int(lamps.size()); ++i) {
+        auto* l = NewPlainLabel(QString::number(i + 1), box);
+        l->setObjectName(nameFormat.arg(i + 1));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Box);
+        l->setGeometry(x + i * 28, y, 22, 18);
+        SetLamp(l, false);
+        lamps[i] = l;
+    }
+}
+
+QTabWidget* BuildDecoderPages(QWidget* page, const QFont& tabFont, QLabel** bitstream, const std::array<QWidget**, 3>& pages)
+{
+    caption(page, QStringLiteral("Bitstream Format:"), 8, 6, 110);
+    *bitstream = value(page, QStringLiteral("BitstreamLabel2"), QStringLiteral("N/A"), 120, 6, 300);
+    return NetForm::BuildInnerPages(page, QStringLiteral("DecoderPageControl"), QRect(4, 28, 770, 446), tabFont,
+                                    {{pages[0], "DecoderControlTabSheet", "Control"},
+                                     {pages[1], "DecoderPCMMetadataTabSheet", "PCM Metadata"},
+                                     {pages[2], "DecoderMetadataStatusTabSheet", "Metadata Status"}});
+}
+
 const QList<ReportRow> kReportCommonRows = {
     {"Dolby E Common Metadata", nullptr},
     {"Program Configuration:", "lblprogcfg"},
@@ -168,6 +192,16 @@ void PrintReport(QWidget* panel, QTextEdit* form, const QStringList& lines)
     form->setPlainText(lines.join(QLatin1Char('\n')));
     if (lines.size() < 5) return;
     ReportPrinter::Print(panel, lines, QString());
+}
+
+PrintParts AddPrintParts(QWidget* page, const char* buttonName)
+{
+    PrintParts p;
+    p.button = TSerialPanel::MakeButton(page, buttonName, QStringLiteral("Print"), QRect(6, 356, 90, 22));
+    p.form = new QTextEdit(page);
+    p.form->setObjectName(QStringLiteral("MetaPrintForm"));
+    p.form->hide();
+    return p;
 }
 
 QStringList ReportLines(const QWidget* root, const QString& product, const QString& serial, const QList<ReportRow>& rows)
@@ -248,6 +282,15 @@ void GainBank::Show(int index, int value)
     if (index < 0 || index >= m_bars.size()) return;
     m_bars[index]->SetValue(value);
     m_texts[index]->setText(GainText(value));
+}
+
+bool GainBank::ShowField(const QString& field)
+{
+    if (m_panel->PendingWrites() > 0 || m_dragging) return true;
+    const auto values = PairedField(field, count());
+    if (!values) return false;
+    for (int j = 0; j < count(); ++j) Show(j, (*values)[j]);
+    return true;
 }
 
 void GainBank::SetChannelGain(int index, int value, bool send)
@@ -429,7 +472,7 @@ RemoteParts BuildRemotes(TNetworkPanel* panel, QWidget* page, const QStringList&
     return r;
 }
 
-bool ShowRemoteOutputs(TNetworkPanel* panel, const RemoteParts& parts, const QString& field)
+bool ShowRemotesReply(TNetworkPanel* panel, const RemoteParts& parts, const QString& field)
 {
     const auto values = PairedField(field, 8);
     if (!values) return false;
@@ -439,6 +482,7 @@ bool ShowRemoteOutputs(TNetworkPanel* panel, const RemoteParts& parts, const QSt
         panel->SetComboSilently(parts.action[i], (r >> 1) & 1);
         panel->SetComboSilently(parts.event[i], r >> 2);
     }
+    if (panel->firstLoad()) panel->EndFirstLoad();
     return true;
 }
 

@@ -14,15 +14,19 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
 class QComboBox;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QTabWidget;
 class QTextEdit;
 class QWidget;
 class TdxfCheckBox;
 class TNetworkPanel;
+class TzcFancyButton;
 class TzSlideBar;
 
 namespace AesParts {
@@ -74,6 +78,16 @@ PcmMetaParts BuildPcmMetaPage(QWidget* page, const TDolbyPCMMetaList& meta, cons
 // A lamp: lime when lit, else the button face colour.
 void SetLamp(QLabel* lamp, bool lit);
 bool LampLit(const QLabel* lamp);
+// A row of numbered lamps ("1", "2", ...) in box from (x, y), 28 pixels
+// apart, framed and dark, each named nameFormat with its number ("%1").
+void AddLampRow(QWidget* box, const QString& nameFormat, int x, int y, std::span<QLabel*> lamps);
+
+// The decoders' Decoder page: "Bitstream Format:" with its value label
+// "BitstreamLabel2" (given in bitstream), and under it the inner pages
+// "DecoderPageControl" with tabs in tabFont: Control, PCM Metadata and
+// Metadata Status ("DecoderControlTabSheet", "DecoderPCMMetadataTabSheet",
+// "DecoderMetadataStatusTabSheet", given in pages in that order).
+QTabWidget* BuildDecoderPages(QWidget* page, const QFont& tabFont, QLabel** bitstream, const std::array<QWidget**, 3>& pages);
 
 // A status reply's "AMS:" line read into state and meta, its labels shown
 // on form; Rejected for a program or extended information out of range.
@@ -107,6 +121,13 @@ QList<ReportRow> DecoderReportRows(int bitstreamType);
 // prints them; a report without a metadata block (under five lines) is not
 // printed.
 void PrintReport(QWidget* panel, QTextEdit* form, const QStringList& lines);
+// The Metadata Status page's "Print" button, named buttonName, at (6, 356)
+// and the hidden "MetaPrintForm" that keeps the last report's text.
+struct PrintParts {
+    TzcFancyButton* button = nullptr;
+    QTextEdit* form = nullptr;
+};
+PrintParts AddPrintParts(QWidget* page, const char* buttonName);
 
 // One column (n = 1..10) of a gain page in box: the channel's caption, the
 // vertical slider "ChanGain<n>Bar" (0..96, tag n - 1) and its dB text
@@ -132,6 +153,10 @@ public:
     void SetChannelGain(int index, int value, bool send);
     // A status reply's value: slider and text, nothing sent.
     void Show(int index, int value);
+    // A status reply's gains field, one paired-hex value per slider: shown
+    // unless counted writes wait or a slider is held; false (nothing shown)
+    // when the field is not read as that many.
+    bool ShowField(const QString& field);
     // The unit's gain index of the bank's first slider (a bank that is one
     // block of a larger set); 0 at first.
     void SetFirstIndex(int first) { m_first = first; }
@@ -162,7 +187,8 @@ struct RemoteParts {
 RemoteParts BuildRemotes(TNetworkPanel* panel, QWidget* page, const QStringList& events);
 // The remote outputs' field of a status reply (eight paired-hex values: bit
 // 0 the polarity, bit 1 the action, the rest the event) shown in the lists,
-// nothing sent; false when the field is not read as eight values.
-bool ShowRemoteOutputs(TNetworkPanel* panel, const RemoteParts& parts, const QString& field);
+// nothing sent; false when the field is not read as eight values. The
+// remotes page is the last of a first load: a field shown ends it.
+bool ShowRemotesReply(TNetworkPanel* panel, const RemoteParts& parts, const QString& field);
 
 } // namespace AesParts

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 
 namespace AesParts {
 
@@ -109,6 +110,44 @@ ConsumerParts BuildConsumerParts(QWidget* panel, const QString& prefix, const TD
         y += pitch;
     }
     return parts;
+}
+
+ConsumerGroup BuildConsumerGroup(QWidget* page, const TDolbyDolbyEConsumerMetaList& meta, int pitch)
+{
+    ConsumerGroup g;
+    auto* consumer =
+        NetForm::group(page, QStringLiteral("Consumer Metadata"), QStringLiteral("ConsumerMetadataGroupBox"), QRect(6, 66, 752, 372));
+    g.programTabs = new QTabBar(consumer);
+    g.programTabs->setObjectName(QStringLiteral("MetaTabControl"));
+    g.programTabs->setGeometry(8, 18, 736, 24);
+    g.programTabs->setExpanding(false);
+    g.panel = new QWidget(consumer);
+    g.panel->setObjectName(QStringLiteral("ConMetadataPanel"));
+    g.panel->setGeometry(4, 44, 744, 324);
+    g.parts = BuildConsumerParts(g.panel, QString(), meta, pitch);
+    return g;
+}
+
+const QStringList& FrameRateNames()
+{
+    static const QStringList names = {QStringLiteral("23.98 fps"), QStringLiteral("24 fps"), QStringLiteral("25/50 fps"),
+                                      QStringLiteral("29.97/59.94 fps"), QStringLiteral("30/60 fps")};
+    return names;
+}
+
+CommonParts BuildCommonGroup(QWidget* page, const TDolbyDolbyEComMetaList& meta)
+{
+    using NetForm::caption;
+    using NetForm::combo;
+    CommonParts c;
+    c.group = NetForm::group(page, QStringLiteral("Professional Metadata"), QStringLiteral("ProMetadataGroupBox"), QRect(6, 6, 752, 56));
+    caption(c.group, QStringLiteral("Program Config:"), 10, 24, 100);
+    c.programConfig = combo(c.group, QStringLiteral("program_configComboBox"), meta.progcfg.Names(), 112, 22, 140, 0);
+    caption(c.group, QStringLiteral("Frame Rate:"), 268, 24, 80);
+    c.frameRate = combo(c.group, QStringLiteral("frame_rate_codeComboBox"), FrameRateNames(), 350, 22, 130, 1);
+    caption(c.group, QStringLiteral("Bit Depth:"), 500, 24, 80);
+    c.bitDepth = combo(c.group, QStringLiteral("bit_depthComboBox"), meta.bitdepth.Names(), 580, 22, 100, 2);
+    return c;
 }
 
 void ShowConsumerValues(TNetworkPanel* panel, const ConsumerParts& parts, const std::array<int, 24>& values)

@@ -8,6 +8,7 @@
 #include "panels/network/dolby/dolbymeta.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -16,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QTabBar;
 class QWidget;
 class TdxfCheckBox;
 class TNetworkPanel;
@@ -38,6 +40,29 @@ struct ConsumerParts {
 // apart. Every name has prefix in front: "Cfg" gives "CfgdialnormComboBox",
 // "CfgaudprodieGroupBox", "CfgLabel72".
 ConsumerParts BuildConsumerParts(QWidget* panel, const QString& prefix, const TDolbyDolbyEConsumerMetaList& meta, int pitch);
+
+// The encoders' "Consumer Metadata" group at (6, 66, 752, 372) on their
+// metadata control page: the program tabs "MetaTabControl" and under them
+// the panel "ConMetadataPanel" holding the consumer parts, rows pitch apart.
+struct ConsumerGroup {
+    QTabBar* programTabs = nullptr;
+    QWidget* panel = nullptr;
+    ConsumerParts parts;
+};
+ConsumerGroup BuildConsumerGroup(QWidget* page, const TDolbyDolbyEConsumerMetaList& meta, int pitch);
+
+// The frame-rate list's items, "23.98 fps" .. "30/60 fps" (codes 1..5).
+const QStringList& FrameRateNames();
+// The encoders' "Professional Metadata" group at (6, 6, 752, 56) on their
+// metadata control page: the program configuration, frame rate and bit
+// depth lists, tagged 0, 1 and 2.
+struct CommonParts {
+    QGroupBox* group = nullptr;
+    QComboBox* programConfig = nullptr;
+    QComboBox* frameRate = nullptr;
+    QComboBox* bitDepth = nullptr;
+};
+CommonParts BuildCommonGroup(QWidget* page, const TDolbyDolbyEComMetaList& meta);
 
 // Shows one program's 24 values (tag order) without a write: lists and boxes
 // set silently, each optional group shown exactly when its box is ticked.

@@ -99,7 +99,7 @@ void TLX120Frm::buildSystemPage()
     QWidget* pg = SystemTabSheet;
     PlaceDeviceGroups(pg, QStringLiteral("GroupBox5"));
 
-    SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 200));
+    SDIStatusGroupBox = PlaceStatusGroup(this, pg, 200);
     QGroupBox* s = SDIStatusGroupBox;
     caption(s, QStringLiteral("Bitstream:"), 10, 22, 110);
     BitstreamLabel = value(s, QStringLiteral("BitstreamLabel"), QStringLiteral("N/A"), 124, 22, 240);
@@ -112,33 +112,15 @@ void TLX120Frm::buildSystemPage()
     caption(s, QStringLiteral("Video Ref. Rate:"), 10, 106, 110);
     LabelSysVref = value(s, QStringLiteral("LabelSysVref"), QStringLiteral("N/A"), 124, 106, 150);
     caption(s, QStringLiteral("Active Outputs"), 10, 130, 110);
-    for (int i = 0; i < 8; ++i) {
-        auto* l = NewPlainLabel(QString::number(i + 1), s);
-        l->setObjectName(QStringLiteral("ActiveOutput%1Label").arg(i + 1));
-        l->setAlignment(Qt::AlignCenter);
-        l->setFrameShape(QFrame::Box);
-        l->setGeometry(124 + i * 28, 130, 22, 18);
-        SetLamp(l, false);
-        ActiveOutputLabel[i] = l;
-    }
-    FrontLockCheckBox = check(s, QStringLiteral("FrontLockCheckBox"), 10, 160);
-    caption(s, QStringLiteral("Front panel lock"), 32, 160, 150);
-    connect(FrontLockCheckBox, &TdxfCheckBox::OnClick, this, [this] {
-        if (!suppressWrites()) QueueWrite(QStringLiteral("WFL:%1").arg(FrontLockCheckBox->Checked() ? 1 : 0), true);
-    });
-    SDIStatusGroupBox->hide();
+    AddLampRow(s, QStringLiteral("ActiveOutput%1Label"), 124, 130, ActiveOutputLabel);
+    FrontLockCheckBox = PlaceFrontLock(this, s, 160);
     PlaceFactoryGroup(pg, QRect(392, 214, 376, 52));
 }
 
 void TLX120Frm::buildDecoderPage()
 {
-    QWidget* pg = DecoderTabSheet;
-    caption(pg, QStringLiteral("Bitstream Format:"), 8, 6, 110);
-    BitstreamLabel2 = value(pg, QStringLiteral("BitstreamLabel2"), QStringLiteral("N/A"), 120, 6, 300);
-    DecoderPageControl = BuildInnerPages(pg, QStringLiteral("DecoderPageControl"), QRect(4, 28, 770, 446), font(),
-        {{&DecoderControlTabSheet, "DecoderControlTabSheet", "Control"},
-         {&DecoderPCMMetadataTabSheet, "DecoderPCMMetadataTabSheet", "PCM Metadata"},
-         {&DecoderMetadataStatusTabSheet, "DecoderMetadataStatusTabSheet", "Metadata Status"}});
+    DecoderPageControl = BuildDecoderPages(DecoderTabSheet, font(), &BitstreamLabel2,
+        {&DecoderControlTabSheet, &DecoderPCMMetadataTabSheet, &DecoderMetadataStatusTabSheet});
     m_writeParts << DecoderControlTabSheet << DecoderPCMMetadataTabSheet;
 
     QWidget* c = DecoderControlTabSheet;
@@ -203,11 +185,10 @@ void TLX120Frm::buildPcmPage(QWidget* pm)
 void TLX120Frm::buildStatusPage(QWidget* ms)
 {
     MetaPgmSelComboBox = BuildMetaStatusPage(ms, {QStringLiteral("MetaPgmSelComboBox"), kDecoderAc3StatusRows});
-    PrintBtn = MakeButton(ms, "PrintBtn", QStringLiteral("Print"), QRect(6, 356, 90, 22));
+    const PrintParts print = AddPrintParts(ms, "PrintBtn");
+    PrintBtn = print.button;
+    MetaPrintForm = print.form;
     connect(PrintBtn, &TzcFancyButton::clicked, this, &TLX120Frm::PrintBtnClick);
-    MetaPrintForm = new QTextEdit(ms);
-    MetaPrintForm->setObjectName(QStringLiteral("MetaPrintForm"));
-    MetaPrintForm->hide();
 }
 
 void TLX120Frm::buildAudioPage()
@@ -317,13 +298,7 @@ void TLX120Frm::LinkUp()
     SDIStatusGroupBox->show();
     FactoryGroupBox->setVisible(factoryMode());
 }
-void TLX120Frm::LinkDown() { SDIStatusGroupBox->hide(); }
-void TLX120Frm::FirmwareKnown() { SDIStatusGroupBox->show(); }
-void TLX120Frm::BootLoaderFound()
-{
-    SDIStatusGroupBox->hide();
-    MenuItemChangeLogin->setVisible(false);
-}
+void TLX120Frm::BootLoaderFound() { MenuItemChangeLogin->setVisible(false); }
 
 // ---- bitstream
 
@@ -450,18 +425,12 @@ Verdict TLX120Frm::SrqReply(const QString& line)
         for (int t = 0; t <= 6; ++t) SetComboSilently(list(QStringLiteral("TermComboBox%1").arg(t)), (bits >> t) & 1);
         break;
     }
-    case 4: {
-        if (PendingWrites() > 0 || m_gains->dragging()) break;
-        const auto values = PairedField(f.TakeField(kComma), 10);
-        if (!values) return refuse(line, QStringLiteral("gains"));
-        for (int j = 0; j < 10; ++j) m_gains->Show(j, (*values)[j]);
+    case 4:
+        if (!m_gains->ShowField(f.TakeField(kComma))) return refuse(line, QStringLiteral("gains"));
         break;
-    }
-    case 5: {
-        if (!ShowRemoteOutputs(this, Remotes, f.TakeField(kComma))) return refuse(line, QStringLiteral("remote outputs"));
-        if (firstLoad()) EndFirstLoad();
+    case 5:
+        if (!ShowRemotesReply(this, Remotes, f.TakeField(kComma))) return refuse(line, QStringLiteral("remote outputs"));
         break;
-    }
     default:
         break;   // page 1 (no embedder) and any other page change nothing
     }

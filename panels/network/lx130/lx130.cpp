@@ -108,7 +108,7 @@ void TLX130Frm::buildSystemPage()
     QWidget* pg = SystemTabSheet;
     PlaceDeviceGroups(pg, QStringLiteral("DeviceInfoGroupBox"));
 
-    SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 252));
+    SDIStatusGroupBox = PlaceStatusGroup(this, pg, 252);
     QGroupBox* s = SDIStatusGroupBox;
     caption(s, QStringLiteral("Encoding:"), 10, 22, 110);
     EncodeStatusLabel = value(s, QStringLiteral("EncodeStatusLabel"), QStringLiteral("N/A"), 124, 22, 80);
@@ -133,22 +133,8 @@ void TLX130Frm::buildSystemPage()
     value(s, QStringLiteral("Label139"), QStringLiteral("N/A"), 124, y + 20, 150);
     y += 44;
     caption(s, QStringLiteral("Active Inputs"), 10, y, 110);
-    for (int i = 0; i < 8; ++i) {
-        auto* l = NewPlainLabel(QString::number(i + 1), s);
-        l->setObjectName(QStringLiteral("ActiveInput%1Label").arg(i + 1));
-        l->setAlignment(Qt::AlignCenter);
-        l->setFrameShape(QFrame::Box);
-        l->setGeometry(124 + i * 28, y, 22, 18);
-        SetLamp(l, false);
-        ActiveInputLabel[i] = l;
-    }
-    FrontLockCheckBox = check(s, QStringLiteral("FrontLockCheckBox"), 10, y + 26);
-    caption(s, QStringLiteral("Front panel lock"), 32, y + 26, 150);
-    connect(FrontLockCheckBox, &TdxfCheckBox::OnClick, this, [this] {
-        if (suppressWrites()) return;
-        writeCounted(QStringLiteral("WFL:%1").arg(FrontLockCheckBox->Checked() ? 1 : 0));
-    });
-    SDIStatusGroupBox->hide();
+    AddLampRow(s, QStringLiteral("ActiveInput%1Label"), 124, y, ActiveInputLabel);
+    FrontLockCheckBox = PlaceFrontLock(this, s, y + 26);
 
     PlaceFactoryGroup(pg, QRect(392, 266, 376, 52));
 }
@@ -206,17 +192,11 @@ void TLX130Frm::buildEncoderPage()
 
 void TLX130Frm::buildMetadataControl(QWidget* page)
 {
-    ProMetadataGroupBox = group(page, QStringLiteral("Professional Metadata"), QStringLiteral("ProMetadataGroupBox"), QRect(6, 6, 752, 56));
-    caption(ProMetadataGroupBox, QStringLiteral("Program Config:"), 10, 24, 100);
-    program_configComboBox = combo(ProMetadataGroupBox, QStringLiteral("program_configComboBox"), ComMeta.progcfg.Names(), 112, 22, 140, 0);
-    caption(ProMetadataGroupBox, QStringLiteral("Frame Rate:"), 268, 24, 80);
-    QComboBox* rate = combo(ProMetadataGroupBox, QStringLiteral("frame_rate_codeComboBox"),
-                            {QStringLiteral("23.98 fps"), QStringLiteral("24 fps"), QStringLiteral("25/50 fps"),
-                             QStringLiteral("29.97/59.94 fps"), QStringLiteral("30/60 fps")},
-                            350, 22, 130, 1);
-    caption(ProMetadataGroupBox, QStringLiteral("Bit Depth:"), 500, 24, 80);
-    QComboBox* depth = combo(ProMetadataGroupBox, QStringLiteral("bit_depthComboBox"), ComMeta.bitdepth.Names(), 580, 22, 100, 2);
-    for (QComboBox* l : {program_configComboBox, depth})
+    const CommonParts common = BuildCommonGroup(page, ComMeta);
+    ProMetadataGroupBox = common.group;
+    program_configComboBox = common.programConfig;
+    QComboBox* rate = common.frameRate;
+    for (QComboBox* l : {program_configComboBox, common.bitDepth})
         connect(l, &QComboBox::activated, this, [this, l](int item) {
             if (item < 0) return;
             const int tag = l->property("Tag").toInt();
@@ -228,21 +208,16 @@ void TLX130Frm::buildMetadataControl(QWidget* page)
     });
     m_writeParts << ProMetadataGroupBox;
 
-    auto* consumer = group(page, QStringLiteral("Consumer Metadata"), QStringLiteral("ConsumerMetadataGroupBox"), QRect(6, 66, 752, 372));
-    MetaTabControl = new QTabBar(consumer);
-    MetaTabControl->setObjectName(QStringLiteral("MetaTabControl"));
-    MetaTabControl->setGeometry(8, 18, 736, 24);
-    MetaTabControl->setExpanding(false);
+    const ConsumerGroup consumer = BuildConsumerGroup(page, ConsumerMeta, 26);
+    MetaTabControl = consumer.programTabs;
+    ConMetadataPanel = consumer.panel;
+    Consumer = consumer.parts;
     connect(MetaTabControl, &QTabBar::currentChanged, this, [this](int index) {
         if (m_buildingTabs || index < 0) return;
         m_editProgram = index;
         m_programView.reloadText = true;
     });
-    ConMetadataPanel = new QWidget(consumer);
-    ConMetadataPanel->setObjectName(QStringLiteral("ConMetadataPanel"));
-    ConMetadataPanel->setGeometry(4, 44, 744, 324);
     m_writeParts << ConMetadataPanel;
-    Consumer = BuildConsumerParts(ConMetadataPanel, QString(), ConsumerMeta, 26);
     program_textEdit = Consumer.programText;
     for (int tag = 0; tag < 24; ++tag) {
         auto send = [this, tag](int value) {
@@ -268,11 +243,10 @@ void TLX130Frm::buildMetadataStatus(QWidget* ms)
     OutputMDProgramSelComboBox =
         BuildMetaStatusPage(ms, {QStringLiteral("OutputMDProgramSelComboBox"), kEncoderAc3StatusRows});
     connect(OutputMDProgramSelComboBox, &QComboBox::currentIndexChanged, this, [this](int i) { m_statusProgram = i; });
-    zcDolbyEPrintBtn = MakeButton(ms, "zcDolbyEPrintBtn", QStringLiteral("Print"), QRect(6, 356, 90, 22));
+    const PrintParts print = AddPrintParts(ms, "zcDolbyEPrintBtn");
+    zcDolbyEPrintBtn = print.button;
+    MetaPrintForm = print.form;
     connect(zcDolbyEPrintBtn, &TzcFancyButton::clicked, this, &TLX130Frm::zcDolbyEPrintBtnClick);
-    MetaPrintForm = new QTextEdit(ms);
-    MetaPrintForm->setObjectName(QStringLiteral("MetaPrintForm"));
-    MetaPrintForm->hide();
 }
 
 void TLX130Frm::buildAudioPage()
@@ -345,9 +319,6 @@ void TLX130Frm::EnableWriteControls(bool on)
 }
 
 void TLX130Frm::LinkUp() { FactoryGroupBox->setVisible(factoryMode()); }
-void TLX130Frm::LinkDown() { SDIStatusGroupBox->hide(); }
-void TLX130Frm::FirmwareKnown() { SDIStatusGroupBox->show(); }
-void TLX130Frm::BootLoaderFound() { SDIStatusGroupBox->hide(); }
 
 // ---- replies
 
@@ -390,18 +361,12 @@ Verdict TLX130Frm::SrqReply(const QString& line)
         for (int k = 1; k <= 6; ++k) SetComboSilently(list(QStringLiteral("TermComboBox%1").arg(k)), (*bits >> (k - 1)) & 1);
         break;
     }
-    case 4: {
-        if (PendingWrites() > 0 || m_gains->dragging()) break;
-        const auto values = PairedField(f.TakeField(kComma), 8);
-        if (!values) return refuse(line, QStringLiteral("gains"));
-        for (int j = 0; j < 8; ++j) m_gains->Show(j, (*values)[j]);
+    case 4:
+        if (!m_gains->ShowField(f.TakeField(kComma))) return refuse(line, QStringLiteral("gains"));
         break;
-    }
-    case 5: {
-        if (!ShowRemoteOutputs(this, Remotes, f.TakeField(kComma))) return refuse(line, QStringLiteral("remote outputs"));
-        if (firstLoad()) EndFirstLoad();
+    case 5:
+        if (!ShowRemotesReply(this, Remotes, f.TakeField(kComma))) return refuse(line, QStringLiteral("remote outputs"));
         break;
-    }
     default:
         break;
     }

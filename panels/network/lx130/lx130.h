@@ -79,9 +79,6 @@ protected:
     QStringList PagePolls() const override;
     void EnableWriteControls(bool on) override;
     void LinkUp() override;
-    void LinkDown() override;
-    void FirmwareKnown() override;
-    void BootLoaderFound() override;
     QString FirmwareFilter(int major) const override;
 
 private:

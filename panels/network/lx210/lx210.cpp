@@ -101,7 +101,7 @@ void TLX210Frm::buildSystemPage()
     QWidget* pg = SystemTabSheet;
     PlaceDeviceGroups(pg, QStringLiteral("DeviceInfoGroupBox"));
 
-    SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 184));
+    SDIStatusGroupBox = PlaceStatusGroup(this, pg, 184);
     caption(SDIStatusGroupBox, QStringLiteral("Video Input"), 10, 20)->setFont(SkinFont(11, true));
     caption(SDIStatusGroupBox, QStringLiteral("SDI Rate:"), 10, 42, 100);
     VideoRateLabel = value(SDIStatusGroupBox, QStringLiteral("VideoRateLabel"), QStringLiteral("N/A"), 112, 42, 200);
@@ -120,10 +120,7 @@ void TLX210Frm::buildSystemPage()
     caption(SDIStatusGroupBox, QStringLiteral("Decoder"), 10, 110)->setFont(SkinFont(11, true));
     caption(SDIStatusGroupBox, QStringLiteral("Bitstream:"), 10, 132, 100);
     BitstreamLabel = value(SDIStatusGroupBox, QStringLiteral("BitstreamLabel"), QStringLiteral("N/A"), 112, 132, 250);
-    FrontLockCheckBox = check(SDIStatusGroupBox, QStringLiteral("FrontLockCheckBox"), 10, 156);
-    caption(SDIStatusGroupBox, QStringLiteral("Front panel lock"), 32, 156, 150);
-    connect(FrontLockCheckBox, &TdxfCheckBox::OnClick, this, &TLX210Frm::FrontLockCheckBoxClick);
-    SDIStatusGroupBox->hide();
+    FrontLockCheckBox = PlaceFrontLock(this, SDIStatusGroupBox, 156);
 
     PlaceFactoryGroup(pg, QRect(392, 198, 376, 52));
 }
@@ -171,13 +168,8 @@ void TLX210Frm::buildEmbedPage()
 
 void TLX210Frm::buildDecoderPage()
 {
-    QWidget* pg = DecoderTabSheet;
-    caption(pg, QStringLiteral("Bitstream Format:"), 8, 6, 110);
-    BitstreamLabel2 = value(pg, QStringLiteral("BitstreamLabel2"), QStringLiteral("N/A"), 120, 6, 300);
-    DecoderPageControl = BuildInnerPages(pg, QStringLiteral("DecoderPageControl"), QRect(4, 28, 770, 446), font(),
-        {{&DecoderControlTabSheet, "DecoderControlTabSheet", "Control"},
-         {&DecoderPCMMetadataTabSheet, "DecoderPCMMetadataTabSheet", "PCM Metadata"},
-         {&DecoderMetadataStatusTabSheet, "DecoderMetadataStatusTabSheet", "Metadata Status"}});
+    DecoderPageControl = AesParts::BuildDecoderPages(DecoderTabSheet, font(), &BitstreamLabel2,
+        {&DecoderControlTabSheet, &DecoderPCMMetadataTabSheet, &DecoderMetadataStatusTabSheet});
     m_writeParts << DecoderControlTabSheet << DecoderPCMMetadataTabSheet;
 
     // Control.
@@ -366,21 +358,8 @@ void TLX210Frm::LinkUp()
     FactoryGroupBox->setVisible(factoryMode());
 }
 
-void TLX210Frm::LinkDown()
-{
-    SDIStatusGroupBox->hide();
-}
-
 void TLX210Frm::FirmwareKnown()
 {
-    SDIStatusGroupBox->show();
     DelayControlGroupBox->setVisible(fwMajor() >= 2);
 }
 
-void TLX210Frm::BootLoaderFound() { SDIStatusGroupBox->hide(); }
-
-void TLX210Frm::FrontLockCheckBoxClick()
-{
-    if (suppressWrites()) return;
-    QueueWrite(QStringLiteral("WFL:%1").arg(FrontLockCheckBox->Checked() ? 1 : 0), true);
-}

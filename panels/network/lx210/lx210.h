@@ -108,7 +108,6 @@ public:
     QAction* Load1;
 
 public slots:
-    void FrontLockCheckBoxClick();
     void PrintBtnClick();
     void SaveCfgButtonClick();
     void LoadCfgButtonClick();
@@ -118,9 +117,7 @@ protected:
     QStringList PagePolls() const override;
     void EnableWriteControls(bool on) override;
     void LinkUp() override;
-    void LinkDown() override;
     void FirmwareKnown() override;
-    void BootLoaderFound() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

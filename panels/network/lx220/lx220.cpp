@@ -114,22 +114,14 @@ void TLX220Frm::buildSystemPage()
     QWidget* pg = SystemTabSheet;
     PlaceDeviceGroups(pg, QStringLiteral("DeviceInfoGroupBox"));
 
-    SDIStatusGroupBox = group(pg, QStringLiteral("Status"), QStringLiteral("SDIStatusGroupBox"), QRect(392, 6, 376, 222));
+    SDIStatusGroupBox = NetForm::PlaceStatusGroup(this, pg, 222);
     QGroupBox* s = SDIStatusGroupBox;
     caption(s, QStringLiteral("Video Rate:"), 10, 22, 110);
     VideoRateLabel = value(s, QStringLiteral("VideoRateLabel"), QStringLiteral("N/A"), 124, 22, 60);
     caption(s, QStringLiteral("Video Standard:"), 10, 44, 110);
     VideoStdLabel = value(s, QStringLiteral("VideoStdLabel"), QStringLiteral("N/A"), 124, 44, 240);
     caption(s, QStringLiteral("Active Groups:"), 10, 66, 110);
-    for (int g = 0; g < 4; ++g) {
-        auto* l = NewPlainLabel(QString::number(g + 1), s);
-        l->setObjectName(QStringLiteral("ActiveGroup%1Label").arg(g + 1));
-        l->setAlignment(Qt::AlignCenter);
-        l->setFrameShape(QFrame::Box);
-        l->setGeometry(124 + g * 28, 66, 22, 18);
-        SetLamp(l, false);
-        ActiveGroupLabel[g] = l;
-    }
+    AddLampRow(s, QStringLiteral("ActiveGroup%1Label"), 124, 66, ActiveGroupLabel);
     caption(s, QStringLiteral("Encoding:"), 10, 90, 110);
     EncodeStatusLabel = value(s, QStringLiteral("EncodeStatusLabel"), QStringLiteral("N/A"), 124, 90, 80);
     EncodeStatusLabel->setAlignment(Qt::AlignCenter);
@@ -137,9 +129,7 @@ void TLX220Frm::buildSystemPage()
     value(s, QStringLiteral("Label136"), QStringLiteral("N/A"), 124, 114, 150);
     caption(s, QStringLiteral("Metadata In Use:"), 10, 136, 110);
     value(s, QStringLiteral("Label139"), QStringLiteral("N/A"), 124, 136, 150);
-    FrontLockCheckBox = check(s, QStringLiteral("FrontLockCheckBox"), 10, 164);
-    caption(s, QStringLiteral("Front panel lock"), 32, 164, 150);
-    SDIStatusGroupBox->hide();
+    FrontLockCheckBox = NetForm::PlaceFrontLock(this, s, 164);
 
     PlaceFactoryGroup(pg, QRect(392, 236, 376, 52));
 }
@@ -245,26 +235,19 @@ void TLX220Frm::buildEncoderControl(QWidget* c)
 
 void TLX220Frm::buildMetadataControl(QWidget* page)
 {
-    auto* pro = group(page, QStringLiteral("Professional Metadata"), QStringLiteral("ProMetadataGroupBox"), QRect(6, 6, 752, 56));
-    caption(pro, QStringLiteral("Program Config:"), 10, 24, 100);
-    program_configComboBox = combo(pro, QStringLiteral("program_configComboBox"), ComMeta.progcfg.Names(), 112, 22, 140, 0);
-    caption(pro, QStringLiteral("Frame Rate:"), 268, 24, 80);
-    combo(pro, QStringLiteral("frame_rate_codeComboBox"), Lx220Tables::FrameRateNames(), 350, 22, 130, 1);
-    caption(pro, QStringLiteral("Bit Depth:"), 500, 24, 80);
-    combo(pro, QStringLiteral("bit_depthComboBox"), ComMeta.bitdepth.Names(), 580, 22, 100, 2);
+    const CommonParts common = BuildCommonGroup(page, ComMeta);
+    QGroupBox* pro = common.group;
+    program_configComboBox = common.programConfig;
 
-    auto* consumer = group(page, QStringLiteral("Consumer Metadata"), QStringLiteral("ConsumerMetadataGroupBox"), QRect(6, 66, 752, 372));
-    MetaTabControl = named(new QTabBar(consumer), QStringLiteral("MetaTabControl"));
-    MetaTabControl->setGeometry(8, 18, 736, 24);
-    MetaTabControl->setExpanding(false);
+    const ConsumerGroup consumer = BuildConsumerGroup(page, ConsumerMeta, 24);
+    MetaTabControl = consumer.programTabs;
+    QWidget* p = consumer.panel;
+    Consumer = consumer.parts;
     connect(MetaTabControl, &QTabBar::currentChanged, this, [this](int index) {
         if (m_buildingTabs || index < 0) return;
         m_editProgram = index;
         m_programView.reloadText = true;
     });
-    auto* p = named(new QWidget(consumer), QStringLiteral("ConMetadataPanel"));
-    p->setGeometry(4, 44, 744, 324);
-    Consumer = BuildConsumerParts(p, QString(), ConsumerMeta, 24);
     program_textEdit = Consumer.programText;
 
     // Copies between the internal metadata and a stored configuration.
@@ -288,10 +271,10 @@ void TLX220Frm::buildMetadataStatus(QWidget* ms)
     connect(OutputMDProgramSelComboBox, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i != -1) m_statusProgram = i;
     });
-    zcDolbyEPrintBtn = MakeButton(ms, "zcDolbyEPrintBtn", QStringLiteral("Print"), QRect(6, 356, 90, 22));
+    const PrintParts print = AddPrintParts(ms, "zcDolbyEPrintBtn");
+    zcDolbyEPrintBtn = print.button;
+    MetaPrintForm = print.form;
     connect(zcDolbyEPrintBtn, &TzcFancyButton::clicked, this, &TLX220Frm::zcDolbyEPrintBtnClick);
-    MetaPrintForm = named(new QTextEdit(ms), QStringLiteral("MetaPrintForm"));
-    MetaPrintForm->hide();
 }
 
 void TLX220Frm::buildAudioPage()
@@ -386,15 +369,10 @@ void TLX220Frm::LinkUp()
     FactoryGroupBox->setVisible(factoryMode());
 }
 
-void TLX220Frm::LinkDown()
-{
-    SDIStatusGroupBox->hide();
-    m_stored.modified = false;
-}
+void TLX220Frm::LinkDown() { m_stored.modified = false; }
 
 void TLX220Frm::FirmwareKnown()
 {
-    SDIStatusGroupBox->show();
     const bool stored = fwMajor() >= 2;
     DelayControlGroupBox->setVisible(stored);
     EncoderPageControl->setTabVisible(EncoderPageControl->indexOf(MetaCfgTabSheet), stored);
@@ -402,8 +380,6 @@ void TLX220Frm::FirmwareKnown()
     // Queued before the login's write-access request.
     if (stored) QueueCommand(QStringLiteral("RMN:"));
 }
-
-void TLX220Frm::BootLoaderFound() { SDIStatusGroupBox->hide(); }
 
 // ---- program tabs
 

@@ -159,7 +159,6 @@ protected:
     void LinkUp() override;
     void LinkDown() override;
     void FirmwareKnown() override;
-    void BootLoaderFound() override;
     void FactoryResetQueued() override;
 
 private:

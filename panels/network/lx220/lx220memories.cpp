@@ -12,7 +12,6 @@
 #include "link/replyfields.h"
 #include "panels/network/commandbuilder.h"
 #include "panels/network/networkwords.h"
-#include "panels/network/lx220/lx220tables.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -64,7 +63,7 @@ void TLX220Frm::buildMetadataConfigs(QWidget* page)
     caption(pro, QStringLiteral("Program Config:"), 10, 20, 100);
     Cfgprogram_configComboBox = combo(pro, QStringLiteral("Cfgprogram_configComboBox"), ComMeta.progcfg.Names(), 112, 18, 140, 0);
     caption(pro, QStringLiteral("Frame Rate:"), 268, 20, 80);
-    Cfgframe_rate_codeComboBox = combo(pro, QStringLiteral("Cfgframe_rate_codeComboBox"), Lx220Tables::FrameRateNames(), 350, 18, 130, 1);
+    Cfgframe_rate_codeComboBox = combo(pro, QStringLiteral("Cfgframe_rate_codeComboBox"), FrameRateNames(), 350, 18, 130, 1);
     caption(pro, QStringLiteral("Bit Depth:"), 500, 20, 80);
     Cfgbit_depthComboBox = combo(pro, QStringLiteral("Cfgbit_depthComboBox"), ComMeta.bitdepth.Names(), 580, 18, 100, 2);
 

@@ -161,8 +161,7 @@ Verdict TLX220Frm::SrqReply(const QString& line)
         break;
     }
     case 5: {
-        if (!ShowRemoteOutputs(this, Remotes, f.TakeField(kComma))) return refuse(line, QStringLiteral("remote outputs"));
-        if (firstLoad()) EndFirstLoad();
+        if (!ShowRemotesReply(this, Remotes, f.TakeField(kComma))) return refuse(line, QStringLiteral("remote outputs"));
         configGroupReplied(14);
         break;
     }

@@ -28,9 +28,3 @@ const QStringList& Lx220Tables::EmbedSourceNames()
 // the LX-210 for each program configuration.
 QStringList Lx220Tables::ProgramChannelLabels(int pgmCfg) { return Lx210Labels::ProgramChannelLabels(pgmCfg); }
 
-const QStringList& Lx220Tables::FrameRateNames()
-{
-    static const QStringList names = {QStringLiteral("23.98 fps"), QStringLiteral("24 fps"), QStringLiteral("25/50 fps"),
-                                      QStringLiteral("29.97/59.94 fps"), QStringLiteral("30/60 fps")};
-    return names;
-}

@@ -14,6 +14,4 @@ const QStringList& EmbedSourceNames();
 // The labels of encoder inputs 1..8 for program configuration 0..23; empty
 // for any other code.
 QStringList ProgramChannelLabels(int pgmCfg);
-// The frame-rate list's items, "23.98 fps" .. "30/60 fps" (codes 1..5).
-const QStringList& FrameRateNames();
 } // namespace Lx220Tables

@@ -127,9 +127,6 @@ void TLX220Frm::wireWrites()
         if (key == Qt::Key_Return || key == Qt::Key_Enter) SendProgramText();
     });
 
-    // System page.
-    onBox(FrontLockCheckBox, [=, this](bool on) { counted(QStringLiteral("WFL:%1").arg(on ? 1 : 0)); });
-
     // Gains: the external block 0..7 and the four de-embedder groups, each
     // with its own link box; the two hidden Dolby gains belong to none.
     auto bank = [this](int first, int count, const QString& link) {
