@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "framework/comsetdlg/tcommsettingsdlg.h"
@@ -29,10 +29,10 @@
 #include "framework/controls/skin/ztitlebar.h"
 #include "framework/debug/debugfrm.h"
 #include "framework/messagedialog/messagefrm.h"
+#include "framework/tdevice/vokmessages.h"
 #include "link/porttext.h"
-#include "launcher/launcherfrm.h"
+#include "launcher/launcherhost.h"
 #include "launcher/vokdlllist.h"
-#include "platform/net/nmudp.h"
 #include "platform/serial/commport.h"
 #include "platform/serial/comportmap.h"
 #include "platform/store/inidocument.h"
@@ -84,6 +84,12 @@ private:
     TDeviceDlg* m_dlg;
 };
 
+// A run's unit as the texts of its row, colPort to colDescription.
+std::array<QString, 4> UnitTexts(const TFoundUnit& unit)
+{
+    return {unit.Port, unit.ID, unit.SerialNo, unit.Description};
+}
+
 } // namespace
 
 const QStringList& TDeviceDlg::ProductNames()
@@ -95,9 +101,10 @@ const QStringList& TDeviceDlg::ProductNames()
     return names;
 }
 
-TDeviceDlg::TDeviceDlg(TVokLauncherFrm* launcher, QWidget* owner)
+TDeviceDlg::TDeviceDlg(TLauncherHost* launcher, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
     , FLauncher(launcher)
+    , FLauncherWindow(launcher ? launcher->Window : nullptr)
 {
     setObjectName(QStringLiteral("DeviceDlg"));
     setWindowTitle(QStringLiteral("Vok Device List"));
@@ -115,9 +122,14 @@ TDeviceDlg::TDeviceDlg(TVokLauncherFrm* launcher, QWidget* owner)
         return true;
     };
     InterfaceSource = [] { return NetInterfaces::ReadInterfaceList(); };
+    // The run asks the dialog's sources as they are when it asks.
+    FDiscovery->PortListSource = [this](QList<QPair<QString, QString>>& values) {
+        return PortListSource && PortListSource(values);
+    };
+    FDiscovery->InterfaceSource = [this] { return InterfaceSource ? InterfaceSource() : QList<TNetInterface>(); };
+    FDiscovery->DescriptionOf = [this](const QString& unitID) { return DefaultDescriptionOf(unitID); };
+    FDiscovery->ReadInterfaceList();
 
-    InitInterfaceTable();
-    RxBuffer.clear();
     for (VOKDEVICE& d : DeviceTable)
         d = VOKDEVICE();
     ReadWorkArea();
@@ -137,13 +149,13 @@ TDeviceDlg::TDeviceDlg(TVokLauncherFrm* launcher, QWidget* owner)
 
 TDeviceDlg::~TDeviceDlg()
 {
-    // The run's components go first, so no timer or receive event reaches a
+    // The run goes first, so no timer or receive event reaches a
     // half-destroyed dialog.
-    for (TTimer* t : {TimeoutTimer, COMTimer, ConnectTimeoutTimer, Timer2, RenumberTimer})
+    for (TTimer* t : {Timer2, RenumberTimer})
         t->SetEnabled(false);
-    if (CommPortDrv)
-        CommPortDrv->Disconnect();
-    delete udp;
+    delete FDiscovery;
+    FDiscovery = nullptr;
+    CommPortDrv = nullptr;
     udp = nullptr;
 }
 
@@ -342,89 +354,68 @@ void TDeviceDlg::BuildForm()
     connect(Debug1, &QAction::triggered, this, &TDeviceDlg::Debug1Click);
     connect(Refresh1, &QAction::triggered, this, &TDeviceDlg::Refresh1Click);
 
-    CommPortDrv = new TCommPortDriver(this);
-    CommPortDrv->setObjectName(QStringLiteral("CommPortDrv"));
-    connect(CommPortDrv, &TCommPortDriver::ReceiveData, this, &TDeviceDlg::CommPortDrvReceiveData);
-    udp = new TNMUDP(this, kDiscoveryPort);
-    udp->setObjectName(QStringLiteral("udp"));
-    udp->SetRemotePort(kDiscoveryPort);
-    connect(udp, &TNMUDP::DataReceived, this, &TDeviceDlg::udpDataReceived);
+    // The discovery run and the rows it reports.
+    FDiscovery = new TDiscovery(this);
+    CommPortDrv = FDiscovery->CommPortDrv;
+    udp = FDiscovery->udp;
+    connect(FDiscovery, &TDiscovery::UnitAdded, this, &TDeviceDlg::ShowUnitAdded);
+    connect(FDiscovery, &TDiscovery::UnitChanged, this, &TDeviceDlg::ShowUnitChanged);
+    connect(FDiscovery, &TDiscovery::Progress, ProcessLabel, &TzBigLabel::SetCaption);
+    connect(FDiscovery, &TDiscovery::Log, this, &TDeviceDlg::DebugLog);
+    connect(FDiscovery, &TDiscovery::Ended, this, &TDeviceDlg::RunFinished);
 
-    TimeoutTimer = new TTimer(FTimings.Timeout, false, this);
-    COMTimer = new TTimer(FTimings.COM, false, this);
-    ConnectTimeoutTimer = new TTimer(FTimings.SerialConnect, false, this);
     Timer2 = new TTimer(FTimings.Lamps, true, this);
     RenumberTimer = new TTimer(FTimings.Renumber, true, this);
-    TimeoutTimer->setObjectName(QStringLiteral("TimeoutTimer"));
-    COMTimer->setObjectName(QStringLiteral("COMTimer"));
-    ConnectTimeoutTimer->setObjectName(QStringLiteral("ConnectTimeoutTimer"));
     Timer2->setObjectName(QStringLiteral("Timer2"));
     RenumberTimer->setObjectName(QStringLiteral("RenumberTimer"));
-    connect(TimeoutTimer, &TTimer::Timer, this, &TDeviceDlg::TimeoutTimerTimer);
-    connect(COMTimer, &TTimer::Timer, this, &TDeviceDlg::COMTimerFinish);
-    connect(ConnectTimeoutTimer, &TTimer::Timer, this, &TDeviceDlg::ConnectTimeoutTimerTimer);
     connect(Timer2, &TTimer::Timer, this, &TDeviceDlg::Timer2Timer);
     connect(RenumberTimer, &TTimer::Timer, this, &TDeviceDlg::RenumberTimerTimer);
 
     // Shape, surface dragging, caption colour; every drag position passes
     // the snapping rule.
     Skin = new SkinnedWindow(this, FormImage, CaptionLabel);
-    Skin->TitleBar()->ProposeMove = [this](const QPoint& p) { return ProposeMove(p); };
+    Skin->TitleBar()->ProposeMove = [this](const QPoint& p) { return SnappedMove(p); };
 }
 
 void TDeviceDlg::SetTimings(const TDiscoveryTimings& timings)
 {
     FTimings = timings;
-    TimeoutTimer->SetInterval(timings.Timeout);
-    COMTimer->SetInterval(timings.COM);
+    FDiscovery->SetTimings(timings);
     Timer2->SetInterval(timings.Lamps);
     RenumberTimer->SetInterval(timings.Renumber);
 }
 
 bool TDeviceDlg::SetUdpPorts(quint16 localPort, quint16 remotePort)
 {
-    udp->SetRemotePort(remotePort);
-    return udp->SetLocalPort(localPort);
+    return FDiscovery->SetUdpPorts(localPort, remotePort);
 }
 
 QString TDeviceDlg::DeviceListPath() const
 {
     if (!FDeviceListPath.isEmpty())
         return FDeviceListPath;
-    if (FLauncher)
-        return FLauncher->DeviceListPath();
+    if (const TLauncherHost* launcher = Launcher())
+        return launcher->ListPath;
     return QCoreApplication::applicationDirPath() + QStringLiteral("/ini/vok.ini");
 }
 
 QString TDeviceDlg::DefaultDescriptionOf(const QString& unitID) const
 {
-    TVokDLLList* list = FDLLList ? FDLLList : (FLauncher ? &FLauncher->DLLList() : nullptr);
+    const TLauncherHost* launcher = Launcher();
+    TVokDLLList* list = FDLLList ? FDLLList : (launcher ? launcher->Plugins : nullptr);
     return list ? list->DefaultDescriptionOf(unitID) : QStringLiteral("Not Supported");
+}
+
+const TLauncherHost* TDeviceDlg::Launcher() const
+{
+    return FLauncherWindow ? FLauncher : nullptr;
 }
 
 QWidget* TDeviceDlg::LauncherWindow() const
 {
-    if (FLauncher)
-        return FLauncher;
-    return FindWindowByClass("TVokLauncherFrm");
-}
-
-void TDeviceDlg::SetLauncherAddEnabled(bool on)
-{
-    if (QWidget* launcher = LauncherWindow()) {
-        if (QWidget* add = launcher->findChild<QWidget*>(QStringLiteral("btnAdd")))
-            add->setEnabled(on);
-    }
-}
-
-void TDeviceDlg::RefreshLauncherRows()
-{
-    if (FLauncher) {
-        FLauncher->RefreshDeviceRows();
-        return;
-    }
-    if (auto* launcher = qobject_cast<TVokLauncherFrm*>(LauncherWindow()))
-        launcher->RefreshDeviceRows();
+    if (FLauncherWindow)
+        return FLauncherWindow;
+    return FindLauncherWindow();
 }
 
 void TDeviceDlg::ReadWorkArea()
@@ -432,7 +423,7 @@ void TDeviceDlg::ReadWorkArea()
     FSnap.WorkArea = WorkArea();
 }
 
-QPoint TDeviceDlg::ProposeMove(const QPoint& proposed)
+QPoint TDeviceDlg::SnappedMove(const QPoint& proposed)
 {
     // The launcher window is the partner; the dialog snaps on every move.
     FSnap.PartnerWnd = LauncherWindow();
@@ -496,24 +487,6 @@ bool TDeviceDlg::ListView1CanEditCell(int row, int column) const
     return column > 3;
 }
 
-int TDeviceDlg::ListView1Compare(const QString& portA, const QString& portB)
-{
-    const qint16 a = PortNumberOf(portA);
-    const qint16 b = PortNumberOf(portB);
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
-void TDeviceDlg::SortRows()
-{
-    QList<QTreeWidgetItem*> items;
-    while (ListView1->topLevelItemCount() > 0)
-        items.append(ListView1->takeTopLevelItem(0));
-    std::stable_sort(items.begin(), items.end(), [](QTreeWidgetItem* x, QTreeWidgetItem* y) {
-        return ListView1Compare(x->text(colPort), y->text(colPort)) < 0;
-    });
-    ListView1->addTopLevelItems(items);
-}
-
 void TDeviceDlg::RenumberRows()
 {
     for (int i = 0; i < RowCount(); ++i)
@@ -541,6 +514,83 @@ void TDeviceDlg::ClearDeviceTable()
         d.Description.clear();
     }
     ListView1->clear();
+}
+
+// ---------------------------------------------------------------------------
+// The discovery run
+
+void TDeviceDlg::Refresh1Click()
+{
+    if (Starting)
+        return;
+    Starting = true;
+    DiscoveryRan = true;
+    emit RunStarting(true);
+    try {
+        ClearDeviceTable();
+        FDiscovery->Start(!IgnoreCOMPorts1->isChecked());
+    } catch (...) {
+        // A failure while starting ends the start silently.
+    }
+    Starting = false;
+    emit RunStarting(false);
+}
+
+void TDeviceDlg::DebugLog(const QString& text, qint16 category)
+{
+    if (FDebug)
+        FDebug->AddLine(text, category);
+}
+
+int TDeviceDlg::RowOfUnit(int index) const
+{
+    for (int row = 0; row < RowCount(); ++row) {
+        const QVariant unit = ListView1->topLevelItem(row)->data(colNumber, Qt::UserRole);
+        if (unit.isValid() && unit.toInt() == index)
+            return row;
+    }
+    return -1;
+}
+
+void TDeviceDlg::ShowUnitAdded(int index, const TFoundUnit& unit)
+{
+    QTreeWidgetItem* item = ListView1->topLevelItem(AppendRow(unit.Port, unit.ID, unit.SerialNo, unit.Description));
+    item->setData(colNumber, Qt::UserRole, index);
+    const auto texts = UnitTexts(unit);
+    for (int c = colPort; c <= colDescription; ++c)
+        item->setData(c, Qt::UserRole, texts[c - colPort]);
+}
+
+void TDeviceDlg::ShowUnitChanged(int index, const TFoundUnit& unit)
+{
+    QTreeWidgetItem* item = ListView1->topLevelItem(RowOfUnit(index));
+    if (!item)
+        return;   // deleted by hand meanwhile
+    // Only the cells the run changed: a description typed in meanwhile stays.
+    const auto texts = UnitTexts(unit);
+    for (int c = colPort; c <= colDescription; ++c) {
+        const QString& text = texts[c - colPort];
+        if (item->data(c, Qt::UserRole).toString() == text)
+            continue;
+        item->setData(c, Qt::UserRole, text);
+        item->setText(c, text);
+    }
+}
+
+void TDeviceDlg::RunFinished(bool full)
+{
+    MergeStoredDescriptions();
+    if (full) {
+        if (AutoSave)
+            Save1Click();
+        emit RunEnded(true);
+        return;
+    }
+    const bool saved = (AutoSave || FirstShow) && Save1Click();
+    emit RunEnded(false);
+    if (saved)
+        FMessage->Execute(QStringLiteral("Device List Saved."), QStringLiteral("Check Device List."),
+                          TMessageFrm::mfInformation | TMessageFrm::mfOK);
 }
 
 // ---------------------------------------------------------------------------
@@ -647,7 +697,7 @@ bool TDeviceDlg::Save1Click()
         return false;
     }
     DevicesRead = result.Written;
-    RefreshLauncherRows();
+    emit ListSaved();
     FirstShow = false;
     DiscoveryRan = false;
     ListChanged = false;
@@ -683,10 +733,8 @@ void TDeviceDlg::FormShow()
 
 void TDeviceDlg::CloseBtnClick()
 {
-    if (DiscoveryRan) {
-        COMTimer->SetEnabled(false);
-        TimeoutTimer->SetEnabled(false);
-    }
+    if (DiscoveryRan)
+        FDiscovery->StopSending();
     if (ListChanged || DiscoveryRan) {
         if (FMessage->Execute(QStringLiteral("Device Discovery"), QStringLiteral("Do you wish to Save your changes?"),
                               TMessageFrm::mfOK | TMessageFrm::mfCancel)
@@ -931,12 +979,11 @@ void TDeviceDlg::edtPortClickBtn()
 void TDeviceDlg::Timer2Timer()
 {
     if (CommPortDrv->Connected()) {
-        SetLamp(RxIndicator, FRxMark ? QColor(Qt::red) : QColor(Qt::black));
-        SetLamp(TxIndicator, FTxMark ? QColor(Qt::green) : QColor(Qt::black));
+        SetLamp(RxIndicator, FDiscovery->RxMark() ? QColor(Qt::red) : QColor(Qt::black));
+        SetLamp(TxIndicator, FDiscovery->TxMark() ? QColor(Qt::green) : QColor(Qt::black));
     } else {
         SetLamp(RxIndicator, Qt::black);
         SetLamp(TxIndicator, Qt::black);
     }
-    FRxMark = false;
-    FTxMark = false;
+    FDiscovery->ClearMarks();
 }

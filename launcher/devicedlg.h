@@ -5,9 +5,9 @@
 // place) and written to the device list file, from which the launcher then
 // rebuilds its rows.
 //
-// A discovery run is a chain of timer, serial and UDP events on the GUI
-// thread; nothing in it waits. Its serial walk lives in serialdiscovery.cpp,
-// its network walk in netdiscovery.cpp.
+// The run is a TDiscovery of the dialog's; the dialog shows the units it
+// reports as rows. The launcher's window is known only as a TLauncherHost,
+// and told what concerns it by the dialog's signals.
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -19,7 +19,8 @@
 
 #include "framework/controls/basic/snap.h"
 #include "launcher/devicelist.h"
-#include "link/lineframer.h"
+#include "launcher/discovery.h"
+#include "launcher/launcherhost.h"
 #include "platform/net/netinterfaces.h"
 
 class QAction;
@@ -39,34 +40,21 @@ class TMessageFrm;
 class TNMUDP;
 class TTimer;
 class TVokDLLList;
-class TVokLauncherFrm;
 class TzBigLabel;
 class TzcFancyButton;
-
-// Timer intervals of a discovery run and of the dialog's housekeeping, in ms.
-struct TDiscoveryTimings {
-    int Timeout = 1500;        // reply time-out after each send
-    int COM = 250;             // the serial sender's tick
-    int SerialConnect = 300;   // the port must have opened by then
-    int LanListen = 1000;      // listening window of one network interface
-    int Lamps = 100;           // traffic lamps
-    int Renumber = 250;        // "#" column check
-};
 
 class TDeviceDlg : public QDialog {
     Q_OBJECT
 public:
-    // launcher: the main window whose rows a save refreshes and whose add
-    // button a run's start disables; may be null (then the window is looked
-    // up by its class).
-    explicit TDeviceDlg(TVokLauncherFrm* launcher = nullptr, QWidget* owner = nullptr);
+    // launcher: the main window (its device list file and plug-ins, the
+    // partner the dialog snaps to); may be null (then the window to snap to
+    // is looked up by its class).
+    explicit TDeviceDlg(TLauncherHost* launcher = nullptr, QWidget* owner = nullptr);
     ~TDeviceDlg() override;
 
     // List columns: 0 "#", then the sub-items Port, ID, Serial #, Description.
     enum Column { colNumber = 0, colPort = 1, colID = 2, colSerial = 3, colDescription = 4 };
     static const QStringList& ProductNames();
-    // A datagram's text longer than this is no unit's answer.
-    static constexpr int kMaxReplyLength = 80;
 
     // ---- set-up (defaults: the launcher's list file and plug-ins, the
     // registry's serial-port list, the system's interfaces, UDP port 31780)
@@ -90,19 +78,11 @@ public:
     bool ListChanged = false;
     bool NewMode = false;
     bool EditMode = false;
-    bool LanPhase = false;
-    bool RetryPending = false;
 
-    // ---- run state
+    // ---- the devices read from the list file
     TDeviceTable DeviceTable;
-    LineFramer RxBuffer;   // the received text, cut into lines as the panels cut theirs
-    QStringList CommandQueue;
-    qint16 sDevice = -1;
-    qint16 sDeviceIndex = 0;
-    qint16 LanIndex = 0;
-    QList<TNetInterface> InterfaceTable;
-    int InterfaceCount() const { return int(InterfaceTable.size()); }
-    bool Listening() const { return FLanListening; }
+    // Whether the run listens to a network now.
+    bool Listening() const { return FDiscovery->Listening(); }
 
     // ---- the list
     int RowCount() const;
@@ -126,24 +106,8 @@ public:
     static QString DataBitsTextOf(const QString& portText);
     static QString ParityTextOf(const QString& portText);
     static QString StopBitsTextOf(const QString& portText);
-    static int ListView1Compare(const QString& portA, const QString& portB);
     bool ListView1CanEditCell(int row, int column) const;
-
-    // Serial walk (serialdiscovery.cpp).
-    void EnumerateComPorts();
-    void GetNextDevice();
-    void QueueCommand(const QString& text);
     void DebugLog(const QString& text, qint16 category);
-    void ProcessReceiveBuffer();
-    void HandleDiscoveryReply(const QString& line);
-    // Network walk (netdiscovery.cpp).
-    void ReadInterfaceList();
-    void InitInterfaceTable();
-    QString InterfaceAddressText(int k) const;
-    QString BroadcastAddressText(int k) const;
-    void GetNextLANDevice();
-    void SendLanBroadcast(const QString& text);
-    void SendLanUnicast(int k, const QString& address, const QString& text);
 
     // ---- components, named as their objectNames
     QLabel* FormImage = nullptr;
@@ -174,11 +138,8 @@ public:
     QAction* Debug1 = nullptr;
     QAction* Refresh1 = nullptr;
     QAction* IgnoreCOMPorts1 = nullptr;
-    TCommPortDriver* CommPortDrv = nullptr;
-    TNMUDP* udp = nullptr;
-    TTimer* TimeoutTimer = nullptr;
-    TTimer* COMTimer = nullptr;
-    TTimer* ConnectTimeoutTimer = nullptr;
+    TCommPortDriver* CommPortDrv = nullptr;   // the run's
+    TNMUDP* udp = nullptr;                    // the run's
     TTimer* Timer2 = nullptr;
     TTimer* RenumberTimer = nullptr;
     SkinnedWindow* Skin = nullptr;
@@ -186,8 +147,8 @@ public:
     TDebugFrm* DebugForm() const { return FDebug; }
     TMessageFrm* MessageForm() const { return FMessage; }
     TCommSettingsDlg* CommSettings() const { return FCommSettings; }
-    bool RxMark() const { return FRxMark; }
-    bool TxMark() const { return FTxMark; }
+    bool RxMark() const { return FDiscovery->RxMark(); }
+    bool TxMark() const { return FDiscovery->TxMark(); }
 
 public slots:
     // Handlers, public so that the launcher and tests can call them.
@@ -209,16 +170,15 @@ public slots:
     void ListView1DblClick();
     void Timer2Timer();
     void RenumberTimerTimer();
-    void COMTimerFinish();
-    void TimeoutTimerTimer();
-    void ConnectTimeoutTimerTimer();
-    void CommPortDrvReceiveData(const QByteArray& data);
-    void udpDataReceived(int numberBytes, const QString& fromIP, quint16 port);
     void reject() override;
 
 signals:
     // A run ended: full is the full-table ending, else the normal one.
     void RunEnded(bool full);
+    // The list was written to the device list file.
+    void ListSaved();
+    // A run is starting (true), and has started (false).
+    void RunStarting(bool starting);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -228,17 +188,20 @@ private:
     void BuildForm();
     void FormShow();
     void FormClose();
+    // The launcher given, while its window stands.
+    const TLauncherHost* Launcher() const;
+    // Its window, or else the launcher window that stands, if any.
     QWidget* LauncherWindow() const;
-    void SetLauncherAddEnabled(bool on);
-    void RefreshLauncherRows();
-    QPoint ProposeMove(const QPoint& proposed);
-    void SortRows();
-    void EndRunFull();
-    void EndRunNormal();
-    void SerialStepFailed(const QString& port, const QString& reason);
-    bool InProbedNetwork(const QString& address) const;
+    QPoint SnappedMove(const QPoint& proposed);
+    // The run's units as rows: a row remembers the unit it shows.
+    void ShowUnitAdded(int index, const TFoundUnit& unit);
+    void ShowUnitChanged(int index, const TFoundUnit& unit);
+    int RowOfUnit(int index) const;
+    void RunFinished(bool full);
 
-    QPointer<TVokLauncherFrm> FLauncher;
+    TLauncherHost* FLauncher = nullptr;
+    QPointer<QWidget> FLauncherWindow;
+    TDiscovery* FDiscovery = nullptr;
     TVokDLLList* FDLLList = nullptr;
     QString FDeviceListPath;
     TDiscoveryTimings FTimings;
@@ -249,7 +212,4 @@ private:
     int DevicesRead = -1;
     TCommSettingsDlg* FCommSettings = nullptr;
     SnapFields FSnap;
-    bool FRxMark = false;
-    bool FTxMark = false;
-    bool FLanListening = false;
 };

@@ -141,10 +141,14 @@ TVokLauncherFrm::TVokLauncherFrm(QWidget* parent)
 
     const QString appDir = QCoreApplication::applicationDirPath();
     ModulesFolder = appDir + QStringLiteral("/Modules");
-    FDeviceListPath = appDir + QStringLiteral("/ini/vok.ini");
+    ListPath = appDir + QStringLiteral("/ini/vok.ini");
 
     // The message box is a window of its own; it goes with this window.
     FMessageForm = new TMessageFrm(this);
+    // What the device dialog and the update centre are given of this window.
+    Window = this;
+    Plugins = FDLLList.get();
+    Messages = FMessageForm;
 
     // The device dialog lives as long as this window and opens over it (its
     // message boxes too, while it is hidden). A panel's request for
@@ -152,6 +156,8 @@ TVokLauncherFrm::TVokLauncherFrm(QWidget* parent)
     // it runs from the event loop, after the panel's own handler is done, and
     // only if still no panel is open by then.
     FDeviceDlg = std::make_unique<TDeviceDlg>(this, this);
+    connect(FDeviceDlg.get(), &TDeviceDlg::ListSaved, this, &TVokLauncherFrm::RefreshDeviceRows);
+    connect(FDeviceDlg.get(), &TDeviceDlg::RunStarting, btnAdd, [this](bool starting) { btnAdd->setEnabled(!starting); });
     connect(this, &TVokLauncherFrm::RediscoverRequested, this, [this] {
         if (AnyPanelOpen() || FClosing)
             return;
@@ -168,6 +174,7 @@ TVokLauncherFrm::~TVokLauncherFrm()
     DestroyPanels();
     // The dialog asks the plug-in list for descriptions: it goes first.
     FDeviceDlg.reset();
+    Plugins = nullptr;
     FDLLList.reset();
 }
 
@@ -614,7 +621,7 @@ void TVokLauncherFrm::Checkforupdates1Click()
 {
     TUpdateCenter* updates = TUpdateCenter::Of(this);
     // A plug-in is replaced only when no panel runs its code any more.
-    updates->ClosePanels = [this] {
+    updates->UnloadPanels = [this] {
         ClosePanels();
         DestroyPanels();
     };

@@ -1,6 +1,7 @@
 #pragma once
 // The launcher's main window: six device rows over the device table, the
-// panels opened from them, and the panels' window messages.
+// panels opened from them, and the panels' window messages. Its device
+// dialog and update centre see it as their TLauncherHost.
 //
 // Its Qt class name is what panels look the launcher up by
 // (kLauncherWindowClass): keep the class name TVokLauncherFrm.
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "launcher/devicelist.h"
+#include "launcher/launcherhost.h"
 #include "launcher/vokdlllist.h"
 
 class QAction;
@@ -26,7 +28,7 @@ class SkinnedWindow;
 class TzBigLabel;
 class TzcFancyButton;
 
-class TVokLauncherFrm : public QWidget {
+class TVokLauncherFrm : public QWidget, public TLauncherHost {
     Q_OBJECT
 public:
     explicit TVokLauncherFrm(QWidget* parent = nullptr);
@@ -42,9 +44,9 @@ public:
     QString ModulesFolder;   // the launcher's folder + "/Modules" unless given
 
     // The device list file; "ini/vok.ini" beside the launcher's program.
-    QString DeviceListPath() const { return FDeviceListPath; }
-    void SetDeviceListPath(const QString& path) { FDeviceListPath = path; }
-    TDeviceListFile DeviceListFile() const { return TDeviceListFile(FDeviceListPath); }
+    QString DeviceListPath() const { return ListPath; }
+    void SetDeviceListPath(const QString& path) { ListPath = path; }
+    TDeviceListFile DeviceListFile() const { return TDeviceListFile(ListPath); }
 
     // Scans ModulesFolder (once), reporting to progress.
     void LoadModules(TModuleLoadProgress* progress = nullptr);
@@ -138,7 +140,6 @@ private:
     // their plug-ins are unloaded, also one a record no longer holds.
     QList<QPointer<QWidget>> FOpenedPanels;
 
-    QString FDeviceListPath;
     bool FFactoryMode = false;
     bool FFirstShowDone = false;
     bool FClosing = false;

@@ -1,5 +1,5 @@
 #pragma once
-// How the device dialog's serial walk reads a unit's identity reply.
+// How a discovery run's serial walk reads a unit's identity reply.
 #include <QString>
 
 // The ID stored for a unit whose "UID:" reply carried id (the text after

@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QWidget>
 
 #include "framework/messagedialog/messagefrm.h"
 #include "launcher/downloaddlg.h"
-#include "launcher/launcherfrm.h"
+#include "launcher/launcherhost.h"
 #include "launcher/versiondlg.h"
 #include "launcher/vokdlllist.h"
 #include "platform/net/http.h"
@@ -17,23 +18,23 @@ namespace {
 const QString kLauncherSetup = QStringLiteral("setup.exe");
 }
 
-TUpdateCenter* TUpdateCenter::Of(TVokLauncherFrm* frm)
+TUpdateCenter* TUpdateCenter::Of(TLauncherHost* launcher)
 {
-    if (auto* existing = frm->findChild<TUpdateCenter*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* existing = launcher->Window->findChild<TUpdateCenter*>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
-    return new TUpdateCenter(frm);
+    return new TUpdateCenter(launcher);
 }
 
-TUpdateCenter::TUpdateCenter(TVokLauncherFrm* frm)
-    : QObject(frm)
+TUpdateCenter::TUpdateCenter(TLauncherHost* launcher)
+    : QObject(launcher->Window)
     , Settings(TUpdateSettings::Load())
     , LauncherFolder(QCoreApplication::applicationDirPath())
     , LauncherFile(QCoreApplication::applicationFilePath())
-    , FFrm(frm)
+    , FLauncher(launcher)
 {
     setObjectName(QStringLiteral("UpdateCenter"));
     RunInstaller = [](const QString& path) { return ShellOpen(path); };
-    CloseLauncher = [frm] { frm->close(); };
+    CloseLauncher = [window = launcher->Window] { window->close(); };
     http = new TNMHTTP(this);
     http->setObjectName(QStringLiteral("http"));
     connect(http, &TNMHTTP::OnSuccess, this, &TUpdateCenter::httpSuccess);
@@ -50,14 +51,14 @@ TUpdateCenter::~TUpdateCenter()
 TDownloadDlg* TUpdateCenter::DownloadDlg()
 {
     if (!FDownloadDlg)
-        FDownloadDlg = new TDownloadDlg(&FFrm->DLLList(), FFrm);
+        FDownloadDlg = new TDownloadDlg(FLauncher->Plugins, FLauncher->Window);
     return FDownloadDlg;
 }
 
 TVersionDlg* TUpdateCenter::VersionDlg()
 {
     if (!FVersionDlg)
-        FVersionDlg = new TVersionDlg(FFrm);
+        FVersionDlg = new TVersionDlg(FLauncher->Window);
     return FVersionDlg;
 }
 
@@ -67,14 +68,14 @@ void TUpdateCenter::ApplySettings(TDownloadDlg* dlg)
     dlg->SetPublicKey(Settings.PublicKey);
     dlg->SetLauncherFolder(LauncherFolder);
     dlg->BeforeUnload = [this] {
-        if (ClosePanels)
-            ClosePanels();
+        if (UnloadPanels)
+            UnloadPanels();
     };
 }
 
 int TUpdateCenter::Message(const QString& category, const QString& text, qint32 flags)
 {
-    return FFrm->MessageForm()->Execute(category, text, flags);
+    return FLauncher->Messages->Execute(category, text, flags);
 }
 
 // ---------------------------------------------------------------------------
@@ -127,7 +128,7 @@ void TUpdateCenter::httpSuccess()
                     return;
                 }
             }
-        } else if (TVokDLLInfo* r = FFrm->DLLList().Item(UpdateIndex)) {
+        } else if (TVokDLLInfo* r = FLauncher->Plugins->Item(UpdateIndex)) {
             // The installed version is read from the file the plug-in was
             // loaded from, whatever the current folder is.
             if (IsNewerVersion(GetFileVersionText(r->Path), body))
@@ -136,8 +137,8 @@ void TUpdateCenter::httpSuccess()
     }
     LauncherPending = false;
     ++UpdateIndex;
-    if (UpdateIndex < FFrm->DLLList().Count()) {
-        RequestVersion(FFrm->DLLList().Item(UpdateIndex)->FileName);
+    if (UpdateIndex < FLauncher->Plugins->Count()) {
+        RequestVersion(FLauncher->Plugins->Item(UpdateIndex)->FileName);
         return;
     }
 
@@ -150,8 +151,8 @@ void TUpdateCenter::httpSuccess()
                     QStringLiteral("Would you like to download updates?\nThis will close down any open devices."),
                     TMessageFrm::mfInformation | TMessageFrm::mfOK | TMessageFrm::mfCancel)
             == 1) {
-            if (ClosePanels)
-                ClosePanels();
+            if (UnloadPanels)
+                UnloadPanels();
             TDownloadDlg* dlg = DownloadDlg();
             for (const QString& name : updates) {
                 ApplySettings(dlg);
@@ -208,7 +209,7 @@ void TUpdateCenter::ShowVersions()
 {
     TVersionDlg* dlg = VersionDlg();
     dlg->SetServerUrl(Settings.ServerUrl);
-    dlg->Fill(FFrm->DLLList(), GetFileVersionText(LauncherFile));
+    dlg->Fill(*FLauncher->Plugins, GetFileVersionText(LauncherFile));
     if (dlg->isVisible()) {
         // Refilled while open: ask again for the new rows.
         dlg->RowCounter = 0;

@@ -7,7 +7,8 @@
 // ("setup.exe") and then of every loaded plug-in, one request after the
 // other, compares number by number, and offers what is newer: a newer
 // launcher through its installer, newer plug-ins by replacing them without
-// a restart (after closing every open panel).
+// a restart (after closing every open panel). It knows the main window as
+// its TLauncherHost.
 #include <QObject>
 #include <QStringList>
 
@@ -16,16 +17,16 @@
 #include "launcher/updatecore.h"
 
 class TDownloadDlg;
+struct TLauncherHost;
 class TNMHTTP;
 class TVersionDlg;
-class TVokLauncherFrm;
 
 class TUpdateCenter : public QObject {
     Q_OBJECT
 public:
-    // The one of frm, made on first use.
-    static TUpdateCenter* Of(TVokLauncherFrm* frm);
-    explicit TUpdateCenter(TVokLauncherFrm* frm);
+    // The one of launcher, made on first use.
+    static TUpdateCenter* Of(TLauncherHost* launcher);
+    explicit TUpdateCenter(TLauncherHost* launcher);
     ~TUpdateCenter() override;
 
     // Read from the settings store when made; may be changed before a run.
@@ -37,7 +38,7 @@ public:
 
     // Closes every open panel and makes sure none is left, so that a
     // plug-in's library can go. Set by the main window.
-    std::function<void()> ClosePanels;
+    std::function<void()> UnloadPanels;
     // Starts the verified installer; the desktop's shell by default.
     std::function<bool(const QString& path)> RunInstaller;
     // Ends the launcher (after starting the installer); closes the main
@@ -76,7 +77,7 @@ private:
     void EndCheck();
     int Message(const QString& category, const QString& text, qint32 flags);
 
-    TVokLauncherFrm* FFrm;
+    TLauncherHost* FLauncher;
     TDownloadDlg* FDownloadDlg = nullptr;
     TVersionDlg* FVersionDlg = nullptr;
     bool FChecking = false;
