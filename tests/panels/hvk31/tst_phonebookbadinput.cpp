@@ -18,6 +18,7 @@
 #include "common/filebytes.h"
 #include "common/foldersnapshot.h"
 #include "common/modal.h"
+#include "common/textfit.h"
 #include "common/vokqtest.h"
 
 namespace tst_phonebookbadinput {
@@ -204,6 +205,10 @@ void TestPhoneBookBadInput::refusedWhenTheBookOpens()
     QCOMPARE(m_hv->lblBookFile->text(),
              QString("Phone book not read: \"hvk31_phonebook.ini\" cannot be loaded: it is not a text file."));
     QCOMPARE(m_messages, QStringList());
+    // The refusal fits its place beside the book; a picture when VOK_SCREENSHOT_DIR is set.
+    VOK_VERIFY_TEXT_FITS(m_hv);
+    if (const QString dir = qEnvironmentVariable("VOK_SCREENSHOT_DIR"); !dir.isEmpty())
+        m_hv->grab().save(dir + "/hvk31-phonebook-refused.png");
 }
 
 VOK_TEST_MAIN(TestPhoneBookBadInput)

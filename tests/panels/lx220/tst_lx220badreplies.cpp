@@ -155,12 +155,9 @@ void TestLX220BadReplies::ownFieldsShownAsText()
     QFETCH(QString, text);
     loggedInTo();
     const QString field = text.section(QLatin1Char(','), 0, 0);
-    QVERIFY(feed("AMS:0", "AMS:0," + text + ",1B,2,1,0,1,1,2,1,0,1,5,1,1,0,1,1,1,1,2,1,1,0,0,0"));
-    auto* desc = m_lx->findChild<QLabel*>("lblDesc");
-    QVERIFY(desc);
-    QCOMPARE(desc->textFormat(), Qt::PlainText);
-    QCOMPARE(desc->text(), field);
-    QVERIFY(feed("AMD:0", "AMD:0," + text + ",1B,2,1,0,1,2,1,1,1,0,0,0,1,1,2,2,2,2,1,0,1,1,0,1"));
+    QVERIFY(feed("AMS:0", net_test::statusWithDescription(text)));
+    QCOMPARE(net_test::plainLabelText(m_lx, "lblDesc"), field);
+    QVERIFY(feed("AMD:0", net_test::controlWithProgramText(text)));
     QCOMPARE(m_lx->program_textEdit->text(), field.left(32));
 
     // The memories' names: eight fields, each as it came.

@@ -6,6 +6,7 @@
 #include "link/deviceengine.h"
 #include "panels/serial1/common/serialpanelharness.h"
 
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,26 @@ namespace net_test {
 inline QString hostileReply(const QString& word, const QString& text, int fields = 26)
 {
     return word + QLatin1Char(':') + QStringList(fields, text).join(QLatin1Char(','));
+}
+
+// The Dolby E panels' metadata status reply of program 1 with `text` as its
+// program description, and their metadata control reply of program 1 with
+// `text` as its program text; the other fields are good.
+inline QString statusWithDescription(const QString& text)
+{
+    return QStringLiteral("AMS:0,") + text + QStringLiteral(",1B,2,1,0,1,1,2,1,0,1,5,1,1,0,1,1,1,1,2,1,1,0,0,0");
+}
+inline QString controlWithProgramText(const QString& text)
+{
+    return QStringLiteral("AMD:0,") + text + QStringLiteral(",1B,2,1,0,1,2,1,1,1,0,0,0,1,1,2,2,2,2,1,0,1,1,0,1");
+}
+
+// The text of the label called name below root; "not plain" when it would
+// read markup, "missing" when there is none.
+inline QString plainLabelText(const QWidget* root, const char* name)
+{
+    const auto* l = root->findChild<QLabel*>(QLatin1String(name));
+    return !l ? QStringLiteral("missing") : l->textFormat() != Qt::PlainText ? QStringLiteral("not plain") : l->text();
 }
 
 // Feeds each word's hostile reply against the head "<word>:" through

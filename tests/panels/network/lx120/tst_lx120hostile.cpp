@@ -30,11 +30,8 @@ private slots:
     {
         QFETCH(QString, text);
         loggedIn();
-        QVERIFY(feed("AMS:0", "AMS:0," + text + ",1B,2,1,0,1,1,2,1,0,1,5,1,1,0,1,1,1,1,2,1,1,0,0,0"));
-        auto* desc = m_lx->findChild<QLabel*>("lblDesc");
-        QVERIFY(desc);
-        QCOMPARE(desc->textFormat(), Qt::PlainText);
-        QCOMPARE(desc->text(), text.section(QLatin1Char(','), 0, 0));
+        QVERIFY(feed("AMS:0", net_test::statusWithDescription(text)));
+        QCOMPARE(net_test::plainLabelText(m_lx, "lblDesc"), text.section(QLatin1Char(','), 0, 0));
 
         const auto feedIt = [this](const QString& h, const QString& r) { return feed(h, r); };
         QCOMPARE(net_test::cameOfHostileReplies(m_unit, m_clock.get(), m_lx->engine(), {"SRQ", "CMS", "AMS", "DMS", "PMR"}, text, feedIt),

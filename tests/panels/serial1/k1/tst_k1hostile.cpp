@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTest>
 #include "common/hostiletexts.h"
 #include "common/modal.h"
@@ -84,17 +83,14 @@ void TestK1Hostile::ownFieldsShownAsText()
     QVERIFY(serial1_test::writeFile(path, QByteArray(600, 'F')));
     m_unit->refuseDownload = true;
     m_unit->refusal = "NAK" + text.toLatin1();
-    QString shown;
-    vok_test::answerModal([&](QWidget* dlg) {
-        dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
-        serial1_test::press(dlg, "OK");
-        vok_test::answerModal([&](QWidget* box) {
-            auto* label = box->findChild<QLabel*>("Label2");
-            shown = label->textFormat() == Qt::PlainText ? label->text() : QStringLiteral("not plain");
-            serial1_test::press(box, "OKBtn");
-        });
-    });
+    serial1_test::chooseFirmwareFile(path);
     QVERIFY(serial1_test::pressIfEnabled(panel, "UpdateFirmwareButton"));
+    QString shown;
+    vok_test::answerModal([&](QWidget* box) {
+        auto* label = box->findChild<QLabel*>("Label2");
+        shown = label->textFormat() == Qt::PlainText ? label->text() : QStringLiteral("not plain");
+        serial1_test::press(box, "OKBtn");
+    });
     QVERIFY(m_clock->runUntil([&] { return !shown.isEmpty(); }, 15000));
     QCOMPARE(shown, "The device has responded with 'NAK" + upper + "'.");
 
