@@ -606,12 +606,17 @@ QStringList THLDFrm::IdleCommand()
 void THLDFrm::LoadProtocols()
 {
     const ProtocolLibrary lib = ::LoadProtocols(ProtocolFilePath());
-    m_protocols = lib.protocols;
-    m_protocolNames = lib.names;
-    CS_Protocol->clear();
-    CS_Protocol->addItems(m_protocolNames);
-    ProtocolPage->ProtocolsLoaded();
-    if (!lib.fileFound)
+    // A file refused leaves the protocols shown; a panel without any takes the built-in one.
+    if (lib.refusal.isEmpty() || m_protocols.isEmpty()) {
+        m_protocols = lib.protocols;
+        m_protocolNames = lib.names;
+        CS_Protocol->clear();
+        CS_Protocol->addItems(m_protocolNames);
+        ProtocolPage->ProtocolsLoaded();
+    }
+    if (!lib.refusal.isEmpty())
+        MessageForm->Execute(QStringLiteral("Protocol Library"), lib.refusal, 20);
+    else if (!lib.fileFound)
         MessageForm->Execute(QStringLiteral("Protocol Library"), QStringLiteral("No Protocol.Ini file - Please re-install"), 20);
 }
 

@@ -1,5 +1,6 @@
 #include "panels/hld/protocollibrary.h"
 
+#include "platform/store/filecheck.h"
 #include "platform/store/inidocument.h"
 
 #include <QFileInfo>
@@ -98,7 +99,7 @@ ProtocolLibrary LoadProtocols(const QString& path)
     ProtocolLibrary lib;
     lib.fileFound = !path.isEmpty() && QFileInfo(path).isFile();
     IniDocument doc;
-    if (lib.fileFound) doc.load(path);
+    if (lib.fileFound) lib.refusal = LoadTextIni(path, doc);
     for (const QString& section : doc.ReadSections()) {
         IrProtocol p = zeroProtocol();
         p.setName(section);
@@ -119,7 +120,7 @@ ProtocolLibrary LoadProtocols(const QString& path)
 bool SaveProtocols(const QString& path, const QList<IrProtocol>& protocols, const QStringList& names)
 {
     IniDocument doc;
-    if (!doc.load(path)) return false;
+    if (QFileInfo::exists(path) ? !LoadTextIni(path, doc).isEmpty() : !doc.load(path)) return false;
     for (int i = 0; i < protocols.size() && i < names.size(); ++i) {
         IrProtocol p = protocols.at(i);
         const QString& s = names.at(i);

@@ -13,14 +13,19 @@ struct ProtocolLibrary {
     QList<IrProtocol> protocols;   // in file order
     QStringList names;             // the section names, one per record
     bool fileFound = false;
+    // Why the file found was not read (no text, unreadable, far too large),
+    // naming it; empty when it was.
+    QString refusal;
 };
 
-// Reads the library. A missing file or one without sections gives the
-// built-in "NEC Protocol" alone (fileFound tells which). Missing keys, and
-// numbers that are none, take the defaults; every value is kept in 16 bits.
+// Reads the library. A missing file, one without sections or one refused
+// gives the built-in "NEC Protocol" alone (fileFound and refusal tell
+// which). Missing keys, and numbers that are none, take the defaults; every
+// value is kept in 16 bits.
 ProtocolLibrary LoadProtocols(const QString& path);
 // Writes every record into its section (names[i]); sections and keys the
-// list does not hold stay in the file. False when the file cannot be written.
+// list does not hold stay in the file. False when the file cannot be written
+// or holds what the library cannot read (it is left as it is).
 bool SaveProtocols(const QString& path, const QList<IrProtocol>& protocols, const QStringList& names);
 
 // Takes the next decimal number off a comma-separated list. An empty text

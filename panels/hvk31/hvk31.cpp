@@ -881,7 +881,9 @@ void THVK31Frm::BookRowClick(int row)
     // write over the book's first entry.
     if (m_rowEntry.at(row - 1) < 0) return;
     TopLineLabelClick();
-    if (!edtNumber->isHidden()) edtNumber->setText(Rows[row - 1].number->text());
+    // A number the entry cannot hold whole stays out of it: cut, it would dial another.
+    const QString number = Rows[row - 1].number->text();
+    if (!edtNumber->isHidden() && number.size() <= edtNumber->maxLength()) edtNumber->setText(number);
     setCaption(BookNewBtn, QStringLiteral("Edit"));
     BookNewBtn->setProperty("Tag", 1);
     m_editRow = row;
@@ -902,11 +904,9 @@ void THVK31Frm::LoadPhoneBook()
     }
     m_refusedAlternative = refused;
     const QString alternative = m_book->alternativeInUse();
-    QString shown;
-    if (!alternative.isEmpty()) shown = QStringLiteral("Alternative: ") + alternative;
-    else if (!refused.isEmpty()) shown = QStringLiteral("Alternative refused: ") + refused;
-    setText(lblBookFile, shown);
-    lblBookFile->setToolTip(shown);
+    QStringList shown;
+    if (!alternative.isEmpty()) shown << QStringLiteral("Alternative: ") + alternative;
+    else if (!refused.isEmpty()) shown << QStringLiteral("Alternative refused: ") + refused;
 
     if (m_book->Load()) {
         const bool scroll = m_book->count() > 3;
@@ -914,6 +914,10 @@ void THVK31Frm::LoadPhoneBook()
         btnDown->setVisible(scroll);
         ShowPhoneBookPage(0);
     }
+    // A book file that could not be read leaves the entries shown as they were.
+    if (!m_book->refusal().isEmpty()) shown << QStringLiteral("Phone book not read: ") + m_book->refusal();
+    setText(lblBookFile, shown.join(QLatin1Char('\n')));
+    lblBookFile->setToolTip(lblBookFile->text());
     m_phoneBookTimer->start();
 }
 

@@ -1,5 +1,6 @@
 #include "panels/hvk31/phonebook.h"
 
+#include "platform/store/filecheck.h"
 #include "platform/store/inidocument.h"
 
 #include <QDir>
@@ -103,10 +104,12 @@ bool PhoneBook::Load()
     const qint64 age = FileAge(file);
     if (age == m_age) return false;
     m_age = age;
+    IniDocument doc;
+    // A missing file is an empty book.
+    m_refusal = age == kMissingFile ? QString() : LoadTextIni(file, doc);
+    if (!m_refusal.isEmpty()) return false;
     m_count = 0;
     m_entries.fill({});
-    IniDocument doc;
-    doc.load(file);
     m_seen.clear();
     for (int i = 0; i < kEntries; ++i) {
         const QString s = sectionOf(i);
@@ -128,7 +131,7 @@ bool PhoneBook::Save(bool keepAge)
     if (!lock.tryLock(3000)) return false;
 
     IniDocument doc;
-    if (!doc.load(file)) return false;
+    if (QFileInfo::exists(file) ? !LoadTextIni(file, doc).isEmpty() : !doc.load(file)) return false;
     const QList<PhoneBookEntry> onFile = entriesOf(doc);
 
     // Ours: kept unless someone else removed it since we read the file (an

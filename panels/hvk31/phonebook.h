@@ -51,14 +51,19 @@ public:
     qint64 age() const { return m_age; }
 
     // Reads the book again when its file's age differs from the one seen
-    // last; true when it did.
+    // last; true when it did. A file that is no text, cannot be read or is
+    // far too large is not read: the entries stay and refusal() says why.
     bool Load();
+    // Why the book file was not read when its age last changed, naming it;
+    // empty when it was read.
+    const QString& refusal() const { return m_refusal; }
     // Writes the entries without gaps, in memory order, merged with what
     // others added to the file since it was last read. keepAge: the new
     // file age is recorded, so the next Load keeps the entries in memory
     // (the merged entries are in memory already); otherwise the next Load
     // reads the file again. False when the file could not be written (the
-    // entries stay as they are).
+    // entries stay as they are), or holds what the book cannot read (it is
+    // left as it is).
     bool Save(bool keepAge);
 
     // Orders the entries by description, by character code; a free entry
@@ -81,4 +86,5 @@ private:
     QList<PhoneBookEntry> m_seen;
     int m_count = 0;
     qint64 m_age = 0;
+    QString m_refusal;
 };

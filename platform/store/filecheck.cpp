@@ -1,5 +1,7 @@
 #include "platform/store/filecheck.h"
 
+#include "platform/store/inidocument.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -48,6 +50,16 @@ bool FileLooksLikeText(const QString& path, qint64 maxBytes, QString* why)
 QString FileRefusalText(const QString& path, const QString& why)
 {
     return QStringLiteral("\"%1\" cannot be loaded: %2.").arg(QFileInfo(path).fileName(), why);
+}
+
+QString LoadTextIni(const QString& path, IniDocument& doc)
+{
+    QString why;
+    if (!FileLooksLikeText(path, IniDocument::kMaxFileSize, &why) || !doc.load(path, &why)) {
+        doc = IniDocument();
+        return FileRefusalText(path, why);
+    }
+    return {};
 }
 
 std::optional<qint64> StrictInteger(QStringView text)

@@ -24,6 +24,12 @@ bool FileLooksLikeText(const QString& path, qint64 maxBytes, QString* why);
 // its folder, in quotes.
 QString FileRefusalText(const QString& path, const QString& why);
 
+class IniDocument;
+// Loads an INI file into doc unless it is no text, cannot be read or is
+// larger than IniDocument::kMaxFileSize: then the FileRefusalText saying
+// why, and doc is left empty. Empty when it was loaded.
+QString LoadTextIni(const QString& path, IniDocument& doc);
+
 // A whole decimal integer, an optional sign in front, blanks around it
 // allowed; nothing else ("12abc", "1e3", "0x10", "" are no integers).
 std::optional<qint64> StrictInteger(QStringView text);

@@ -282,8 +282,9 @@ Verdict TLX290EFrm::WvdReply(const QString& line)
         }
         showDelay(zSlideBarDelay->Value());
     }
-    if ((!m_gainDragging && !pending) || m_standardChanged) {
-        if (value >= 0) zSlideBarDelay->SetValue(value);
+    // A delay that is no number leaves the slider and the current delay as they were.
+    if (((!m_gainDragging && !pending) || m_standardChanged) && value >= 0) {
+        zSlideBarDelay->SetValue(value);
         showDelay(value);
     }
     m_standardChanged = false;

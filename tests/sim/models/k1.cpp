@@ -92,7 +92,7 @@ void K1Unit::handleLine(const QByteArray& line)
     } else if (word == "DWN:") {
         if (silentDownload) return;
         if (refuseDownload) {
-            reply({"NAK"});
+            reply({refusal});
             return;
         }
         bool ok = false;

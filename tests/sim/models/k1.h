@@ -29,7 +29,8 @@ public:
     QByteArray basecode = "B120";
     QByteArray firmware = "V2.16";
     bool bootstrap = false;
-    bool refuseDownload = false;         // "NAK" to the announcement
+    bool refuseDownload = false;         // refusal (below) to the announcement
+    QByteArray refusal = "NAK";
     bool silentDownload = false;         // no answer to the announcement
     // Block numbers asked for, in order; empty: every block from the last to
     // the first, then the first one asked for again. A number past the last
