@@ -8,7 +8,7 @@ namespace {
 
 const QString kGlobals = QStringLiteral("Globals");
 
-QString notAnInteger(const QString& text)
+QString notAnInteger(QStringView text)
 {
     return QStringLiteral("'%1' is not a valid integer value").arg(text);
 }
@@ -20,7 +20,7 @@ QString joinValues(const quint16* values, int count)
     return parts.join(QLatin1Char(','));
 }
 
-QString outOfRange(const QString& key, const QString& text, int high)
+QString outOfRange(const QString& key, QStringView text, int high)
 {
     return QStringLiteral("%1 holds %2; it must lie between 0 and %3").arg(key, text).arg(high);
 }
@@ -30,9 +30,11 @@ QString outOfRange(const QString& key, const QString& text, int high)
 bool readValues(const IniDocument& doc, const QString& section, const char* key, const char* defaults,
               quint16* out, int count, QString* error)
 {
-    QString list = doc.ReadString(section, QLatin1String(key), QLatin1String(defaults));
+    const QString text = doc.ReadString(section, QLatin1String(key), QLatin1String(defaults));
+    QStringView list = text;
     for (int i = 0; i < count; ++i) {
-        const QString item = list.section(QLatin1Char(','), 0, 0);
+        const qsizetype comma = list.indexOf(u',');
+        const QStringView item = comma < 0 ? list : list.left(comma);
         const std::optional<int> v = TakeListNumber(list);
         if (!v) {
             if (error) *error = notAnInteger(item);
@@ -78,22 +80,32 @@ bool plainText(const QString& text)
 }
 
 // The code of a button value: decimal, or hexadecimal after "0x".
-std::optional<int> buttonCodeNumber(const QString& text)
+std::optional<int> buttonCodeNumber(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     bool ok = false;
     const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok, 10);
     if (!ok) return std::nullopt;
     return v;
 }
 
-bool takeButtonFlag(QString& text)
+// Values are read as views of the file's text: a setup file holds four
+// hundred of them.
+bool takeButtonFlag(QStringView& text)
 {
-    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    const qsizetype comma = text.indexOf(u',');
     if (comma < 0) return false;
-    const bool flag = text.left(comma).toUpper() == QLatin1String("TRUE");
-    text.remove(0, comma + 1);
+    // Only ASCII letters are "TRUE" in upper case.
+    const bool flag = text.left(comma).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    text = text.sliced(comma + 1);
     return flag;
+}
+
+// The text of a button value's code: after its three flags, trimmed.
+QStringView buttonCodeText(QStringView text)
+{
+    for (int flag = 0; flag < 3; ++flag) takeButtonFlag(text);
+    return text.trimmed();
 }
 
 QString trueFalseText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -130,7 +142,7 @@ QString FormatCodeValue(const ButtonCode& e)
 
 bool ParseCodeValue(const QString& text, ButtonCode& entry)
 {
-    QString rest = text;
+    QStringView rest = text;
     const bool defined = takeButtonFlag(rest);
     const bool autoRepeat = takeButtonFlag(rest);
     const bool repeatCode = takeButtonFlag(rest);
@@ -236,9 +248,7 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
     const QStringList& keys = CodeSetButtonKeys();
     for (int i = 0; i < keys.size(); ++i) {
         const QString text = doc.ReadString(s.code, keys.at(i), QStringLiteral("false,false,false,0x0"));
-        QString code = text;
-        for (int flag = 0; flag < 3; ++flag) takeButtonFlag(code);
-        code = code.trimmed();
+        const QStringView code = buttonCodeText(text);
         // A code beyond the byte the unit keeps would be cut to another one.
         const std::optional<int> raw = buttonCodeNumber(code);
         if (!raw) return refuse(notAnInteger(code));
@@ -260,15 +270,28 @@ bool WriteCodeSetFile(const QString& path, const CodeSetSlot& slot)
 
 namespace {
 
-// The file as an INI document when it is text; false with the refusal
-// (naming the file) otherwise.
-bool loadTextFile(const QString& path, IniDocument& doc, QString* error)
+// The file's bytes; false with the refusal (naming the file) when it cannot
+// be read.
+bool readFile(const QString& path, QByteArray& bytes, QString* error)
 {
     QString why;
-    if (!FileLooksLikeText(path, IniDocument::kMaxFileSize, &why) || !doc.load(path, &why)) {
+    if (!ReadFileBytes(path, IniDocument::kMaxFileSize, &bytes, &why)) {
         if (error) *error = FileRefusalText(path, why);
         return false;
     }
+    return true;
+}
+
+// The bytes as an INI document when they are text; false with the refusal
+// (naming the file) otherwise.
+bool textDocument(const QByteArray& bytes, const QString& path, IniDocument& doc, QString* error)
+{
+    QString why;
+    if (!BytesAreText(bytes, &why)) {
+        if (error) *error = FileRefusalText(path, why);
+        return false;
+    }
+    doc = IniDocument::fromBytes(bytes);
     return true;
 }
 
@@ -282,8 +305,15 @@ bool refuseFile(const QString& path, QString* error)
 
 bool ReadCodeSetFile(const QString& path, CodeSetSlot& slot, const QList<IrProtocol>& library, QString* error)
 {
+    QByteArray bytes;
+    return readFile(path, bytes, error) && ReadCodeSetBytes(bytes, path, slot, library, error);
+}
+
+bool ReadCodeSetBytes(const QByteArray& bytes, const QString& path, CodeSetSlot& slot,
+                      const QList<IrProtocol>& library, QString* error)
+{
     IniDocument doc;
-    if (!loadTextFile(path, doc, error)) return false;
+    if (!textDocument(bytes, path, doc, error)) return false;
     QString why;
     if (!ReadCodeSet(doc, slot, CodeSetFileSections(), library, &why)) {
         if (error) *error = why;
@@ -309,11 +339,18 @@ bool WriteSetupFile(const QString& path, const std::array<CodeSetSlot, 10>& tabl
     return ok && doc.save(path);
 }
 
-bool ReadSetupFile(const QString& path, std::array<CodeSetSlot, 10>& target, SetupGlobals& globals,
+bool ReadSetupFile(const QString& path, std::array<CodeSetSlot, 10>& table, SetupGlobals& globals,
                    bool oneTvModel, const QList<IrProtocol>& library, QString* error)
 {
+    QByteArray bytes;
+    return readFile(path, bytes, error) && ReadSetupBytes(bytes, path, table, globals, oneTvModel, library, error);
+}
+
+bool ReadSetupBytes(const QByteArray& bytes, const QString& path, std::array<CodeSetSlot, 10>& target,
+                    SetupGlobals& globals, bool oneTvModel, const QList<IrProtocol>& library, QString* error)
+{
     IniDocument doc;
-    if (!loadTextFile(path, doc, error)) return false;
+    if (!textDocument(bytes, path, doc, error)) return false;
     QString why;
     const auto refuse = [&](const QString& reason) {
         if (error) *error = reason;

@@ -48,8 +48,10 @@ int strictInteger(const QString& text, int defaultValue)
 
 void readList(const IniDocument& doc, const QString& section, const ListSpec& spec, quint16* out)
 {
-    QString defaults = QString::fromLatin1(spec.defaults);
-    QString list = doc.ReadString(section, QString::fromLatin1(spec.key), defaults);
+    const QString defaultText = QString::fromLatin1(spec.defaults);
+    const QString text = doc.ReadString(section, QString::fromLatin1(spec.key), defaultText);
+    QStringView defaults = defaultText;
+    QStringView list = text;
     for (int i = 0; i < spec.count; ++i) {
         // An item that is no number takes the default of its place, so a
         // slip in a hand-edited file cannot put an undefined value on the wire.
@@ -75,17 +77,17 @@ IrProtocol builtIn()
 }
 } // namespace
 
-std::optional<int> TakeListNumber(QString& list)
+std::optional<int> TakeListNumber(QStringView& list)
 {
-    const qsizetype comma = list.indexOf(QLatin1Char(','));
-    QString item;
+    const qsizetype comma = list.indexOf(u',');
+    QStringView item;
     if (comma >= 0) {
         item = list.left(comma);
-        list.remove(0, comma + 1);
+        list = list.sliced(comma + 1);
     } else {
         if (list.isEmpty()) return 0;
         item = list;
-        list.clear();
+        list = QStringView();
     }
     bool ok = false;
     const int v = item.trimmed().toInt(&ok, 10);
@@ -95,10 +97,17 @@ std::optional<int> TakeListNumber(QString& list)
 
 ProtocolLibrary LoadProtocols(const QString& path)
 {
-    ProtocolLibrary lib;
-    lib.fileFound = !path.isEmpty() && QFileInfo(path).isFile();
+    const bool found = !path.isEmpty() && QFileInfo(path).isFile();
     IniDocument doc;
-    if (lib.fileFound) doc.load(path);
+    if (found) doc.load(path);
+    ProtocolLibrary lib = ReadProtocols(doc);
+    lib.fileFound = found;
+    return lib;
+}
+
+ProtocolLibrary ReadProtocols(const IniDocument& doc)
+{
+    ProtocolLibrary lib;
     for (const QString& section : doc.ReadSections()) {
         IrProtocol p = zeroProtocol();
         p.setName(section);

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class IniDocument;
+
 struct ProtocolLibrary {
     QList<IrProtocol> protocols;   // in file order
     QStringList names;             // the section names, one per record
@@ -19,10 +21,12 @@ struct ProtocolLibrary {
 // built-in "NEC Protocol" alone (fileFound tells which). Missing keys, and
 // numbers that are none, take the defaults; every value is kept in 16 bits.
 ProtocolLibrary LoadProtocols(const QString& path);
+// The same for the file's content, parsed already (fileFound stays false).
+ProtocolLibrary ReadProtocols(const IniDocument& doc);
 // Writes every record into its section (names[i]); sections and keys the
 // list does not hold stay in the file. False when the file cannot be written.
 bool SaveProtocols(const QString& path, const QList<IrProtocol>& protocols, const QStringList& names);
 
 // Takes the next decimal number off a comma-separated list. An empty text
 // gives 0; an item that is no number gives nullopt (the caller's default).
-std::optional<int> TakeListNumber(QString& list);
+std::optional<int> TakeListNumber(QStringView& list);
