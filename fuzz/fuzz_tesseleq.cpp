@@ -1,25 +1,24 @@
 // The TESSEL EQ preset file (TesselEq.ini) as the EQ page reads it: the
-// preset list, then the check of the first presets; a preset that passes
-// gives band commands that are each "F0n:" and three coefficient words, and
-// the presets are matched against the unit's texts of the last one.
-#include "fuzz/fuzzfile.h"
+// preset list, then the check of the presets; a preset that passes gives
+// band commands that are each "F0n:" and three coefficient words, and the
+// presets are matched against the unit's texts of the last one.
 #include "panels/tessel/tesselpresets.h"
-#include "platform/store/inifile.h"
+#include "platform/store/inidocument.h"
 
-// The reader reads the file again for every key, so a few presets of twenty
-// keys each are all an input may hold and stay quick.
-constexpr size_t kMaxInput = 1024;
-constexpr int kPresetsChecked = 2;
+// A preset is a section of twenty short keys: a few hundred bytes. Longer
+// inputs only add presets, each checked as the ones before it.
+constexpr size_t kMaxInput = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace tessel;
     static const QLocale c = QLocale::c();
     if (size > kMaxInput) size = kMaxInput;
-    TIniFile ini(fuzzScratchFile(data, size, EqPresetFileName()));
-    const QStringList list = LoadEqPresets(ini, c);
+    const IniDocument ini =
+        IniDocument::fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QStringList list = EqPresetNames(ini);
     std::array<QString, kEqBands> coeff;
-    for (const QString& name : list.mid(0, kPresetsChecked)) {
+    for (const QString& name : list) {
         if (name.size() > kMaxPresetName) __builtin_trap();
         if (!StoredPresetProblem(ini, name, c).isEmpty()) continue;
         const EqPreset preset = ReadEqPreset(ini, name, c);
@@ -34,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             coeff[size_t(n)] = SendableCoefficients(preset.Bands[size_t(n)], c);
         }
     }
-    (void)FindMatchingPreset(ini, list.mid(0, kPresetsChecked), coeff, c);
+    (void)FindMatchingPreset(ini, list, coeff, c);
     (void)RecalledPreset(coeff, c);
     return 0;
 }
