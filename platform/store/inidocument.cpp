@@ -123,13 +123,14 @@ struct IniDocument::Data {
         return name.toString().toCaseFolded();
     }
 
-    // A name as byName keys it: a short ASCII one folded on the stack and
-    // copied once.
-    static QString foldedKey(QStringView name)
+    // A header's name as byName keys it: for a header read from the file
+    // as ASCII, a view into foldedText; otherwise a string of its own.
+    QString foldedKey(const IniLine& header) const
     {
-        char16_t buffer[kShortFoldedName];
-        const QString raw = QString::fromRawData(name.data(), name.size());
-        return foldShortAscii(raw, buffer) ? QString(reinterpret_cast<const QChar*>(buffer), name.size()) : folded(name);
+        const QStringView name = header.name();
+        if (!header.raw.isNull())
+            return folded(name);
+        return QString::fromRawData(foldedText.constData() + (name.data() - asciiText.constData()), name.size());
     }
 
     static QStringView unquotedView(QStringView v)
@@ -169,9 +170,12 @@ struct IniDocument::Data {
     QList<IniSection> sections{IniSection{}};
     // The parsed bytes read as Latin-1, in one piece: the text of every ASCII
     // line read from the file is a view into it rather than a string of its
-    // own. Only lines of this document hold such views, and none is handed
-    // out: what the reading functions return is copied.
+    // own. Only this document holds such views, and none is handed out: what
+    // the reading functions return is copied.
     QString asciiText;
+    // asciiText case-folded (folding keeps the length): section names as
+    // byName keys them, likewise without a string each.
+    QString foldedText;
     // Case-folded name -> the sections of that name that are not erased, in
     // file order (nearly always one, kept without an allocation of its own).
     QHash<QString, QVarLengthArray<int, 1>> byName;
@@ -307,6 +311,8 @@ void IniDocument::Data::parse(const QByteArray& data)
     sections.reserve(maybeHeaders.size() + 1);
     byName.reserve(maybeHeaders.size());
     asciiText = QString::fromLatin1(body);
+    if (!maybeHeaders.isEmpty())
+        foldedText = asciiText.toCaseFolded();
     sections.last().lines.reserve(roomFrom(-1) - 1);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     qsizetype maybeAt = 0; // the first of maybeHeaders not yet read
@@ -339,7 +345,7 @@ void IniDocument::Data::parse(const QByteArray& data)
         if (!maybeHeader)
             continue;
         if (l.kind == LineKind::Section) {
-            byName[foldedKey(l.name())].append(int(sections.size()));
+            byName[foldedKey(l)].append(int(sections.size()));
             sections.append(IniSection{});
             sections.last().lines.reserve(roomFrom(i));
         }
@@ -496,6 +502,15 @@ bool IniDocument::SectionExists(const QString& section) const
 bool IniDocument::ValueExists(const QString& section, const QString& key) const
 {
     return d->findKey(d->findSection(section.trimmed()), key.trimmed()) >= 0;
+}
+
+std::optional<QString> IniDocument::ReadValue(const QString& section, const QString& key) const
+{
+    const int s = d->findSection(section.trimmed());
+    const int k = d->findKey(s, key.trimmed());
+    if (k < 0)
+        return std::nullopt;
+    return Data::unquoted(d->sections[s].lines[k].value());
 }
 
 template <typename Visit>
