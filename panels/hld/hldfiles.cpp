@@ -54,11 +54,12 @@ bool readWord(const IniDocument& doc, const QString& section, const char* key, i
               QString* error)
 {
     const QString k = QLatin1String(key);
-    if (!doc.ValueExists(section, k)) {
+    const std::optional<QString> value = doc.ReadValue(section, k);
+    if (!value) {
         out = quint16(defaultValue);
         return true;
     }
-    const QString text = doc.ReadString(section, k, QString());
+    const QString& text = *value;
     const std::optional<qint64> v = StrictInteger(text);
     if (!v) {
         if (error) *error = notAnInteger(text);
@@ -79,15 +80,6 @@ bool plainText(const QString& text)
     return true;
 }
 
-// The code of a button value: decimal, or hexadecimal after "0x".
-std::optional<int> buttonCodeNumber(QStringView text)
-{
-    const QStringView t = text.trimmed();
-    bool ok = false;
-    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok, 10);
-    if (!ok) return std::nullopt;
-    return v;
-}
 
 // Values are read as views of the file's text: a setup file holds four
 // hundred of them.
@@ -146,7 +138,7 @@ bool ParseCodeValue(const QString& text, ButtonCode& entry)
     const bool defined = takeButtonFlag(rest);
     const bool autoRepeat = takeButtonFlag(rest);
     const bool repeatCode = takeButtonFlag(rest);
-    const std::optional<int> code = buttonCodeNumber(rest);
+    const std::optional<int> code = DecimalOrHexNumber(rest);
     if (!code) return false;
     entry.Defined = defined;
     entry.AutoRepeat = autoRepeat;
@@ -194,9 +186,14 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
     // without all its buttons is a file cut short.
     for (const QString& section : {s.device, s.protocol, s.code})
         if (!doc.SectionExists(section)) return refuse(QStringLiteral("it holds no section [%1]").arg(section));
-    for (const QString& key : CodeSetButtonKeys())
-        if (!doc.ValueExists(s.code, key))
-            return refuse(QStringLiteral("section [%1] has no key %2; the file is incomplete").arg(s.code, key));
+    const QStringList& keys = CodeSetButtonKeys();
+    QStringList codes;
+    codes.reserve(keys.size());
+    for (const QString& key : keys) {
+        std::optional<QString> code = doc.ReadValue(s.code, key);
+        if (!code) return refuse(QStringLiteral("section [%1] has no key %2; the file is incomplete").arg(s.code, key));
+        codes << std::move(*code);
+    }
 
     CodeSetSlot slot = target;
     const QString description = doc.ReadString(s.device, QStringLiteral("Description"), QStringLiteral("New CodeSet"));
@@ -245,12 +242,11 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
     for (const List& l : lists)
         if (!readValues(doc, s.protocol, l.key, l.defaults, l.values, l.count, error)) return false;
 
-    const QStringList& keys = CodeSetButtonKeys();
     for (int i = 0; i < keys.size(); ++i) {
-        const QString text = doc.ReadString(s.code, keys.at(i), QStringLiteral("false,false,false,0x0"));
+        const QString& text = codes.at(i);
         const QStringView code = buttonCodeText(text);
         // A code beyond the byte the unit keeps would be cut to another one.
-        const std::optional<int> raw = buttonCodeNumber(code);
+        const std::optional<int> raw = DecimalOrHexNumber(code);
         if (!raw) return refuse(notAnInteger(code));
         if (*raw < 0 || *raw > 0xFF) return refuse(outOfRange(keys.at(i), code, 0xFF));
         ParseCodeValue(text, slot.Codes[i + 1]);
@@ -370,8 +366,9 @@ bool ReadSetupBytes(const QByteArray& bytes, const QString& path, std::array<Cod
     // cannot take (a mapping beyond the ten slots would send a slot digit
     // the unit does not have) refuses the file.
     const auto integer = [&](const char* key, int low, int high, std::optional<int>& out) {
-        if (!doc.ValueExists(kGlobals, QLatin1String(key))) return true;
-        const QString text = doc.ReadString(kGlobals, QLatin1String(key), QString());
+        const std::optional<QString> value = doc.ReadValue(kGlobals, QLatin1String(key));
+        if (!value) return true;
+        const QString& text = *value;
         const std::optional<qint64> v = StrictInteger(text);
         if (!v || *v < low || *v > high) {
             why = QStringLiteral("%1 holds %2; it must be a whole number from %3 to %4").arg(QLatin1String(key), text).arg(low).arg(high);
@@ -385,8 +382,9 @@ bool ReadSetupBytes(const QByteArray& bytes, const QString& path, std::array<Cod
     for (int i = 0; i < 5; ++i)
         if ((!oneTvModel || i == 0 || i == 4) && !integer(keys[i], 0, 9, g.mapping[size_t(i)])) return refuse(why);
     const auto flag = [&doc](const char* key) -> std::optional<bool> {
-        if (!doc.ValueExists(kGlobals, QLatin1String(key))) return std::nullopt;
-        return doc.ReadString(kGlobals, QLatin1String(key), QString()) == QLatin1String("true");
+        const std::optional<QString> value = doc.ReadValue(kGlobals, QLatin1String(key));
+        if (!value) return std::nullopt;
+        return *value == QLatin1String("true");
     };
     g.muted = flag("AudioMuted");
     g.muteLocked = flag("AudioMuteLocked");

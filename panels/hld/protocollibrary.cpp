@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <array>
+
 namespace {
 // Where a list key's values live in the record.
 quint16* listField(IrProtocol& p, int index)
@@ -22,35 +24,31 @@ quint16* listField(IrProtocol& p, int index)
 }
 
 struct ListSpec {
-    const char* key;
-    const char* defaults;
+    QString key;
+    QString defaults;
     int count;
 };
-constexpr ListSpec kLists[] = {
-    {"Modulation", "80,210", 2},
-    {"RepeatSpace", "110,0", 2},
-    {"DeviceData", "8,255", 2},
-    {"CharData", "8,255", 2},
-    {"OnesCount", "22,66,0,0", 4},
-    {"ZeroesCount", "22,22,0,0", 4},
-    {"EndCount", "22,100,0,0", 4},
-    {"SyncSequence", "250,0,81,176,0,0,0,0,0,0,0,0", 12},
-    {"RepeatSequence", "250,0,91,88,22,132,0,0,0,0,0,0", 12},
-};
-
-int strictInteger(const QString& text, int defaultValue)
+// Made once: a library file holds a dozen protocols of nine lists each.
+const std::array<ListSpec, 9>& lists()
 {
-    const QString t = text.trimmed();
-    bool ok = false;
-    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok, 10);
-    return ok ? v : defaultValue;
+    static const std::array<ListSpec, 9> specs = {{
+        {QStringLiteral("Modulation"), QStringLiteral("80,210"), 2},
+        {QStringLiteral("RepeatSpace"), QStringLiteral("110,0"), 2},
+        {QStringLiteral("DeviceData"), QStringLiteral("8,255"), 2},
+        {QStringLiteral("CharData"), QStringLiteral("8,255"), 2},
+        {QStringLiteral("OnesCount"), QStringLiteral("22,66,0,0"), 4},
+        {QStringLiteral("ZeroesCount"), QStringLiteral("22,22,0,0"), 4},
+        {QStringLiteral("EndCount"), QStringLiteral("22,100,0,0"), 4},
+        {QStringLiteral("SyncSequence"), QStringLiteral("250,0,81,176,0,0,0,0,0,0,0,0"), 12},
+        {QStringLiteral("RepeatSequence"), QStringLiteral("250,0,91,88,22,132,0,0,0,0,0,0"), 12},
+    }};
+    return specs;
 }
 
 void readList(const IniDocument& doc, const QString& section, const ListSpec& spec, quint16* out)
 {
-    const QString defaultText = QString::fromLatin1(spec.defaults);
-    const QString text = doc.ReadString(section, QString::fromLatin1(spec.key), defaultText);
-    QStringView defaults = defaultText;
+    const QString text = doc.ReadString(section, spec.key, spec.defaults);
+    QStringView defaults = spec.defaults;
     QStringView list = text;
     for (int i = 0; i < spec.count; ++i) {
         // An item that is no number takes the default of its place, so a
@@ -76,6 +74,15 @@ IrProtocol builtIn()
     return p;
 }
 } // namespace
+
+std::optional<int> DecimalOrHexNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    bool ok = false;
+    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return v;
+}
 
 std::optional<int> TakeListNumber(QStringView& list)
 {
@@ -111,10 +118,12 @@ ProtocolLibrary ReadProtocols(const IniDocument& doc)
     for (const QString& section : doc.ReadSections()) {
         IrProtocol p = zeroProtocol();
         p.setName(section);
-        p.ProtocolID = quint16(strictInteger(doc.ReadString(section, QStringLiteral("ProtocolID"), {}), 1));
-        p.ToggleBits = quint16(strictInteger(doc.ReadString(section, QStringLiteral("ToggleBits"), {}), 0));
-        p.Flags = quint16(strictInteger(doc.ReadString(section, QStringLiteral("Flags"), {}), 33));
-        for (int i = 0; i < int(std::size(kLists)); ++i) readList(doc, section, kLists[i], listField(p, i));
+        static const QString protocolId = QStringLiteral("ProtocolID"), toggleBits = QStringLiteral("ToggleBits"),
+                             flags = QStringLiteral("Flags");
+        p.ProtocolID = quint16(DecimalOrHexNumber(doc.ReadString(section, protocolId, {})).value_or(1));
+        p.ToggleBits = quint16(DecimalOrHexNumber(doc.ReadString(section, toggleBits, {})).value_or(0));
+        p.Flags = quint16(DecimalOrHexNumber(doc.ReadString(section, flags, {})).value_or(33));
+        for (int i = 0; i < int(lists().size()); ++i) readList(doc, section, lists()[size_t(i)], listField(p, i));
         lib.protocols.append(p);
         lib.names.append(section);
     }

@@ -27,6 +27,9 @@ ProtocolLibrary ReadProtocols(const IniDocument& doc);
 // list does not hold stay in the file. False when the file cannot be written.
 bool SaveProtocols(const QString& path, const QList<IrProtocol>& protocols, const QStringList& names);
 
+// A decimal number, or a hexadecimal one after "0x"; blanks around it
+// allowed. Nothing when the text is no such number.
+std::optional<int> DecimalOrHexNumber(QStringView text);
 // Takes the next decimal number off a comma-separated list. An empty text
 // gives 0; an item that is no number gives nullopt (the caller's default).
 std::optional<int> TakeListNumber(QStringView& list);

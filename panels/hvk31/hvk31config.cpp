@@ -8,7 +8,7 @@ namespace Hvk31 {
 namespace {
 const QString kDevice = QStringLiteral("Device");
 const QString kValue = QStringLiteral("Value");
-// The section names, made once: a file's read looks up each of them twice.
+// The section names, made once: a file's read looks up every one of them.
 template <int Count>
 std::array<QString, Count + 1> numberedNames(const char* prefix)
 {
@@ -64,29 +64,29 @@ ConfigFile ReadConfigurationBytes(const QByteArray& bytes, const QString& produc
     for (int n = kFirstParam; n <= kLastParam; ++n) {
         // A parameter the file lacks (a file cut short) is not made "0000":
         // that would be written to the unit with the next upload.
-        if (!doc.ValueExists(paramSection(n), kValue)) {
+        const std::optional<QString> v = doc.ReadValue(paramSection(n), kValue);
+        if (!v) {
             f.problem = paramSection(n) + QStringLiteral(" is missing");
             return f;
         }
-        const QString v = doc.ReadString(paramSection(n), kValue, QString());
-        if (!IsWireValue(v)) {
+        if (!IsWireValue(*v)) {
             f.problem = paramSection(n) + QStringLiteral(" is not four hex digits");
             return f;
         }
-        f.values[n] = v;
+        f.values[n] = *v;
     }
     for (int n = 1; n <= kUserSets; ++n) {
         // A set name the file lacks stays as the panel has it.
-        if (!doc.ValueExists(setSection(n), kValue)) {
+        const std::optional<QString> name = doc.ReadValue(setSection(n), kValue);
+        if (!name) {
             ++f.missingSetNames;
             continue;
         }
-        const QString name = doc.ReadString(setSection(n), kValue, QString());
-        if (!IsWireSetName(name)) {
+        if (!IsWireSetName(*name)) {
             f.problem = setSection(n) + QStringLiteral(" is not a set name of at most 15 plain characters");
             return f;
         }
-        f.setNames[n] = name;
+        f.setNames[n] = *name;
     }
     f.verdict = ConfigFile::Verdict::Loaded;
     return f;

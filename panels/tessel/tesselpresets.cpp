@@ -10,19 +10,26 @@ namespace {
 
 const char* const kBuiltInNames[] = {"flat response", "bass boost", "treble boost", "enhanced mid"};
 
-bool presetNumber(const QString& text, const QLocale& locale, double& value)
+// The locale a preset's numbers are read in: the user's, without group
+// separators. Made once per preset, not once per number.
+QLocale presetNumbers(const QLocale& locale)
 {
     QLocale numbers(locale);
     numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return numbers;
+}
+
+bool presetNumber(const QString& text, const QLocale& numbers, double& value)
+{
     bool ok = false;
     value = numbers.toDouble(text, &ok);
     return ok;
 }
 
-bool presetEnabledByGain(const QString& gain, const QLocale& locale)
+bool presetEnabledByGain(const QString& gain, const QLocale& numbers)
 {
     double g = 0;
-    return presetNumber(gain, locale, g) && g != 0;
+    return presetNumber(gain, numbers, g) && g != 0;
 }
 
 // The keys of a preset's section: a word and the band's number.
@@ -125,17 +132,18 @@ QString PresetProblem(const EqPreset& preset, const QLocale& locale)
     const Range ranges[] = {{"frequency", &EqBand::Freq, 20, 20000, "Hz"},
                             {"bandwidth", &EqBand::Bandwidth, 0.1, 2.0, "octaves"},
                             {"gain", &EqBand::Gain, -24, 12, "dB"}};
-    QLocale shown(locale);
-    shown.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QLocale numbers = presetNumbers(locale);
     for (int b = 0; b < kEqBands; ++b)
         for (const Range& r : ranges) {
             const QString text = preset.Bands[b].*r.field;
             double v = 0;
-            if (!presetNumber(text, locale, v) || !(v >= r.low && v <= r.high))
-                return QStringLiteral("the %1 of band %2 is \"%3\"; it must lie between %4 and %5 %6")
-                    .arg(QLatin1String(r.what))
-                    .arg(b + 1)
-                    .arg(text.left(20), shown.toString(r.low), shown.toString(r.high), QLatin1String(r.unit));
+            if (presetNumber(text, numbers, v) && v >= r.low && v <= r.high) continue;
+            QLocale shown(locale);
+            shown.setNumberOptions(QLocale::OmitGroupSeparator);
+            return QStringLiteral("the %1 of band %2 is \"%3\"; it must lie between %4 and %5 %6")
+                .arg(QLatin1String(r.what))
+                .arg(b + 1)
+                .arg(text.left(20), shown.toString(r.low), shown.toString(r.high), QLatin1String(r.unit));
         }
     return QString();
 }
@@ -163,13 +171,14 @@ EqPreset ReadEqPreset(const IniDocument& doc, const QString& name, const QLocale
     EqPreset p;
     p.Name = name;
     p.Deletable = !IsProtectedName(name);
+    const QLocale numbers = presetNumbers(locale);
     for (int n = 1; n <= kEqBands; ++n) {
         EqBand& band = p.Bands[n - 1];
         band.Freq = FilterNumber(doc.ReadString(name, presetKey(kFreq, n), QStringLiteral("1000")), locale);
         band.Bandwidth = FilterNumber(doc.ReadString(name, presetKey(kBand, n), QStringLiteral("1")), locale);
         band.Gain = FilterNumber(doc.ReadString(name, presetKey(kGain, n), QStringLiteral("0")), locale);
         band.Coeff = doc.ReadString(name, presetKey(kCoeff, n), QString());
-        band.Enabled = presetEnabledByGain(band.Gain, locale);
+        band.Enabled = presetEnabledByGain(band.Gain, numbers);
     }
     return p;
 }
@@ -196,16 +205,19 @@ bool MatchesDevice(const EqPreset& preset, const std::array<QString, kEqBands>& 
 }
 
 int FindMatchingPreset(const TIniFile& ini, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff,
-                       const QLocale& locale)
+                       const QLocale&)
 {
-    return FindMatchingPreset(ini.Document(), list, deviceCoeff, locale);
+    return FindMatchingPreset(ini.Document(), list, deviceCoeff);
 }
 
-int FindMatchingPreset(const IniDocument& doc, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff,
-                       const QLocale& locale)
+int FindMatchingPreset(const IniDocument& doc, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff)
 {
-    for (int i = 0; i < list.size(); ++i)
-        if (MatchesDevice(ReadEqPreset(doc, list[i], locale), deviceCoeff)) return i;
+    // Only the stored coefficient texts are compared, so only they are read.
+    for (int i = 0; i < list.size(); ++i) {
+        int b = 0;
+        while (b < kEqBands && doc.ReadString(list[i], presetKey(kCoeff, b + 1), QString()) == deviceCoeff[size_t(b)]) ++b;
+        if (b == kEqBands) return i;
+    }
     return -1;
 }
 
@@ -214,11 +226,12 @@ EqPreset RecalledPreset(const std::array<QString, kEqBands>& deviceCoeff, const 
     EqPreset p;
     p.Name = RecalledPresetName();
     p.Deletable = false;
+    const QLocale numbers = presetNumbers(locale);
     for (int b = 0; b < kEqBands; ++b) {
         EqBand& band = p.Bands[b];
         band.Coeff = deviceCoeff[b];
         CoefficientsToEqParams(band, locale);
-        band.Enabled = presetEnabledByGain(band.Gain, locale);
+        band.Enabled = presetEnabledByGain(band.Gain, numbers);
     }
     return p;
 }

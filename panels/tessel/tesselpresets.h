@@ -85,12 +85,12 @@ bool SaveEqPreset(TIniFile& ini, const EqPreset& preset);
 // band exactly.
 bool MatchesDevice(const EqPreset& preset, const std::array<QString, kEqBands>& deviceCoeff);
 
-// The first preset of list, read from ini, that matches the unit's texts;
-// -1 when none does.
+// The first preset of list, read from ini, that matches the unit's texts
+// (MatchesDevice); -1 when none does. The texts are compared as stored, so
+// the locale plays no part.
 int FindMatchingPreset(const TIniFile& ini, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff,
                        const QLocale& locale = QLocale());
-int FindMatchingPreset(const IniDocument& doc, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff,
-                       const QLocale& locale = QLocale());
+int FindMatchingPreset(const IniDocument& doc, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff);
 
 // The unit's EQ as a preset: "Recalled Preset", not deletable, each band's
 // parameters worked out from the unit's text, enabled when its gain is not 0.
