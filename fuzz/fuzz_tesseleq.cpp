@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             coeff[size_t(n)] = SendableCoefficients(preset.Bands[size_t(n)], c);
         }
     }
-    (void)FindMatchingPreset(ini, list, coeff, c);
+    (void)FindMatchingPreset(ini, list, coeff);
     (void)RecalledPreset(coeff, c);
     return 0;
 }
