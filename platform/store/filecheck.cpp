@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 bool LooksLikeText(QByteArrayView bytes)
@@ -15,12 +16,17 @@ bool LooksLikeText(QByteArrayView bytes)
         // length cannot be UTF-16.
         if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return bytes.size() % 2 == 0;
     }
-    for (const char c : bytes) {
-        const auto u = quint8(c);
-        if (u >= 0x20 || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == 0x1A) continue;
-        return false;
-    }
-    return true;
+    // One look-up per byte and one test at the end: files are read whole
+    // before any value of them is taken.
+    static constexpr std::array<bool, 256> control = [] {
+        std::array<bool, 256> table{};
+        for (int u = 0; u < 0x20; ++u)
+            table[size_t(u)] = u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A;
+        return table;
+    }();
+    bool any = false;
+    for (const char c : bytes) any |= control[quint8(c)];
+    return !any;
 }
 
 bool BytesAreText(QByteArrayView bytes, QString* why)

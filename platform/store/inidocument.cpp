@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 // Whether the bytes are all ASCII, looked at eight at a time.
@@ -123,14 +124,16 @@ struct IniDocument::Data {
         return name.toString().toCaseFolded();
     }
 
-    // A header's name as byName keys it: for a header read from the file
-    // as ASCII, a view into foldedText; otherwise a string of its own.
-    QString foldedKey(const IniLine& header) const
+    // A header's name as byName keys it: a short ASCII one folded into
+    // foldedNames and keyed by a view of it, any other a string of its own.
+    QString foldedKey(QStringView name)
     {
-        const QStringView name = header.name();
-        if (!header.raw.isNull())
+        char16_t* const to = foldedNames.data() + foldedUsed;
+        if (foldedUsed + name.size() > qsizetype(foldedNames.size())
+            || !foldShortAscii(QString::fromRawData(name.data(), name.size()), to))
             return folded(name);
-        return QString::fromRawData(foldedText.constData() + (name.data() - asciiText.constData()), name.size());
+        foldedUsed += name.size();
+        return QString::fromRawData(reinterpret_cast<const QChar*>(to), name.size());
     }
 
     static QStringView unquotedView(QStringView v)
@@ -173,9 +176,11 @@ struct IniDocument::Data {
     // own. Only this document holds such views, and none is handed out: what
     // the reading functions return is copied.
     QString asciiText;
-    // asciiText case-folded (folding keeps the length): section names as
-    // byName keys them, likewise without a string each.
-    QString foldedText;
+    // The section names of the file's headers case-folded one after the
+    // other, sized once by the parse: byName's keys for them are views into
+    // it, likewise without a string each.
+    std::vector<char16_t> foldedNames;
+    qsizetype foldedUsed = 0;
     // Case-folded name -> the sections of that name that are not erased, in
     // file order (nearly always one, kept without an allocation of its own).
     QHash<QString, QVarLengthArray<int, 1>> byName;
@@ -294,14 +299,18 @@ void IniDocument::Data::parse(const QByteArray& data)
     // makes its section grow as a list does.
     const QList<TextLineSpan> spans = splitTextLines(body);
     QList<qsizetype> maybeHeaders;
+    qsizetype headerBytes = 0; // room for their names
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const char* at = body.constData() + spans[i].start;
         const char* const end = at + spans[i].length;
         while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r') || uchar(*at) >= 0x80))
             ++at;
-        if (at < end && *at == '[')
+        if (at < end && *at == '[') {
             maybeHeaders.append(i);
+            headerBytes += end - at;
+        }
     }
+    foldedNames.resize(size_t(headerBytes));
     qsizetype nextMaybe = 0; // the first of maybeHeaders past the line in hand
     const auto roomFrom = [&](qsizetype line) {
         while (nextMaybe < maybeHeaders.size() && maybeHeaders[nextMaybe] <= line)
@@ -311,8 +320,6 @@ void IniDocument::Data::parse(const QByteArray& data)
     sections.reserve(maybeHeaders.size() + 1);
     byName.reserve(maybeHeaders.size());
     asciiText = QString::fromLatin1(body);
-    if (!maybeHeaders.isEmpty())
-        foldedText = asciiText.toCaseFolded();
     sections.last().lines.reserve(roomFrom(-1) - 1);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     qsizetype maybeAt = 0; // the first of maybeHeaders not yet read
@@ -345,7 +352,7 @@ void IniDocument::Data::parse(const QByteArray& data)
         if (!maybeHeader)
             continue;
         if (l.kind == LineKind::Section) {
-            byName[foldedKey(l)].append(int(sections.size()));
+            byName[foldedKey(l.name())].append(int(sections.size()));
             sections.append(IniSection{});
             sections.last().lines.reserve(roomFrom(i));
         }
