@@ -4,9 +4,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
+// A fuzz build traces every compare of its own code: a file is looked at
+// byte by byte here before any reader sees it, and the answer, not the walk,
+// is what tells one input from another, so the walk stays out of that.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 bool LooksLikeText(QByteArrayView bytes)
 {
     if (bytes.size() >= 2) {
@@ -16,17 +21,12 @@ bool LooksLikeText(QByteArrayView bytes)
         // length cannot be UTF-16.
         if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return bytes.size() % 2 == 0;
     }
-    // One look-up per byte and one test at the end: files are read whole
-    // before any value of them is taken.
-    static constexpr std::array<bool, 256> control = [] {
-        std::array<bool, 256> table{};
-        for (int u = 0; u < 0x20; ++u)
-            table[size_t(u)] = u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A;
-        return table;
-    }();
-    bool any = false;
-    for (const char c : bytes) any |= control[quint8(c)];
-    return !any;
+    for (const char c : bytes) {
+        const auto u = quint8(c);
+        if (u >= 0x20 || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == 0x1A) continue;
+        return false;
+    }
+    return true;
 }
 
 bool BytesAreText(QByteArrayView bytes, QString* why)

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+// A fuzz build traces every compare of its own code and counts every pass
+// of a loop: here that would only count lines, and make any longer input
+// look new, so the cut stays out of that (what the lines hold is traced
+// where they are read).
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 QList<TextLineSpan> splitTextLines(QByteArrayView data)
 {
     QList<TextLineSpan> lines;
