@@ -227,6 +227,35 @@ struct IniDocument::Data {
         }
         return -1;
     }
+    // For each key, the index into the section's lines of its first line,
+    // or -1: findKey for all of them in one walk over the lines. Stays out
+    // of a fuzz build's coverage for the reason findKey does.
+#if defined(__clang__)
+    __attribute__((no_sanitize("coverage")))
+#endif
+    QList<int> findKeys(int section, const QStringList& keys) const
+    {
+        QList<int> found(keys.size(), -1);
+        if (section < 0)
+            return found;
+        const QList<IniLine>& lines = sections[section].lines;
+        const IniLine* const line = lines.constData();
+        const QString* const key = keys.constData();
+        int* const at = found.data();
+        qsizetype missing = keys.size();
+        for (qsizetype i = 1; i < lines.size() && missing > 0; ++i) {
+            const IniLine& l = line[i];
+            if (l.kind != LineKind::Key)
+                continue;
+            const QStringView name(l.text.constData() + l.nameStart, l.nameLength);
+            for (qsizetype k = 0; k < keys.size(); ++k)
+                if (at[k] < 0 && key[k].size() == name.size() && name.compare(key[k], Qt::CaseInsensitive) == 0) {
+                    at[k] = int(i);
+                    --missing;
+                }
+        }
+        return found;
+    }
     // The last line of the document, or null when it has none.
     IniLine* lastLine()
     {
@@ -509,6 +538,20 @@ bool IniDocument::SectionExists(const QString& section) const
 bool IniDocument::ValueExists(const QString& section, const QString& key) const
 {
     return d->findKey(d->findSection(section.trimmed()), key.trimmed()) >= 0;
+}
+
+QList<std::optional<QString>> IniDocument::ReadValues(const QString& section, const QStringList& keys) const
+{
+    QStringList trimmed;
+    trimmed.reserve(keys.size());
+    for (const QString& key : keys)
+        trimmed << key.trimmed();
+    const int s = d->findSection(section.trimmed());
+    QList<std::optional<QString>> values;
+    values.reserve(keys.size());
+    for (const int k : d->findKeys(s, trimmed))
+        values << (k < 0 ? std::nullopt : std::optional<QString>(Data::unquoted(d->sections[s].lines[k].value())));
+    return values;
 }
 
 std::optional<QString> IniDocument::ReadValue(const QString& section, const QString& key) const
