@@ -25,12 +25,11 @@ QString outOfRange(const QString& key, QStringView text, int high)
     return QStringLiteral("%1 holds %2; it must lie between 0 and %3").arg(key, text).arg(high);
 }
 
-// Takes `count` numbers off the key's list; missing ones at the end are 0,
-// surplus ones are ignored. False when an item is no number or no 16-bit one.
-bool readValues(const IniDocument& doc, const QString& section, const char* key, const char* defaults,
-              quint16* out, int count, QString* error)
+// Takes `count` numbers off a list key's text; missing ones at the end are
+// 0, surplus ones are ignored. False when an item is no number or no 16-bit
+// one.
+bool readValues(const QString& text, const QString& key, quint16* out, int count, QString* error)
 {
-    const QString text = doc.ReadString(section, QLatin1String(key), QLatin1String(defaults));
     QStringView list = text;
     for (int i = 0; i < count; ++i) {
         const qsizetype comma = list.indexOf(u',');
@@ -41,7 +40,7 @@ bool readValues(const IniDocument& doc, const QString& section, const char* key,
             return false;
         }
         if (*v < 0 || *v > 0xFFFF) {
-            if (error) *error = outOfRange(QLatin1String(key), item.trimmed(), 0xFFFF);
+            if (error) *error = outOfRange(key, item.trimmed(), 0xFFFF);
             return false;
         }
         out[i] = quint16(*v);
@@ -50,11 +49,9 @@ bool readValues(const IniDocument& doc, const QString& section, const char* key,
 }
 
 // A 16-bit integer key: its default when missing, else a whole number in range.
-bool readWord(const IniDocument& doc, const QString& section, const char* key, int defaultValue, quint16& out,
+bool readWord(const std::optional<QString>& value, const QString& key, int defaultValue, quint16& out,
               QString* error)
 {
-    const QString k = QLatin1String(key);
-    const std::optional<QString> value = doc.ReadValue(section, k);
     if (!value) {
         out = quint16(defaultValue);
         return true;
@@ -66,11 +63,31 @@ bool readWord(const IniDocument& doc, const QString& section, const char* key, i
         return false;
     }
     if (*v < 0 || *v > 0xFFFF) {
-        if (error) *error = outOfRange(k, text.trimmed(), 0xFFFF);
+        if (error) *error = outOfRange(key, text.trimmed(), 0xFFFF);
         return false;
     }
     out = quint16(*v);
     return true;
+}
+
+// The keys a slot's device and protocol sections are read for, each
+// section in one pass.
+enum DeviceKey { dkDescription, dkVersion, dkDeviceId, dkManufacturerId };
+const QStringList& deviceKeys()
+{
+    static const QStringList keys = {QStringLiteral("Description"), QStringLiteral("Version"), QStringLiteral("DeviceID"),
+                                     QStringLiteral("ManufacturerID")};
+    return keys;
+}
+enum ProtocolKey { pkProtocolId, pkToggleBits, pkFlags, pkFirstList };
+const QStringList& protocolKeys()
+{
+    static const QStringList keys = [] {
+        QStringList k = {QStringLiteral("ProtocolID"), QStringLiteral("ToggleBits"), QStringLiteral("Flags")};
+        for (const ProtocolListKey& list : ProtocolListKeys()) k << list.key;
+        return k;
+    }();
+    return keys;
 }
 
 bool plainText(const QString& text)
@@ -187,27 +204,28 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
     for (const QString& section : {s.device, s.protocol, s.code})
         if (!doc.SectionExists(section)) return refuse(QStringLiteral("it holds no section [%1]").arg(section));
     const QStringList& keys = CodeSetButtonKeys();
-    QStringList codes;
-    codes.reserve(keys.size());
-    for (const QString& key : keys) {
-        std::optional<QString> code = doc.ReadValue(s.code, key);
-        if (!code) return refuse(QStringLiteral("section [%1] has no key %2; the file is incomplete").arg(s.code, key));
-        codes << std::move(*code);
-    }
+    const QList<std::optional<QString>> codes = doc.ReadValues(s.code, keys);
+    for (int i = 0; i < keys.size(); ++i)
+        if (!codes.at(i))
+            return refuse(QStringLiteral("section [%1] has no key %2; the file is incomplete").arg(s.code, keys.at(i)));
 
     CodeSetSlot slot = target;
-    const QString description = doc.ReadString(s.device, QStringLiteral("Description"), QStringLiteral("New CodeSet"));
-    const QString version = doc.ReadString(s.device, QStringLiteral("Version"), QStringLiteral("0001"));
+    const QList<std::optional<QString>> device = doc.ReadValues(s.device, deviceKeys());
+    const QList<std::optional<QString>> protocol = doc.ReadValues(s.protocol, protocolKeys());
+    const QString description = device.at(dkDescription).value_or(QStringLiteral("New CodeSet"));
+    const QString version = device.at(dkVersion).value_or(QStringLiteral("0001"));
     if (!plainText(description) || !plainText(version))
         return refuse(QStringLiteral("section [%1] holds a description or version that is not plain text").arg(s.device));
     slot.setDescription(description.left(20));
     slot.setVersion(version.left(4));
     IrProtocol& p = slot.Protocol;
-    if (!readWord(doc, s.device, "DeviceID", 0, slot.DeviceID, error)
-        || !readWord(doc, s.device, "ManufacturerID", 0, slot.ManufacturerID, error)
-        || !readWord(doc, s.protocol, "ProtocolID", 1, p.ProtocolID, error)
-        || !readWord(doc, s.protocol, "ToggleBits", 0, p.ToggleBits, error)
-        || !readWord(doc, s.protocol, "Flags", 33, p.Flags, error))
+    const auto word = [&](const QList<std::optional<QString>>& values, const QStringList& keys, int key, int defaultValue,
+                          quint16& out) { return readWord(values.at(key), keys.at(key), defaultValue, out, error); };
+    if (!word(device, deviceKeys(), dkDeviceId, 0, slot.DeviceID)
+        || !word(device, deviceKeys(), dkManufacturerId, 0, slot.ManufacturerID)
+        || !word(protocol, protocolKeys(), pkProtocolId, 1, p.ProtocolID)
+        || !word(protocol, protocolKeys(), pkToggleBits, 0, p.ToggleBits)
+        || !word(protocol, protocolKeys(), pkFlags, 33, p.Flags))
         return false;
     if (p.ProtocolID != 0 && p.ProtocolID <= library.size()) {
         slot.Marker = CodeSetSlot::kDefined;
@@ -222,28 +240,15 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
         slot.setVersion(QStringLiteral("----"));
         p.setName(QStringLiteral("----"));
     }
-    struct List {
-        const char* key;
-        const char* defaults;
-        quint16* values;
-        int count;
-    };
-    const List lists[] = {
-        {"Modulation", "80,210", p.Modulation, 2},
-        {"RepeatSpace", "110,0", p.RepeatSpace, 2},
-        {"DeviceData", "8,255", p.DeviceData, 2},
-        {"CharData", "8,255", p.CharData, 2},
-        {"OnesCount", "22,66,0,0", p.OnesCount, 4},
-        {"ZeroesCount", "22,22,0,0", p.ZeroesCount, 4},
-        {"EndCount", "22,100,0,0", p.EndCount, 4},
-        {"SyncSequence", "250,0,81,176,0,0,0,0,0,0,0,0", p.SyncSequence, 12},
-        {"RepeatSequence", "250,0,91,88,22,132,0,0,0,0,0,0", p.RepeatSequence, 12},
-    };
-    for (const List& l : lists)
-        if (!readValues(doc, s.protocol, l.key, l.defaults, l.values, l.count, error)) return false;
+    for (int i = 0; i < int(ProtocolListKeys().size()); ++i) {
+        const ProtocolListKey& list = ProtocolListKeys()[size_t(i)];
+        if (!readValues(protocol.at(pkFirstList + i).value_or(list.defaults), list.key, ProtocolListValues(p, i), list.count,
+                        error))
+            return false;
+    }
 
     for (int i = 0; i < keys.size(); ++i) {
-        const QString& text = codes.at(i);
+        const QString& text = *codes.at(i);
         const QStringView code = buttonCodeText(text);
         // A code beyond the byte the unit keeps would be cut to another one.
         const std::optional<int> raw = DecimalOrHexNumber(code);

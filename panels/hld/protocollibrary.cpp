@@ -4,48 +4,8 @@
 
 #include <QFileInfo>
 
-#include <array>
-
 namespace {
-// Where a list key's values live in the record.
-quint16* listField(IrProtocol& p, int index)
-{
-    switch (index) {
-    case 0: return p.Modulation;
-    case 1: return p.RepeatSpace;
-    case 2: return p.DeviceData;
-    case 3: return p.CharData;
-    case 4: return p.OnesCount;
-    case 5: return p.ZeroesCount;
-    case 6: return p.EndCount;
-    case 7: return p.SyncSequence;
-    default: return p.RepeatSequence;
-    }
-}
-
-struct ListSpec {
-    QString key;
-    QString defaults;
-    int count;
-};
-// Made once: a library file holds a dozen protocols of nine lists each.
-const std::array<ListSpec, 9>& lists()
-{
-    static const std::array<ListSpec, 9> specs = {{
-        {QStringLiteral("Modulation"), QStringLiteral("80,210"), 2},
-        {QStringLiteral("RepeatSpace"), QStringLiteral("110,0"), 2},
-        {QStringLiteral("DeviceData"), QStringLiteral("8,255"), 2},
-        {QStringLiteral("CharData"), QStringLiteral("8,255"), 2},
-        {QStringLiteral("OnesCount"), QStringLiteral("22,66,0,0"), 4},
-        {QStringLiteral("ZeroesCount"), QStringLiteral("22,22,0,0"), 4},
-        {QStringLiteral("EndCount"), QStringLiteral("22,100,0,0"), 4},
-        {QStringLiteral("SyncSequence"), QStringLiteral("250,0,81,176,0,0,0,0,0,0,0,0"), 12},
-        {QStringLiteral("RepeatSequence"), QStringLiteral("250,0,91,88,22,132,0,0,0,0,0,0"), 12},
-    }};
-    return specs;
-}
-
-void readList(const IniDocument& doc, const QString& section, const ListSpec& spec, quint16* out)
+void readList(const IniDocument& doc, const QString& section, const ProtocolListKey& spec, quint16* out)
 {
     const QString text = doc.ReadString(section, spec.key, spec.defaults);
     QStringView defaults = spec.defaults;
@@ -74,6 +34,38 @@ IrProtocol builtIn()
     return p;
 }
 } // namespace
+
+const std::array<ProtocolListKey, 9>& ProtocolListKeys()
+{
+    // Made once: a library file holds a dozen protocols of nine lists each.
+    static const std::array<ProtocolListKey, 9> keys = {{
+        {QStringLiteral("Modulation"), QStringLiteral("80,210"), 2},
+        {QStringLiteral("RepeatSpace"), QStringLiteral("110,0"), 2},
+        {QStringLiteral("DeviceData"), QStringLiteral("8,255"), 2},
+        {QStringLiteral("CharData"), QStringLiteral("8,255"), 2},
+        {QStringLiteral("OnesCount"), QStringLiteral("22,66,0,0"), 4},
+        {QStringLiteral("ZeroesCount"), QStringLiteral("22,22,0,0"), 4},
+        {QStringLiteral("EndCount"), QStringLiteral("22,100,0,0"), 4},
+        {QStringLiteral("SyncSequence"), QStringLiteral("250,0,81,176,0,0,0,0,0,0,0,0"), 12},
+        {QStringLiteral("RepeatSequence"), QStringLiteral("250,0,91,88,22,132,0,0,0,0,0,0"), 12},
+    }};
+    return keys;
+}
+
+quint16* ProtocolListValues(IrProtocol& p, int i)
+{
+    switch (i) {
+    case 0: return p.Modulation;
+    case 1: return p.RepeatSpace;
+    case 2: return p.DeviceData;
+    case 3: return p.CharData;
+    case 4: return p.OnesCount;
+    case 5: return p.ZeroesCount;
+    case 6: return p.EndCount;
+    case 7: return p.SyncSequence;
+    default: return p.RepeatSequence;
+    }
+}
 
 std::optional<int> DecimalOrHexNumber(QStringView text)
 {
@@ -123,7 +115,8 @@ ProtocolLibrary ReadProtocols(const IniDocument& doc)
         p.ProtocolID = quint16(DecimalOrHexNumber(doc.ReadString(section, protocolId, {})).value_or(1));
         p.ToggleBits = quint16(DecimalOrHexNumber(doc.ReadString(section, toggleBits, {})).value_or(0));
         p.Flags = quint16(DecimalOrHexNumber(doc.ReadString(section, flags, {})).value_or(33));
-        for (int i = 0; i < int(lists().size()); ++i) readList(doc, section, lists()[size_t(i)], listField(p, i));
+        for (int i = 0; i < int(ProtocolListKeys().size()); ++i)
+            readList(doc, section, ProtocolListKeys()[size_t(i)], ProtocolListValues(p, i));
         lib.protocols.append(p);
         lib.names.append(section);
     }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class IniDocument;
@@ -26,6 +27,17 @@ ProtocolLibrary ReadProtocols(const IniDocument& doc);
 // Writes every record into its section (names[i]); sections and keys the
 // list does not hold stay in the file. False when the file cannot be written.
 bool SaveProtocols(const QString& path, const QList<IrProtocol>& protocols, const QStringList& names);
+
+// The nine list keys of a protocol record, in file order: the key, the
+// values of a record that lacks it, and how many values it holds.
+struct ProtocolListKey {
+    QString key;
+    QString defaults;
+    int count;
+};
+const std::array<ProtocolListKey, 9>& ProtocolListKeys();
+// Where list i of ProtocolListKeys() lives in a record.
+quint16* ProtocolListValues(IrProtocol& p, int i);
 
 // A decimal number, or a hexadecimal one after "0x"; blanks around it
 // allowed. Nothing when the text is no such number.
