@@ -1,13 +1,17 @@
 // The TESSEL EQ preset file (TesselEq.ini) as the EQ page reads it: the
-// preset list, then the check of the presets; a preset that passes gives
-// band commands that are each "F0n:" and three coefficient words, and the
-// presets are matched against the unit's texts of the last one.
+// preset list, then the check of the first presets; a preset that passes
+// gives band commands that are each "F0n:" and three coefficient words, and
+// the presets are matched against the unit's texts of the last one.
 #include "panels/tessel/tesselpresets.h"
 #include "platform/store/inidocument.h"
 
-// A preset is a section of twenty short keys: a few hundred bytes. Longer
-// inputs only add presets, each checked as the ones before it.
-constexpr size_t kMaxInput = 4096;
+// A preset is a section of twenty short keys, a few hundred bytes. The
+// list takes every section; the first kPresetsChecked presets are read and
+// checked, each alone as the page does. More of them would only repeat that
+// work, while an input of many presets looks new to the fuzzer for their
+// number alone and its corpus fills with them.
+constexpr size_t kMaxInput = 2048;
+constexpr int kPresetsChecked = 3;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const IniDocument ini =
         IniDocument::fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
     const QStringList list = EqPresetNames(ini);
+    const QStringList checked = list.mid(0, kPresetsChecked);
     std::array<QString, kEqBands> coeff;
-    for (const QString& name : list) {
+    for (const QString& name : checked) {
         if (name.size() > kMaxPresetName) __builtin_trap();
         if (!StoredPresetProblem(ini, name, c).isEmpty()) continue;
         const EqPreset preset = ReadEqPreset(ini, name, c);
@@ -33,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             coeff[size_t(n)] = SendableCoefficients(preset.Bands[size_t(n)], c);
         }
     }
-    (void)FindMatchingPreset(ini, list, coeff);
+    (void)FindMatchingPreset(ini, checked, coeff);
     (void)RecalledPreset(coeff, c);
     return 0;
 }
