@@ -20,6 +20,7 @@ if(VOK_FUZZ)
     message(FATAL_ERROR "VOK_FUZZ needs clang: configure a fresh build folder with CC=clang CXX=clang++")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+                      -fno-omit-frame-pointer
+                      "-fsanitize-coverage-ignorelist=${CMAKE_CURRENT_LIST_DIR}/fuzz-coverage-ignore.txt")
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,7 +1,6 @@
 // An HLD setup file (.cfg) read as the panel's Load All reads it: refused
 // with a reason and the ten slots left as they were, or taken with every
 // global the file holds within the range the unit takes.
-#include "fuzz/fuzzfile.h"
 #include "panels/hld/hldfiles.h"
 #include "panels/hld/protocollibrary.h"
 
@@ -16,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1) return 0;
     if (size > kMaxInput) size = kMaxInput;
     const bool oneTv = data[0] & 1;   // the first byte picks the model
-    const QString path = fuzzScratchFile(data + 1, size - 1, QStringLiteral("setup.cfg"));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     std::array<CodeSetSlot, 10> table;
     std::memset(table.data(), 0x5A, sizeof table);
     const std::array<CodeSetSlot, 10> before = table;
     SetupGlobals globals;
     QString error;
-    if (!ReadSetupFile(path, table, globals, oneTv, library, &error)) {
+    if (!ReadSetupBytes(bytes, QStringLiteral("setup.cfg"), table, globals, oneTv, library, &error)) {
         if (error.isEmpty() || std::memcmp(table.data(), before.data(), sizeof table) != 0) __builtin_trap();
         return 0;
     }

@@ -1,7 +1,6 @@
 // An HLD code-set file (.irc) read as the panel's Load reads it: refused
 // with a reason naming the file and the slot left byte for byte as it was,
 // or one slot whose texts are plain and give a usable file name.
-#include "fuzz/fuzzfile.h"
 #include "panels/hld/hldfiles.h"
 #include "panels/hld/protocollibrary.h"
 
@@ -14,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const QList<IrProtocol> library = LoadProtocols(QString()).protocols;
     if (size > kMaxInput) size = kMaxInput;
-    const QString path = fuzzScratchFile(data, size, QStringLiteral("slot.irc"));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     CodeSetSlot slot;
     std::memset(&slot, 0x5A, sizeof slot);
     CodeSetSlot before = slot;
     QString error;
-    if (!ReadCodeSetFile(path, slot, library, &error)) {
+    if (!ReadCodeSetBytes(bytes, QStringLiteral("slot.irc"), slot, library, &error)) {
         if (error.isEmpty() || std::memcmp(&slot, &before, sizeof slot) != 0) __builtin_trap();
         return 0;
     }

@@ -1,7 +1,6 @@
 // An HVK-31 configuration file read as File > Open reads it: of unknown
 // type, another device's or refused with the key at fault, or taken whole
 // with every value and set name one the unit may be sent.
-#include "fuzz/fuzzfile.h"
 #include "panels/hvk31/hvk31config.h"
 
 // 255 parameters and six set names lie within some 7 kilobytes.
@@ -10,8 +9,9 @@ constexpr size_t kMaxInput = 8192;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > kMaxInput) size = kMaxInput;
-    const QString path = fuzzScratchFile(data, size, QStringLiteral("config.ini"));
-    const Hvk31::ConfigFile f = Hvk31::ReadConfiguration(path, QStringLiteral("HVK-31"));
+    static const QString product = QStringLiteral("HVK-31");
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const Hvk31::ConfigFile f = Hvk31::ReadConfigurationBytes(bytes, product);
     using V = Hvk31::ConfigFile::Verdict;
     if (f.verdict == V::BadValue && f.problem.isEmpty()) __builtin_trap();
     if (f.verdict != V::Loaded) return 0;

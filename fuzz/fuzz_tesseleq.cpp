@@ -2,24 +2,28 @@
 // preset list, then the check of the first presets; a preset that passes
 // gives band commands that are each "F0n:" and three coefficient words, and
 // the presets are matched against the unit's texts of the last one.
-#include "fuzz/fuzzfile.h"
 #include "panels/tessel/tesselpresets.h"
-#include "platform/store/inifile.h"
+#include "platform/store/inidocument.h"
 
-// The reader reads the file again for every key, so a few presets of twenty
-// keys each are all an input may hold and stay quick.
-constexpr size_t kMaxInput = 1024;
-constexpr int kPresetsChecked = 2;
+// A preset is a section of twenty short keys, a few hundred bytes. The
+// list takes every section; the first kPresetsChecked presets are read and
+// checked, each alone as the page does. More of them would only repeat that
+// work, while an input of many presets looks new to the fuzzer for their
+// number alone and its corpus fills with them.
+constexpr size_t kMaxInput = 2048;
+constexpr int kPresetsChecked = 3;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace tessel;
     static const QLocale c = QLocale::c();
     if (size > kMaxInput) size = kMaxInput;
-    TIniFile ini(fuzzScratchFile(data, size, EqPresetFileName()));
-    const QStringList list = LoadEqPresets(ini, c);
+    const IniDocument ini =
+        IniDocument::fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QStringList list = EqPresetNames(ini);
+    const QStringList checked = list.mid(0, kPresetsChecked);
     std::array<QString, kEqBands> coeff;
-    for (const QString& name : list.mid(0, kPresetsChecked)) {
+    for (const QString& name : checked) {
         if (name.size() > kMaxPresetName) __builtin_trap();
         if (!StoredPresetProblem(ini, name, c).isEmpty()) continue;
         const EqPreset preset = ReadEqPreset(ini, name, c);
@@ -34,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             coeff[size_t(n)] = SendableCoefficients(preset.Bands[size_t(n)], c);
         }
     }
-    (void)FindMatchingPreset(ini, list.mid(0, kPresetsChecked), coeff, c);
+    (void)FindMatchingPreset(ini, checked, coeff);
     (void)RecalledPreset(coeff, c);
     return 0;
 }

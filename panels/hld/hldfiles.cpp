@@ -8,7 +8,7 @@ namespace {
 
 const QString kGlobals = QStringLiteral("Globals");
 
-QString notAnInteger(const QString& text)
+QString notAnInteger(QStringView text)
 {
     return QStringLiteral("'%1' is not a valid integer value").arg(text);
 }
@@ -20,26 +20,27 @@ QString joinValues(const quint16* values, int count)
     return parts.join(QLatin1Char(','));
 }
 
-QString outOfRange(const QString& key, const QString& text, int high)
+QString outOfRange(const QString& key, QStringView text, int high)
 {
     return QStringLiteral("%1 holds %2; it must lie between 0 and %3").arg(key, text).arg(high);
 }
 
-// Takes `count` numbers off the key's list; missing ones at the end are 0,
-// surplus ones are ignored. False when an item is no number or no 16-bit one.
-bool readValues(const IniDocument& doc, const QString& section, const char* key, const char* defaults,
-              quint16* out, int count, QString* error)
+// Takes `count` numbers off a list key's text; missing ones at the end are
+// 0, surplus ones are ignored. False when an item is no number or no 16-bit
+// one.
+bool readValues(const QString& text, const QString& key, quint16* out, int count, QString* error)
 {
-    QString list = doc.ReadString(section, QLatin1String(key), QLatin1String(defaults));
+    QStringView list = text;
     for (int i = 0; i < count; ++i) {
-        const QString item = list.section(QLatin1Char(','), 0, 0);
+        const qsizetype comma = list.indexOf(u',');
+        const QStringView item = comma < 0 ? list : list.left(comma);
         const std::optional<int> v = TakeListNumber(list);
         if (!v) {
             if (error) *error = notAnInteger(item);
             return false;
         }
         if (*v < 0 || *v > 0xFFFF) {
-            if (error) *error = outOfRange(QLatin1String(key), item.trimmed(), 0xFFFF);
+            if (error) *error = outOfRange(key, item.trimmed(), 0xFFFF);
             return false;
         }
         out[i] = quint16(*v);
@@ -48,26 +49,45 @@ bool readValues(const IniDocument& doc, const QString& section, const char* key,
 }
 
 // A 16-bit integer key: its default when missing, else a whole number in range.
-bool readWord(const IniDocument& doc, const QString& section, const char* key, int defaultValue, quint16& out,
+bool readWord(const std::optional<QString>& value, const QString& key, int defaultValue, quint16& out,
               QString* error)
 {
-    const QString k = QLatin1String(key);
-    if (!doc.ValueExists(section, k)) {
+    if (!value) {
         out = quint16(defaultValue);
         return true;
     }
-    const QString text = doc.ReadString(section, k, QString());
+    const QString& text = *value;
     const std::optional<qint64> v = StrictInteger(text);
     if (!v) {
         if (error) *error = notAnInteger(text);
         return false;
     }
     if (*v < 0 || *v > 0xFFFF) {
-        if (error) *error = outOfRange(k, text.trimmed(), 0xFFFF);
+        if (error) *error = outOfRange(key, text.trimmed(), 0xFFFF);
         return false;
     }
     out = quint16(*v);
     return true;
+}
+
+// The keys a slot's device and protocol sections are read for, each
+// section in one pass.
+enum DeviceKey { dkDescription, dkVersion, dkDeviceId, dkManufacturerId };
+const QStringList& deviceKeys()
+{
+    static const QStringList keys = {QStringLiteral("Description"), QStringLiteral("Version"), QStringLiteral("DeviceID"),
+                                     QStringLiteral("ManufacturerID")};
+    return keys;
+}
+enum ProtocolKey { pkProtocolId, pkToggleBits, pkFlags, pkFirstList };
+const QStringList& protocolKeys()
+{
+    static const QStringList keys = [] {
+        QStringList k = {QStringLiteral("ProtocolID"), QStringLiteral("ToggleBits"), QStringLiteral("Flags")};
+        for (const ProtocolListKey& list : ProtocolListKeys()) k << list.key;
+        return k;
+    }();
+    return keys;
 }
 
 bool plainText(const QString& text)
@@ -77,23 +97,24 @@ bool plainText(const QString& text)
     return true;
 }
 
-// The code of a button value: decimal, or hexadecimal after "0x".
-std::optional<int> buttonCodeNumber(const QString& text)
+
+// Values are read as views of the file's text: a setup file holds four
+// hundred of them.
+bool takeButtonFlag(QStringView& text)
 {
-    const QString t = text.trimmed();
-    bool ok = false;
-    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok, 10);
-    if (!ok) return std::nullopt;
-    return v;
+    const qsizetype comma = text.indexOf(u',');
+    if (comma < 0) return false;
+    // Only ASCII letters are "TRUE" in upper case.
+    const bool flag = text.left(comma).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    text = text.sliced(comma + 1);
+    return flag;
 }
 
-bool takeButtonFlag(QString& text)
+// The text of a button value's code: after its three flags, trimmed.
+QStringView buttonCodeText(QStringView text)
 {
-    const qsizetype comma = text.indexOf(QLatin1Char(','));
-    if (comma < 0) return false;
-    const bool flag = text.left(comma).toUpper() == QLatin1String("TRUE");
-    text.remove(0, comma + 1);
-    return flag;
+    for (int flag = 0; flag < 3; ++flag) takeButtonFlag(text);
+    return text.trimmed();
 }
 
 QString trueFalseText(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -130,11 +151,11 @@ QString FormatCodeValue(const ButtonCode& e)
 
 bool ParseCodeValue(const QString& text, ButtonCode& entry)
 {
-    QString rest = text;
+    QStringView rest = text;
     const bool defined = takeButtonFlag(rest);
     const bool autoRepeat = takeButtonFlag(rest);
     const bool repeatCode = takeButtonFlag(rest);
-    const std::optional<int> code = buttonCodeNumber(rest);
+    const std::optional<int> code = DecimalOrHexNumber(rest);
     if (!code) return false;
     entry.Defined = defined;
     entry.AutoRepeat = autoRepeat;
@@ -182,23 +203,29 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
     // without all its buttons is a file cut short.
     for (const QString& section : {s.device, s.protocol, s.code})
         if (!doc.SectionExists(section)) return refuse(QStringLiteral("it holds no section [%1]").arg(section));
-    for (const QString& key : CodeSetButtonKeys())
-        if (!doc.ValueExists(s.code, key))
-            return refuse(QStringLiteral("section [%1] has no key %2; the file is incomplete").arg(s.code, key));
+    const QStringList& keys = CodeSetButtonKeys();
+    const QList<std::optional<QString>> codes = doc.ReadValues(s.code, keys);
+    for (int i = 0; i < keys.size(); ++i)
+        if (!codes.at(i))
+            return refuse(QStringLiteral("section [%1] has no key %2; the file is incomplete").arg(s.code, keys.at(i)));
 
     CodeSetSlot slot = target;
-    const QString description = doc.ReadString(s.device, QStringLiteral("Description"), QStringLiteral("New CodeSet"));
-    const QString version = doc.ReadString(s.device, QStringLiteral("Version"), QStringLiteral("0001"));
+    const QList<std::optional<QString>> device = doc.ReadValues(s.device, deviceKeys());
+    const QList<std::optional<QString>> protocol = doc.ReadValues(s.protocol, protocolKeys());
+    const QString description = device.at(dkDescription).value_or(QStringLiteral("New CodeSet"));
+    const QString version = device.at(dkVersion).value_or(QStringLiteral("0001"));
     if (!plainText(description) || !plainText(version))
         return refuse(QStringLiteral("section [%1] holds a description or version that is not plain text").arg(s.device));
     slot.setDescription(description.left(20));
     slot.setVersion(version.left(4));
     IrProtocol& p = slot.Protocol;
-    if (!readWord(doc, s.device, "DeviceID", 0, slot.DeviceID, error)
-        || !readWord(doc, s.device, "ManufacturerID", 0, slot.ManufacturerID, error)
-        || !readWord(doc, s.protocol, "ProtocolID", 1, p.ProtocolID, error)
-        || !readWord(doc, s.protocol, "ToggleBits", 0, p.ToggleBits, error)
-        || !readWord(doc, s.protocol, "Flags", 33, p.Flags, error))
+    const auto word = [&](const QList<std::optional<QString>>& values, const QStringList& keys, int key, int defaultValue,
+                          quint16& out) { return readWord(values.at(key), keys.at(key), defaultValue, out, error); };
+    if (!word(device, deviceKeys(), dkDeviceId, 0, slot.DeviceID)
+        || !word(device, deviceKeys(), dkManufacturerId, 0, slot.ManufacturerID)
+        || !word(protocol, protocolKeys(), pkProtocolId, 1, p.ProtocolID)
+        || !word(protocol, protocolKeys(), pkToggleBits, 0, p.ToggleBits)
+        || !word(protocol, protocolKeys(), pkFlags, 33, p.Flags))
         return false;
     if (p.ProtocolID != 0 && p.ProtocolID <= library.size()) {
         slot.Marker = CodeSetSlot::kDefined;
@@ -213,34 +240,18 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
         slot.setVersion(QStringLiteral("----"));
         p.setName(QStringLiteral("----"));
     }
-    struct List {
-        const char* key;
-        const char* defaults;
-        quint16* values;
-        int count;
-    };
-    const List lists[] = {
-        {"Modulation", "80,210", p.Modulation, 2},
-        {"RepeatSpace", "110,0", p.RepeatSpace, 2},
-        {"DeviceData", "8,255", p.DeviceData, 2},
-        {"CharData", "8,255", p.CharData, 2},
-        {"OnesCount", "22,66,0,0", p.OnesCount, 4},
-        {"ZeroesCount", "22,22,0,0", p.ZeroesCount, 4},
-        {"EndCount", "22,100,0,0", p.EndCount, 4},
-        {"SyncSequence", "250,0,81,176,0,0,0,0,0,0,0,0", p.SyncSequence, 12},
-        {"RepeatSequence", "250,0,91,88,22,132,0,0,0,0,0,0", p.RepeatSequence, 12},
-    };
-    for (const List& l : lists)
-        if (!readValues(doc, s.protocol, l.key, l.defaults, l.values, l.count, error)) return false;
+    for (int i = 0; i < int(ProtocolListKeys().size()); ++i) {
+        const ProtocolListKey& list = ProtocolListKeys()[size_t(i)];
+        if (!readValues(protocol.at(pkFirstList + i).value_or(list.defaults), list.key, ProtocolListValues(p, i), list.count,
+                        error))
+            return false;
+    }
 
-    const QStringList& keys = CodeSetButtonKeys();
     for (int i = 0; i < keys.size(); ++i) {
-        const QString text = doc.ReadString(s.code, keys.at(i), QStringLiteral("false,false,false,0x0"));
-        QString code = text;
-        for (int flag = 0; flag < 3; ++flag) takeButtonFlag(code);
-        code = code.trimmed();
+        const QString& text = *codes.at(i);
+        const QStringView code = buttonCodeText(text);
         // A code beyond the byte the unit keeps would be cut to another one.
-        const std::optional<int> raw = buttonCodeNumber(code);
+        const std::optional<int> raw = DecimalOrHexNumber(code);
         if (!raw) return refuse(notAnInteger(code));
         if (*raw < 0 || *raw > 0xFF) return refuse(outOfRange(keys.at(i), code, 0xFF));
         ParseCodeValue(text, slot.Codes[i + 1]);
@@ -260,15 +271,28 @@ bool WriteCodeSetFile(const QString& path, const CodeSetSlot& slot)
 
 namespace {
 
-// The file as an INI document when it is text; false with the refusal
-// (naming the file) otherwise.
-bool loadTextFile(const QString& path, IniDocument& doc, QString* error)
+// The file's bytes; false with the refusal (naming the file) when it cannot
+// be read.
+bool readFile(const QString& path, QByteArray& bytes, QString* error)
 {
     QString why;
-    if (!FileLooksLikeText(path, IniDocument::kMaxFileSize, &why) || !doc.load(path, &why)) {
+    if (!ReadFileBytes(path, IniDocument::kMaxFileSize, &bytes, &why)) {
         if (error) *error = FileRefusalText(path, why);
         return false;
     }
+    return true;
+}
+
+// The bytes as an INI document when they are text; false with the refusal
+// (naming the file) otherwise.
+bool textDocument(const QByteArray& bytes, const QString& path, IniDocument& doc, QString* error)
+{
+    QString why;
+    if (!BytesAreText(bytes, &why)) {
+        if (error) *error = FileRefusalText(path, why);
+        return false;
+    }
+    doc = IniDocument::fromBytes(bytes);
     return true;
 }
 
@@ -282,8 +306,15 @@ bool refuseFile(const QString& path, QString* error)
 
 bool ReadCodeSetFile(const QString& path, CodeSetSlot& slot, const QList<IrProtocol>& library, QString* error)
 {
+    QByteArray bytes;
+    return readFile(path, bytes, error) && ReadCodeSetBytes(bytes, path, slot, library, error);
+}
+
+bool ReadCodeSetBytes(const QByteArray& bytes, const QString& path, CodeSetSlot& slot,
+                      const QList<IrProtocol>& library, QString* error)
+{
     IniDocument doc;
-    if (!loadTextFile(path, doc, error)) return false;
+    if (!textDocument(bytes, path, doc, error)) return false;
     QString why;
     if (!ReadCodeSet(doc, slot, CodeSetFileSections(), library, &why)) {
         if (error) *error = why;
@@ -309,11 +340,18 @@ bool WriteSetupFile(const QString& path, const std::array<CodeSetSlot, 10>& tabl
     return ok && doc.save(path);
 }
 
-bool ReadSetupFile(const QString& path, std::array<CodeSetSlot, 10>& target, SetupGlobals& globals,
+bool ReadSetupFile(const QString& path, std::array<CodeSetSlot, 10>& table, SetupGlobals& globals,
                    bool oneTvModel, const QList<IrProtocol>& library, QString* error)
 {
+    QByteArray bytes;
+    return readFile(path, bytes, error) && ReadSetupBytes(bytes, path, table, globals, oneTvModel, library, error);
+}
+
+bool ReadSetupBytes(const QByteArray& bytes, const QString& path, std::array<CodeSetSlot, 10>& target,
+                    SetupGlobals& globals, bool oneTvModel, const QList<IrProtocol>& library, QString* error)
+{
     IniDocument doc;
-    if (!loadTextFile(path, doc, error)) return false;
+    if (!textDocument(bytes, path, doc, error)) return false;
     QString why;
     const auto refuse = [&](const QString& reason) {
         if (error) *error = reason;
@@ -333,8 +371,9 @@ bool ReadSetupFile(const QString& path, std::array<CodeSetSlot, 10>& target, Set
     // cannot take (a mapping beyond the ten slots would send a slot digit
     // the unit does not have) refuses the file.
     const auto integer = [&](const char* key, int low, int high, std::optional<int>& out) {
-        if (!doc.ValueExists(kGlobals, QLatin1String(key))) return true;
-        const QString text = doc.ReadString(kGlobals, QLatin1String(key), QString());
+        const std::optional<QString> value = doc.ReadValue(kGlobals, QLatin1String(key));
+        if (!value) return true;
+        const QString& text = *value;
         const std::optional<qint64> v = StrictInteger(text);
         if (!v || *v < low || *v > high) {
             why = QStringLiteral("%1 holds %2; it must be a whole number from %3 to %4").arg(QLatin1String(key), text).arg(low).arg(high);
@@ -348,8 +387,9 @@ bool ReadSetupFile(const QString& path, std::array<CodeSetSlot, 10>& target, Set
     for (int i = 0; i < 5; ++i)
         if ((!oneTvModel || i == 0 || i == 4) && !integer(keys[i], 0, 9, g.mapping[size_t(i)])) return refuse(why);
     const auto flag = [&doc](const char* key) -> std::optional<bool> {
-        if (!doc.ValueExists(kGlobals, QLatin1String(key))) return std::nullopt;
-        return doc.ReadString(kGlobals, QLatin1String(key), QString()) == QLatin1String("true");
+        const std::optional<QString> value = doc.ReadValue(kGlobals, QLatin1String(key));
+        if (!value) return std::nullopt;
+        return *value == QLatin1String("true");
     };
     g.muted = flag("AudioMuted");
     g.muteLocked = flag("AudioMuteLocked");

@@ -7,6 +7,7 @@
 #include "panels/hld/hldrecords.h"
 #include "panels/hld/hldsettings.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -73,6 +74,12 @@ bool WriteSetupFile(const QString& path, const std::array<CodeSetSlot, 10>& tabl
 // The TV2..TV4 mappings are read only for a four-TV unit.
 bool ReadSetupFile(const QString& path, std::array<CodeSetSlot, 10>& table, SetupGlobals& globals,
                    bool oneTvModel, const QList<IrProtocol>& library, QString* error);
+// The same readers for a file's bytes, read already (path names the file in
+// *error): the two above read the file whole and pass its bytes on.
+bool ReadCodeSetBytes(const QByteArray& bytes, const QString& path, CodeSetSlot& slot,
+                      const QList<IrProtocol>& library, QString* error);
+bool ReadSetupBytes(const QByteArray& bytes, const QString& path, std::array<CodeSetSlot, 10>& table,
+                    SetupGlobals& globals, bool oneTvModel, const QList<IrProtocol>& library, QString* error);
 
 // The file name of a slot's code-set file: description "_" version ".irc",
 // every character but letters, digits, space, "_" and "-" turned into "_",

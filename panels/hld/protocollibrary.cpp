@@ -6,51 +6,11 @@
 #include <QFileInfo>
 
 namespace {
-// Where a list key's values live in the record.
-quint16* listField(IrProtocol& p, int index)
+void readList(const IniDocument& doc, const QString& section, const ProtocolListKey& spec, quint16* out)
 {
-    switch (index) {
-    case 0: return p.Modulation;
-    case 1: return p.RepeatSpace;
-    case 2: return p.DeviceData;
-    case 3: return p.CharData;
-    case 4: return p.OnesCount;
-    case 5: return p.ZeroesCount;
-    case 6: return p.EndCount;
-    case 7: return p.SyncSequence;
-    default: return p.RepeatSequence;
-    }
-}
-
-struct ListSpec {
-    const char* key;
-    const char* defaults;
-    int count;
-};
-constexpr ListSpec kLists[] = {
-    {"Modulation", "80,210", 2},
-    {"RepeatSpace", "110,0", 2},
-    {"DeviceData", "8,255", 2},
-    {"CharData", "8,255", 2},
-    {"OnesCount", "22,66,0,0", 4},
-    {"ZeroesCount", "22,22,0,0", 4},
-    {"EndCount", "22,100,0,0", 4},
-    {"SyncSequence", "250,0,81,176,0,0,0,0,0,0,0,0", 12},
-    {"RepeatSequence", "250,0,91,88,22,132,0,0,0,0,0,0", 12},
-};
-
-int strictInteger(const QString& text, int defaultValue)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok, 10);
-    return ok ? v : defaultValue;
-}
-
-void readList(const IniDocument& doc, const QString& section, const ListSpec& spec, quint16* out)
-{
-    QString defaults = QString::fromLatin1(spec.defaults);
-    QString list = doc.ReadString(section, QString::fromLatin1(spec.key), defaults);
+    const QString text = doc.ReadString(section, spec.key, spec.defaults);
+    QStringView defaults = spec.defaults;
+    QStringView list = text;
     for (int i = 0; i < spec.count; ++i) {
         // An item that is no number takes the default of its place, so a
         // slip in a hand-edited file cannot put an undefined value on the wire.
@@ -76,17 +36,58 @@ IrProtocol builtIn()
 }
 } // namespace
 
-std::optional<int> TakeListNumber(QString& list)
+const std::array<ProtocolListKey, 9>& ProtocolListKeys()
 {
-    const qsizetype comma = list.indexOf(QLatin1Char(','));
-    QString item;
+    // Made once: a library file holds a dozen protocols of nine lists each.
+    static const std::array<ProtocolListKey, 9> keys = {{
+        {QStringLiteral("Modulation"), QStringLiteral("80,210"), 2},
+        {QStringLiteral("RepeatSpace"), QStringLiteral("110,0"), 2},
+        {QStringLiteral("DeviceData"), QStringLiteral("8,255"), 2},
+        {QStringLiteral("CharData"), QStringLiteral("8,255"), 2},
+        {QStringLiteral("OnesCount"), QStringLiteral("22,66,0,0"), 4},
+        {QStringLiteral("ZeroesCount"), QStringLiteral("22,22,0,0"), 4},
+        {QStringLiteral("EndCount"), QStringLiteral("22,100,0,0"), 4},
+        {QStringLiteral("SyncSequence"), QStringLiteral("250,0,81,176,0,0,0,0,0,0,0,0"), 12},
+        {QStringLiteral("RepeatSequence"), QStringLiteral("250,0,91,88,22,132,0,0,0,0,0,0"), 12},
+    }};
+    return keys;
+}
+
+quint16* ProtocolListValues(IrProtocol& p, int i)
+{
+    switch (i) {
+    case 0: return p.Modulation;
+    case 1: return p.RepeatSpace;
+    case 2: return p.DeviceData;
+    case 3: return p.CharData;
+    case 4: return p.OnesCount;
+    case 5: return p.ZeroesCount;
+    case 6: return p.EndCount;
+    case 7: return p.SyncSequence;
+    default: return p.RepeatSequence;
+    }
+}
+
+std::optional<int> DecimalOrHexNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    bool ok = false;
+    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+std::optional<int> TakeListNumber(QStringView& list)
+{
+    const qsizetype comma = list.indexOf(u',');
+    QStringView item;
     if (comma >= 0) {
         item = list.left(comma);
-        list.remove(0, comma + 1);
+        list = list.sliced(comma + 1);
     } else {
         if (list.isEmpty()) return 0;
         item = list;
-        list.clear();
+        list = QStringView();
     }
     bool ok = false;
     const int v = item.trimmed().toInt(&ok, 10);
@@ -96,17 +97,29 @@ std::optional<int> TakeListNumber(QString& list)
 
 ProtocolLibrary LoadProtocols(const QString& path)
 {
-    ProtocolLibrary lib;
-    lib.fileFound = !path.isEmpty() && QFileInfo(path).isFile();
+    const bool found = !path.isEmpty() && QFileInfo(path).isFile();
     IniDocument doc;
-    if (lib.fileFound) lib.refusal = LoadTextIni(path, doc);
+    QString refusal;
+    if (found) refusal = LoadTextIni(path, doc);
+    ProtocolLibrary lib = ReadProtocols(doc);
+    lib.fileFound = found;
+    lib.refusal = refusal;
+    return lib;
+}
+
+ProtocolLibrary ReadProtocols(const IniDocument& doc)
+{
+    ProtocolLibrary lib;
     for (const QString& section : doc.ReadSections()) {
         IrProtocol p = zeroProtocol();
         p.setName(section);
-        p.ProtocolID = quint16(strictInteger(doc.ReadString(section, QStringLiteral("ProtocolID"), {}), 1));
-        p.ToggleBits = quint16(strictInteger(doc.ReadString(section, QStringLiteral("ToggleBits"), {}), 0));
-        p.Flags = quint16(strictInteger(doc.ReadString(section, QStringLiteral("Flags"), {}), 33));
-        for (int i = 0; i < int(std::size(kLists)); ++i) readList(doc, section, kLists[i], listField(p, i));
+        static const QString protocolId = QStringLiteral("ProtocolID"), toggleBits = QStringLiteral("ToggleBits"),
+                             flags = QStringLiteral("Flags");
+        p.ProtocolID = quint16(DecimalOrHexNumber(doc.ReadString(section, protocolId, {})).value_or(1));
+        p.ToggleBits = quint16(DecimalOrHexNumber(doc.ReadString(section, toggleBits, {})).value_or(0));
+        p.Flags = quint16(DecimalOrHexNumber(doc.ReadString(section, flags, {})).value_or(33));
+        for (int i = 0; i < int(ProtocolListKeys().size()); ++i)
+            readList(doc, section, ProtocolListKeys()[size_t(i)], ProtocolListValues(p, i));
         lib.protocols.append(p);
         lib.names.append(section);
     }

@@ -7,7 +7,10 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
+
+class IniDocument;
 
 struct ProtocolLibrary {
     QList<IrProtocol> protocols;   // in file order
@@ -23,11 +26,27 @@ struct ProtocolLibrary {
 // which). Missing keys, and numbers that are none, take the defaults; every
 // value is kept in 16 bits.
 ProtocolLibrary LoadProtocols(const QString& path);
+// The same for the file's content, parsed already (fileFound stays false).
+ProtocolLibrary ReadProtocols(const IniDocument& doc);
 // Writes every record into its section (names[i]); sections and keys the
 // list does not hold stay in the file. False when the file cannot be written
 // or holds what the library cannot read (it is left as it is).
 bool SaveProtocols(const QString& path, const QList<IrProtocol>& protocols, const QStringList& names);
 
+// The nine list keys of a protocol record, in file order: the key, the
+// values of a record that lacks it, and how many values it holds.
+struct ProtocolListKey {
+    QString key;
+    QString defaults;
+    int count;
+};
+const std::array<ProtocolListKey, 9>& ProtocolListKeys();
+// Where list i of ProtocolListKeys() lives in a record.
+quint16* ProtocolListValues(IrProtocol& p, int i);
+
+// A decimal number, or a hexadecimal one after "0x"; blanks around it
+// allowed. Nothing when the text is no such number.
+std::optional<int> DecimalOrHexNumber(QStringView text);
 // Takes the next decimal number off a comma-separated list. An empty text
 // gives 0; an item that is no number gives nullopt (the caller's default).
-std::optional<int> TakeListNumber(QString& list);
+std::optional<int> TakeListNumber(QStringView& list);

@@ -8,8 +8,24 @@ namespace Hvk31 {
 namespace {
 const QString kDevice = QStringLiteral("Device");
 const QString kValue = QStringLiteral("Value");
-QString paramSection(int n) { return QStringLiteral("Param%1").arg(n); }
-QString setSection(int n) { return QStringLiteral("Set%1").arg(n); }
+// The section names, made once: a file's read looks up every one of them.
+template <int Count>
+std::array<QString, Count + 1> numberedNames(const char* prefix)
+{
+    std::array<QString, Count + 1> names;
+    for (int n = 1; n <= Count; ++n) names[size_t(n)] = QLatin1String(prefix) + QString::number(n);
+    return names;
+}
+const QString& paramSection(int n)
+{
+    static const auto names = numberedNames<kLastParam>("Param");
+    return names[size_t(n)];
+}
+const QString& setSection(int n)
+{
+    static const auto names = numberedNames<kUserSets>("Set");
+    return names[size_t(n)];
+}
 } // namespace
 
 bool SaveConfiguration(const QString& path, const ConfigIdentity& identity, const ParamTable& table,
@@ -29,11 +45,17 @@ bool SaveConfiguration(const QString& path, const ConfigIdentity& identity, cons
 
 ConfigFile ReadConfiguration(const QString& path, const QString& product)
 {
+    QByteArray bytes;
+    if (!ReadFileBytes(path, IniDocument::kMaxFileSize, &bytes, nullptr)) return ConfigFile();
+    return ReadConfigurationBytes(bytes, product);
+}
+
+ConfigFile ReadConfigurationBytes(const QByteArray& bytes, const QString& product)
+{
     ConfigFile f;
-    IniDocument doc;
-    QString why;
-    if (!FileLooksLikeText(path, IniDocument::kMaxFileSize, &why) || !doc.load(path) || !doc.SectionExists(kDevice))
-        return f;
+    if (!LooksLikeText(bytes)) return f;
+    const IniDocument doc = IniDocument::fromBytes(bytes);
+    if (!doc.SectionExists(kDevice)) return f;
     if (doc.ReadString(kDevice, QStringLiteral("UID"), QString()) != product) {
         f.verdict = ConfigFile::Verdict::OtherDevice;
         return f;
@@ -42,29 +64,29 @@ ConfigFile ReadConfiguration(const QString& path, const QString& product)
     for (int n = kFirstParam; n <= kLastParam; ++n) {
         // A parameter the file lacks (a file cut short) is not made "0000":
         // that would be written to the unit with the next upload.
-        if (!doc.ValueExists(paramSection(n), kValue)) {
+        const std::optional<QString> v = doc.ReadValue(paramSection(n), kValue);
+        if (!v) {
             f.problem = paramSection(n) + QStringLiteral(" is missing");
             return f;
         }
-        const QString v = doc.ReadString(paramSection(n), kValue, QString());
-        if (!IsWireValue(v)) {
+        if (!IsWireValue(*v)) {
             f.problem = paramSection(n) + QStringLiteral(" is not four hex digits");
             return f;
         }
-        f.values[n] = v;
+        f.values[n] = *v;
     }
     for (int n = 1; n <= kUserSets; ++n) {
         // A set name the file lacks stays as the panel has it.
-        if (!doc.ValueExists(setSection(n), kValue)) {
+        const std::optional<QString> name = doc.ReadValue(setSection(n), kValue);
+        if (!name) {
             ++f.missingSetNames;
             continue;
         }
-        const QString name = doc.ReadString(setSection(n), kValue, QString());
-        if (!IsWireSetName(name)) {
+        if (!IsWireSetName(*name)) {
             f.problem = setSection(n) + QStringLiteral(" is not a set name of at most 15 plain characters");
             return f;
         }
-        f.setNames[n] = name;
+        f.setNames[n] = *name;
     }
     f.verdict = ConfigFile::Verdict::Loaded;
     return f;

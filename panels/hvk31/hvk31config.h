@@ -6,6 +6,8 @@
 // when any value is not one the unit may be sent.
 #include "panels/hvk31/hvk31params.h"
 
+#include <QByteArray>
+
 namespace Hvk31 {
 
 struct ConfigIdentity {
@@ -34,5 +36,7 @@ struct ConfigFile {
 // at most 15 printable characters, is refused whole. A set name the file
 // lacks is left empty (the panel keeps its own).
 ConfigFile ReadConfiguration(const QString& path, const QString& product);
+// The same for a file's bytes, read already.
+ConfigFile ReadConfigurationBytes(const QByteArray& bytes, const QString& product);
 
 } // namespace Hvk31

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -14,17 +16,51 @@ namespace {
 const QString kAlternative = QStringLiteral("Alternative");
 const QString kPhoneBookKey = QStringLiteral("PhoneBook");
 
-QString sectionOf(int i) { return QStringLiteral("Entry") + QString::number(i); }
+const QString kNumber = QStringLiteral("Number");
+const QString kName = QStringLiteral("Name");
+
+// The section names, made once: every read looks up all of them.
+const QString& sectionOf(int i)
+{
+    static const std::array<QString, PhoneBook::kEntries> names = [] {
+        std::array<QString, PhoneBook::kEntries> all;
+        for (int n = 0; n < PhoneBook::kEntries; ++n) all[size_t(n)] = QStringLiteral("Entry") + QString::number(n);
+        return all;
+    }();
+    return names.at(size_t(i));
+}
+
+// The entry a section name stands for, -1 for none: "Entry0" .. "Entry254"
+// in any case, nothing before or after the number.
+int entryNumber(const QString& name)
+{
+    const QStringView digits = QStringView(name).mid(5);
+    if (digits.isEmpty() || digits.size() > 3) return -1;
+    bool ok = false;
+    const int i = digits.toInt(&ok);
+    return ok && i >= 0 && i < PhoneBook::kEntries && name.compare(sectionOf(i), Qt::CaseInsensitive) == 0 ? i : -1;
+}
+
+// Each entry the file holds, in entry order: found from the file's own
+// sections, so a book of a few entries is not looked up 255 times.
+template <typename Visit>
+void forEachEntry(const IniDocument& doc, Visit visit)
+{
+    std::array<bool, PhoneBook::kEntries> named{};
+    for (const QString& section : doc.ReadSections())
+        if (const int i = entryNumber(section); i >= 0) named[size_t(i)] = true;
+    for (int i = 0; i < PhoneBook::kEntries; ++i) {
+        const QString& s = sectionOf(i);
+        // A section without keys counts as missing.
+        if (named[size_t(i)] && doc.SectionExists(s))
+            visit(i, PhoneBookEntry{doc.ReadString(s, kNumber, QString()), doc.ReadString(s, kName, QString())});
+    }
+}
 
 QList<PhoneBookEntry> entriesOf(const IniDocument& doc)
 {
     QList<PhoneBookEntry> out;
-    for (int i = 0; i < PhoneBook::kEntries; ++i) {
-        const QString s = sectionOf(i);
-        if (!doc.SectionExists(s)) continue;
-        out.append({doc.ReadString(s, QStringLiteral("Number"), QString()),
-                    doc.ReadString(s, QStringLiteral("Name"), QString())});
-    }
+    forEachEntry(doc, [&out](int, const PhoneBookEntry& e) { out.append(e); });
     return out;
 }
 
@@ -108,19 +144,21 @@ bool PhoneBook::Load()
     // A missing file is an empty book.
     m_refusal = age == kMissingFile ? QString() : LoadTextIni(file, doc);
     if (!m_refusal.isEmpty()) return false;
+    Read(doc);
+    return true;
+}
+
+void PhoneBook::Read(const IniDocument& doc)
+{
     m_count = 0;
     m_entries.fill({});
     m_seen.clear();
-    for (int i = 0; i < kEntries; ++i) {
-        const QString s = sectionOf(i);
-        if (!doc.SectionExists(s)) continue;
-        m_entries[i] = {doc.ReadString(s, QStringLiteral("Number"), QString()),
-                        doc.ReadString(s, QStringLiteral("Name"), QString())};
-        m_seen.append(m_entries[i]);
+    forEachEntry(doc, [this](int i, const PhoneBookEntry& e) {
+        m_entries[size_t(i)] = e;
+        m_seen.append(e);
         ++m_count;
-    }
+    });
     Sort();
-    return true;
 }
 
 bool PhoneBook::Save(bool keepAge)
@@ -150,8 +188,8 @@ bool PhoneBook::Save(bool keepAge)
 
     for (int i = 0; i < kEntries; ++i) doc.EraseSection(sectionOf(i));
     for (int k = 0; k < merged.size(); ++k) {
-        doc.WriteString(sectionOf(k), QStringLiteral("Name"), merged.at(k).Name);
-        doc.WriteString(sectionOf(k), QStringLiteral("Number"), merged.at(k).Number);
+        doc.WriteString(sectionOf(k), kName, merged.at(k).Name);
+        doc.WriteString(sectionOf(k), kNumber, merged.at(k).Number);
     }
     if (!doc.save(file)) return false;
 
@@ -167,17 +205,19 @@ void PhoneBook::Swap(int a, int b) { std::swap(m_entries.at(a), m_entries.at(b))
 
 void PhoneBook::Sort()
 {
+    // Each group of entries between free ones is ordered on its own, equal
+    // descriptions keeping their order (as swapping neighbours until none is
+    // out of order leaves them, without its time on a long reversed group).
     // Plain character codes: upper-case letters before lower-case, no locale.
-    int i = 0;
-    while (i < kEntries - 1) {
-        const PhoneBookEntry& a = m_entries[i];
-        const PhoneBookEntry& b = m_entries[i + 1];
-        if (!a.Number.isEmpty() && !b.Number.isEmpty() && QString::compare(a.Name, b.Name, Qt::CaseSensitive) > 0) {
-            Swap(i, i + 1);
-            i = 0;
-        } else {
-            ++i;
-        }
+    const auto byName = [](const PhoneBookEntry& a, const PhoneBookEntry& b) {
+        return QString::compare(a.Name, b.Name, Qt::CaseSensitive) < 0;
+    };
+    auto from = m_entries.begin();
+    while (from != m_entries.end()) {
+        from = std::find_if(from, m_entries.end(), [](const PhoneBookEntry& e) { return !e.Number.isEmpty(); });
+        const auto to = std::find_if(from, m_entries.end(), [](const PhoneBookEntry& e) { return e.Number.isEmpty(); });
+        std::stable_sort(from, to, byName);
+        from = to;
     }
 }
 

@@ -15,6 +15,8 @@
 
 #include <array>
 
+class IniDocument;
+
 struct PhoneBookEntry {
     QString Number;   // empty: the entry is free
     QString Name;
@@ -57,6 +59,9 @@ public:
     // Why the book file was not read when its age last changed, naming it;
     // empty when it was read.
     const QString& refusal() const { return m_refusal; }
+    // Takes the entries of a book file's content, parsed already, as Load
+    // does once it has read the file (the file's age seen stays as it is).
+    void Read(const IniDocument& doc);
     // Writes the entries without gaps, in memory order, merged with what
     // others added to the file since it was last read. keepAge: the new
     // file age is recorded, so the next Load keeps the entries in memory

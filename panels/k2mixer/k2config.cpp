@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <array>
+
 namespace k2 {
 
 // ------------------------------------------------------------ values
@@ -95,7 +97,7 @@ const WordRule kWords[cwCount] = {
 };
 
 // The keys a complete file holds for a word, in their order.
-QStringList keysOf(ConfWord w)
+QStringList makeKeysOf(ConfWord w)
 {
     const QString name = QLatin1String(kWords[w].name);
     QStringList ids;
@@ -113,6 +115,18 @@ QStringList keysOf(ConfWord w)
     QStringList keys;
     for (const QString& id : ids) keys << name + id;
     return keys;
+}
+
+// The lists are made once: a file's check and load go through them for
+// every key.
+const QStringList& keysOf(ConfWord w)
+{
+    static const std::array<QStringList, cwCount> keys = [] {
+        std::array<QStringList, cwCount> all;
+        for (int w = 0; w < cwCount; ++w) all[size_t(w)] = makeKeysOf(ConfWord(w));
+        return all;
+    }();
+    return keys[size_t(w)];
 }
 
 // The order of sections in a written file.
@@ -167,11 +181,22 @@ QByteArray K2ConfigData::bytes() const
 
 K2ConfigData K2ConfigData::fromDocument(const IniDocument& doc)
 {
+    // One pass over each word's section: the first line of a key counts, as
+    // a lookup of that key would find it, and keys outside the table are
+    // left out.
     K2ConfigData d;
     for (ConfWord w : kFileOrder) {
         const QString section = WordName(w);
-        for (const QString& key : keysOf(w))
-            if (doc.ValueExists(section, key)) d.set(section, key, doc.ReadString(section, key, QString()));
+        const QStringList& keys = keysOf(w);
+        for (const QString& line : doc.ReadSectionValues(section)) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            const QStringView name = QStringView(line).left(eq);
+            for (const QString& key : keys)
+                if (name.compare(key, Qt::CaseInsensitive) == 0) {
+                    d.set(section, key, line.mid(eq + 1));
+                    break;
+                }
+        }
     }
     return d;
 }
@@ -523,15 +548,17 @@ QString SaveBatchEntry(int batch, bool faderInterlock)
 ConfigCoverage CoverageOf(const K2ConfigData& data)
 {
     ConfigCoverage c;
-    for (ConfWord w : kFileOrder)
+    for (ConfWord w : kFileOrder) {
+        const QMap<QString, QString> values = data.section(WordName(w));
         for (const QString& key : keysOf(w)) {
-            const bool held = !data.value(WordName(w), key).isEmpty();
+            const bool held = !values.value(key).isEmpty();
             c.any += held ? 1 : 0;
             // Fader interlock, the OPS word and the EEP word depend on the desk.
             if (w == cwFOL || w == cwOPS || w == cwEEP) continue;
             ++c.needed;
             c.held += held ? 1 : 0;
         }
+    }
     return c;
 }
 
@@ -540,8 +567,9 @@ QString CheckConfigFile(const K2ConfigData& data)
     if (CoverageOf(data).any == 0) return QStringLiteral("The file holds none of the desk's settings.");
     for (ConfWord w : kFileOrder) {
         const WordRule& rule = kWords[w];
+        const QMap<QString, QString> values = data.section(WordName(w));
         for (const QString& key : keysOf(w)) {
-            const QString v = data.value(WordName(w), key);
+            const QString v = values.value(key);
             if (v.isEmpty()) continue;
             const QString head = rule.numbered ? WordName(w) + QLatin1Char(':') + key.mid(3) : WordName(w) + QLatin1Char(':');
             bool ok = v.startsWith(head) && v.size() <= rule.maxLength;

@@ -99,6 +99,8 @@ class K2ConfigData {
 public:
     void set(const QString& section, const QString& key, const QString& value) { m_values[section][key] = value; }
     QString value(const QString& section, const QString& key) const { return m_values.value(section).value(key); }
+    // Every key and value of a section.
+    QMap<QString, QString> section(const QString& section) const { return m_values.value(section); }
     bool isEmpty() const { return m_values.isEmpty(); }
     void clear() { m_values.clear(); }
     // The file's bytes: every word's section in the table's order, keys in

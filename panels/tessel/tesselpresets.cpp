@@ -10,22 +10,43 @@ namespace {
 
 const char* const kBuiltInNames[] = {"flat response", "bass boost", "treble boost", "enhanced mid"};
 
-bool presetNumber(const QString& text, const QLocale& locale, double& value)
+// The locale a preset's numbers are read in: the user's, without group
+// separators. Made once per preset, not once per number.
+QLocale presetNumbers(const QLocale& locale)
 {
     QLocale numbers(locale);
     numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return numbers;
+}
+
+bool presetNumber(const QString& text, const QLocale& numbers, double& value)
+{
     bool ok = false;
     value = numbers.toDouble(text, &ok);
     return ok;
 }
 
-bool presetEnabledByGain(const QString& gain, const QLocale& locale)
+bool presetEnabledByGain(const QString& gain, const QLocale& numbers)
 {
     double g = 0;
-    return presetNumber(gain, locale, g) && g != 0;
+    return presetNumber(gain, numbers, g) && g != 0;
 }
 
-QString presetKey(const char* word, int band) { return QLatin1String(word) + QString::number(band); }
+// The keys of a preset's section: a word and the band's number.
+enum KeyWord { kFreq, kBand, kGain, kCoeff, kKeyWords };
+
+// Made once: reading a preset looks up twenty of them.
+const QString& presetKey(KeyWord word, int band)
+{
+    static const auto keys = [] {
+        std::array<std::array<QString, kEqBands>, kKeyWords> all;
+        const char* const words[kKeyWords] = {"Freq", "Band", "Gain", "Coeff"};
+        for (int w = 0; w < kKeyWords; ++w)
+            for (int n = 1; n <= kEqBands; ++n) all[size_t(w)][size_t(n - 1)] = QLatin1String(words[w]) + QString::number(n);
+        return all;
+    }();
+    return keys[size_t(word)][size_t(band - 1)];
+}
 
 } // namespace
 
@@ -80,12 +101,17 @@ QList<EqPreset> BuiltInPresets(const QLocale& locale)
 
 QStringList LoadEqPresets(TIniFile& ini, const QLocale& locale, int* unreadable)
 {
-    const QStringList sections = ini.ReadSections();
-    if (sections.isEmpty())
+    const IniDocument doc = ini.Document();
+    if (doc.ReadSections().isEmpty())
         for (const EqPreset& p : BuiltInPresets(locale)) SaveEqPreset(ini, p);
+    return EqPresetNames(doc, unreadable);
+}
+
+QStringList EqPresetNames(const IniDocument& doc, int* unreadable)
+{
     QStringList names;
     int left = 0;
-    for (const QString& name : sections) {
+    for (const QString& name : doc.ReadSections()) {
         bool plain = !name.trimmed().isEmpty() && name.size() <= kMaxPresetName;
         for (const QChar c : name) plain = plain && c.isPrint() && c != QChar::ReplacementCharacter;
         if (plain) names << name;
@@ -106,42 +132,53 @@ QString PresetProblem(const EqPreset& preset, const QLocale& locale)
     const Range ranges[] = {{"frequency", &EqBand::Freq, 20, 20000, "Hz"},
                             {"bandwidth", &EqBand::Bandwidth, 0.1, 2.0, "octaves"},
                             {"gain", &EqBand::Gain, -24, 12, "dB"}};
-    QLocale shown(locale);
-    shown.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QLocale numbers = presetNumbers(locale);
     for (int b = 0; b < kEqBands; ++b)
         for (const Range& r : ranges) {
             const QString text = preset.Bands[b].*r.field;
             double v = 0;
-            if (!presetNumber(text, locale, v) || !(v >= r.low && v <= r.high))
-                return QStringLiteral("the %1 of band %2 is \"%3\"; it must lie between %4 and %5 %6")
-                    .arg(QLatin1String(r.what))
-                    .arg(b + 1)
-                    .arg(text.left(20), shown.toString(r.low), shown.toString(r.high), QLatin1String(r.unit));
+            if (presetNumber(text, numbers, v) && v >= r.low && v <= r.high) continue;
+            QLocale shown(locale);
+            shown.setNumberOptions(QLocale::OmitGroupSeparator);
+            return QStringLiteral("the %1 of band %2 is \"%3\"; it must lie between %4 and %5 %6")
+                .arg(QLatin1String(r.what))
+                .arg(b + 1)
+                .arg(text.left(20), shown.toString(r.low), shown.toString(r.high), QLatin1String(r.unit));
         }
     return QString();
 }
 
 QString StoredPresetProblem(const TIniFile& ini, const QString& name, const QLocale& locale)
 {
+    return StoredPresetProblem(ini.Document(), name, locale);
+}
+
+QString StoredPresetProblem(const IniDocument& doc, const QString& name, const QLocale& locale)
+{
     for (int n = 1; n <= kEqBands; ++n)
-        for (const char* word : {"Freq", "Band", "Gain"})
-            if (!ini.ValueExists(name, presetKey(word, n)))
-                return QStringLiteral("it has no %1; the file is incomplete").arg(presetKey(word, n));
-    return PresetProblem(ReadEqPreset(ini, name, locale), locale);
+        for (const QString& key : {presetKey(kFreq, n), presetKey(kBand, n), presetKey(kGain, n)})
+            if (!doc.ValueExists(name, key)) return QStringLiteral("it has no %1; the file is incomplete").arg(key);
+    return PresetProblem(ReadEqPreset(doc, name, locale), locale);
 }
 
 EqPreset ReadEqPreset(const TIniFile& ini, const QString& name, const QLocale& locale)
 {
+    return ReadEqPreset(ini.Document(), name, locale);
+}
+
+EqPreset ReadEqPreset(const IniDocument& doc, const QString& name, const QLocale& locale)
+{
     EqPreset p;
     p.Name = name;
     p.Deletable = !IsProtectedName(name);
+    const QLocale numbers = presetNumbers(locale);
     for (int n = 1; n <= kEqBands; ++n) {
         EqBand& band = p.Bands[n - 1];
-        band.Freq = FilterNumber(ini.ReadString(name, presetKey("Freq", n), QStringLiteral("1000")), locale);
-        band.Bandwidth = FilterNumber(ini.ReadString(name, presetKey("Band", n), QStringLiteral("1")), locale);
-        band.Gain = FilterNumber(ini.ReadString(name, presetKey("Gain", n), QStringLiteral("0")), locale);
-        band.Coeff = ini.ReadString(name, presetKey("Coeff", n), QString());
-        band.Enabled = presetEnabledByGain(band.Gain, locale);
+        band.Freq = FilterNumber(doc.ReadString(name, presetKey(kFreq, n), QStringLiteral("1000")), locale);
+        band.Bandwidth = FilterNumber(doc.ReadString(name, presetKey(kBand, n), QStringLiteral("1")), locale);
+        band.Gain = FilterNumber(doc.ReadString(name, presetKey(kGain, n), QStringLiteral("0")), locale);
+        band.Coeff = doc.ReadString(name, presetKey(kCoeff, n), QString());
+        band.Enabled = presetEnabledByGain(band.Gain, numbers);
     }
     return p;
 }
@@ -149,14 +186,14 @@ EqPreset ReadEqPreset(const TIniFile& ini, const QString& name, const QLocale& l
 bool SaveEqPreset(TIniFile& ini, const EqPreset& preset)
 {
     bool ok = true;
-    const auto write = [&](const char* word, auto field) {
+    const auto write = [&](KeyWord word, auto field) {
         for (int n = 1; n <= kEqBands; ++n)
             ok = ini.WriteString(preset.Name, presetKey(word, n), field(preset.Bands[n - 1])) && ok;
     };
-    write("Freq", [](const EqBand& b) { return b.Freq; });
-    write("Band", [](const EqBand& b) { return b.Bandwidth; });
-    write("Gain", [](const EqBand& b) { return b.Gain; });
-    write("Coeff", [](const EqBand& b) { return b.Coeff; });
+    write(kFreq, [](const EqBand& b) { return b.Freq; });
+    write(kBand, [](const EqBand& b) { return b.Bandwidth; });
+    write(kGain, [](const EqBand& b) { return b.Gain; });
+    write(kCoeff, [](const EqBand& b) { return b.Coeff; });
     return ok;
 }
 
@@ -168,10 +205,19 @@ bool MatchesDevice(const EqPreset& preset, const std::array<QString, kEqBands>& 
 }
 
 int FindMatchingPreset(const TIniFile& ini, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff,
-                       const QLocale& locale)
+                       const QLocale&)
 {
-    for (int i = 0; i < list.size(); ++i)
-        if (MatchesDevice(ReadEqPreset(ini, list[i], locale), deviceCoeff)) return i;
+    return FindMatchingPreset(ini.Document(), list, deviceCoeff);
+}
+
+int FindMatchingPreset(const IniDocument& doc, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff)
+{
+    // Only the stored coefficient texts are compared, so only they are read.
+    for (int i = 0; i < list.size(); ++i) {
+        int b = 0;
+        while (b < kEqBands && doc.ReadString(list[i], presetKey(kCoeff, b + 1), QString()) == deviceCoeff[size_t(b)]) ++b;
+        if (b == kEqBands) return i;
+    }
     return -1;
 }
 
@@ -180,11 +226,12 @@ EqPreset RecalledPreset(const std::array<QString, kEqBands>& deviceCoeff, const 
     EqPreset p;
     p.Name = RecalledPresetName();
     p.Deletable = false;
+    const QLocale numbers = presetNumbers(locale);
     for (int b = 0; b < kEqBands; ++b) {
         EqBand& band = p.Bands[b];
         band.Coeff = deviceCoeff[b];
         CoefficientsToEqParams(band, locale);
-        band.Enabled = presetEnabledByGain(band.Gain, locale);
+        band.Enabled = presetEnabledByGain(band.Gain, numbers);
     }
     return p;
 }

@@ -8,6 +8,9 @@
 // The file is text anybody may edit, so a stored coefficient text is only
 // put on the wire when it is exactly three coefficient words; anything else
 // is worked out again from the band's frequency, bandwidth and gain.
+//
+// A reader given the file (a TIniFile) reads it once and passes its content
+// on to the same reader taking an IniDocument.
 #include "panels/tessel/tesseleq.h"
 
 #include <QLocale>
@@ -16,6 +19,7 @@
 
 #include <array>
 
+class IniDocument;
 class TIniFile;
 
 namespace tessel {
@@ -54,6 +58,9 @@ QList<EqPreset> BuiltInPresets(const QLocale& locale = QLocale());
 // kMaxPresetName) is no preset: it is left out and, when unreadable
 // is given, counted there.
 QStringList LoadEqPresets(TIniFile& ini, const QLocale& locale = QLocale(), int* unreadable = nullptr);
+// The preset list of the file's content, parsed already: its plain section
+// names, as above, without writing anything.
+QStringList EqPresetNames(const IniDocument& doc, int* unreadable = nullptr);
 
 // Why a preset read from the file cannot be put on the page or sent to the
 // unit, empty when it can: each band's frequency a number from 20 to 20000
@@ -63,11 +70,13 @@ QString PresetProblem(const EqPreset& preset, const QLocale& locale = QLocale())
 // its bands' "Freq", "Band" and "Gain" keys: a preset cut short is not
 // made up with flat default bands.
 QString StoredPresetProblem(const TIniFile& ini, const QString& name, const QLocale& locale = QLocale());
+QString StoredPresetProblem(const IniDocument& doc, const QString& name, const QLocale& locale = QLocale());
 
 // The preset of that section: each number passed through FilterNumber, a
 // missing key as its default ("1000", "1", "0", empty coefficients); a band
 // is enabled when its gain reads as a number other than 0.
 EqPreset ReadEqPreset(const TIniFile& ini, const QString& name, const QLocale& locale = QLocale());
+EqPreset ReadEqPreset(const IniDocument& doc, const QString& name, const QLocale& locale = QLocale());
 
 // Writes Freq1..5, Band1..5, Gain1..5, Coeff1..5 into the preset's section.
 bool SaveEqPreset(TIniFile& ini, const EqPreset& preset);
@@ -76,10 +85,12 @@ bool SaveEqPreset(TIniFile& ini, const EqPreset& preset);
 // band exactly.
 bool MatchesDevice(const EqPreset& preset, const std::array<QString, kEqBands>& deviceCoeff);
 
-// The first preset of list, read from ini, that matches the unit's texts;
-// -1 when none does.
+// The first preset of list, read from ini, that matches the unit's texts
+// (MatchesDevice); -1 when none does. The texts are compared as stored, so
+// the locale plays no part.
 int FindMatchingPreset(const TIniFile& ini, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff,
                        const QLocale& locale = QLocale());
+int FindMatchingPreset(const IniDocument& doc, const QStringList& list, const std::array<QString, kEqBands>& deviceCoeff);
 
 // The unit's EQ as a preset: "Recalled Preset", not deletable, each band's
 // parameters worked out from the unit's text, enabled when its gain is not 0.

@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
+// A fuzz build traces every compare of its own code: a file is looked at
+// byte by byte here before any reader sees it, and the answer, not the walk,
+// is what tells one input from another, so the walk stays out of that.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 bool LooksLikeText(QByteArrayView bytes)
 {
     if (bytes.size() >= 2) {
@@ -25,7 +31,14 @@ bool LooksLikeText(QByteArrayView bytes)
     return true;
 }
 
-bool FileLooksLikeText(const QString& path, qint64 maxBytes, QString* why)
+bool BytesAreText(QByteArrayView bytes, QString* why)
+{
+    if (LooksLikeText(bytes)) return true;
+    if (why) *why = QStringLiteral("it is not a text file");
+    return false;
+}
+
+bool ReadFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why)
 {
     const auto fail = [why](const QString& reason) {
         if (why) *why = reason;
@@ -37,14 +50,20 @@ bool FileLooksLikeText(const QString& path, qint64 maxBytes, QString* why)
         return fail(QStringLiteral("it holds %1 bytes, far more than such a file ever does").arg(f.size()));
     // Read as far as the file goes, at most maxBytes: one read of maxBytes
     // would first allocate and clear a buffer of that size.
-    QByteArray bytes;
-    while (bytes.size() < maxBytes) {
-        const QByteArray chunk = f.read(std::min<qint64>(maxBytes - bytes.size(), 64 * 1024));
+    QByteArray read;
+    while (read.size() < maxBytes) {
+        const QByteArray chunk = f.read(std::min<qint64>(maxBytes - read.size(), 64 * 1024));
         if (chunk.isEmpty()) break;
-        bytes += chunk;
+        read += chunk;
     }
-    if (!LooksLikeText(bytes)) return fail(QStringLiteral("it is not a text file"));
+    if (bytes) *bytes = read;
     return true;
+}
+
+bool FileLooksLikeText(const QString& path, qint64 maxBytes, QString* why)
+{
+    QByteArray bytes;
+    return ReadFileBytes(path, maxBytes, &bytes, why) && BytesAreText(bytes, why);
 }
 
 QString FileRefusalText(const QString& path, const QString& why)

@@ -3,6 +3,7 @@
 // cannot, before any value of it is taken: a reader refuses the file whole,
 // with a message that names the file and what is wrong, rather than filling
 // what it could not read with defaults and sending them to a unit.
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -15,9 +16,16 @@
 // An empty file is text (the reader then finds nothing in it).
 bool LooksLikeText(QByteArrayView bytes);
 
-// Whether a file's bytes (at most maxBytes of them are read) are text, as
-// LooksLikeText. False, with *why set, when the file cannot be read or is
-// larger than maxBytes; a missing file gives false too.
+// LooksLikeText; false, with *why set, when the bytes are no text.
+bool BytesAreText(QByteArrayView bytes, QString* why);
+
+// A file's bytes, read whole, for a reader that checks and parses them in
+// memory. False, with *why set, when the file cannot be read or is larger
+// than maxBytes; a missing file gives false too.
+bool ReadFileBytes(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why);
+
+// Whether a file's bytes (at most maxBytes of them are read) are text:
+// ReadFileBytes, then BytesAreText.
 bool FileLooksLikeText(const QString& path, qint64 maxBytes, QString* why);
 
 // "<name> cannot be loaded: <why>" where name is the file's name without

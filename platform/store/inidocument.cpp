@@ -11,9 +11,29 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <vector>
+
+namespace {
+// Whether the bytes are all ASCII, looked at eight at a time.
+bool allAscii(const char* bytes, qsizetype size)
+{
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        any |= word;
+    }
+    for (; i < size; ++i)
+        any |= uchar(bytes[i]);
+    return (any & 0x8080808080808080ULL) == 0;
+}
+} // namespace
 
 struct IniDocument::Data {
     enum class LineKind { Blank, Comment, Section, Key, Other };
@@ -21,6 +41,7 @@ struct IniDocument::Data {
     struct IniLine {
         QByteArray raw;      // the line's bytes without its end (UTF-8 in a UTF-16 document);
                              // null for an ASCII line read from the file: its text is its bytes
+                             // (and a view into the document's asciiText)
         QByteArray eol;      // "\r\n", "\n", "\r", or empty for a last line without end
         bool latin1 = false; // the bytes were not valid UTF-8
         QString text;        // decoded
@@ -103,6 +124,18 @@ struct IniDocument::Data {
         return name.toString().toCaseFolded();
     }
 
+    // A header's name as byName keys it: a short ASCII one folded into
+    // foldedNames and keyed by a view of it, any other a string of its own.
+    QString foldedKey(QStringView name)
+    {
+        char16_t* const to = foldedNames.data() + foldedUsed;
+        if (foldedUsed + name.size() > qsizetype(foldedNames.size())
+            || !foldShortAscii(QString::fromRawData(name.data(), name.size()), to))
+            return folded(name);
+        foldedUsed += name.size();
+        return QString::fromRawData(reinterpret_cast<const QChar*>(to), name.size());
+    }
+
     static QStringView unquotedView(QStringView v)
     {
         if (v.size() >= 2) {
@@ -138,8 +171,19 @@ struct IniDocument::Data {
     bool modified = false;
     QString refusal;
     QList<IniSection> sections{IniSection{}};
-    // Case-folded name -> the sections of that name that are not erased, in file order.
-    QHash<QString, QList<int>> byName;
+    // The parsed bytes read as Latin-1, in one piece: the text of every ASCII
+    // line read from the file is a view into it rather than a string of its
+    // own. Only this document holds such views, and none is handed out: what
+    // the reading functions return is copied.
+    QString asciiText;
+    // The section names of the file's headers case-folded one after the
+    // other, sized once by the parse: byName's keys for them are views into
+    // it, likewise without a string each.
+    std::vector<char16_t> foldedNames;
+    qsizetype foldedUsed = 0;
+    // Case-folded name -> the sections of that name that are not erased, in
+    // file order (nearly always one, kept without an allocation of its own).
+    QHash<QString, QVarLengthArray<int, 1>> byName;
 
     void parse(const QByteArray& data);
     IniLine makeLine(const QString& text, bool latin1) const;
@@ -158,15 +202,59 @@ struct IniDocument::Data {
         return it == byName.cend() || it->isEmpty() ? -1 : it->front();
     }
     // Index into the section's lines of the first key of that name, or -1.
+    // Names of another length cannot match (case folding keeps the length),
+    // so most lines are passed over without a compare. A fuzz build traces
+    // every compare of its own code; this walk compares the caller's name
+    // with names the parse found already, so it stays out of that.
+#if defined(__clang__)
+    __attribute__((no_sanitize("coverage")))
+#endif
     int findKey(int section, const QString& key) const
     {
         if (section < 0)
             return -1;
         const QList<IniLine>& lines = sections[section].lines;
-        for (int i = 1; i < lines.size(); ++i)
-            if (lines[i].kind == LineKind::Key && sameName(lines[i].name(), key))
-                return i;
+        const IniLine* const line = lines.constData();
+        const qsizetype count = lines.size();
+        const QStringView wanted(key);
+        for (qsizetype i = 1; i < count; ++i) {
+            const IniLine& l = line[i];
+            if (l.nameLength != wanted.size() || l.kind != LineKind::Key)
+                continue;
+            const QStringView name(l.text.constData() + l.nameStart, l.nameLength);
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
         return -1;
+    }
+    // For each key, the index into the section's lines of its first line,
+    // or -1: findKey for all of them in one walk over the lines. Stays out
+    // of a fuzz build's coverage for the reason findKey does.
+#if defined(__clang__)
+    __attribute__((no_sanitize("coverage")))
+#endif
+    QList<int> findKeys(int section, const QStringList& keys) const
+    {
+        QList<int> found(keys.size(), -1);
+        if (section < 0)
+            return found;
+        const QList<IniLine>& lines = sections[section].lines;
+        const IniLine* const line = lines.constData();
+        const QString* const key = keys.constData();
+        int* const at = found.data();
+        qsizetype missing = keys.size();
+        for (qsizetype i = 1; i < lines.size() && missing > 0; ++i) {
+            const IniLine& l = line[i];
+            if (l.kind != LineKind::Key)
+                continue;
+            const QStringView name(l.text.constData() + l.nameStart, l.nameLength);
+            for (qsizetype k = 0; k < keys.size(); ++k)
+                if (at[k] < 0 && key[k].size() == name.size() && name.compare(key[k], Qt::CaseInsensitive) == 0) {
+                    at[k] = int(i);
+                    --missing;
+                }
+        }
+        return found;
     }
     // The last line of the document, or null when it has none.
     IniLine* lastLine()
@@ -240,14 +328,18 @@ void IniDocument::Data::parse(const QByteArray& data)
     // makes its section grow as a list does.
     const QList<TextLineSpan> spans = splitTextLines(body);
     QList<qsizetype> maybeHeaders;
+    qsizetype headerBytes = 0; // room for their names
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const char* at = body.constData() + spans[i].start;
         const char* const end = at + spans[i].length;
         while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r') || uchar(*at) >= 0x80))
             ++at;
-        if (at < end && *at == '[')
+        if (at < end && *at == '[') {
             maybeHeaders.append(i);
+            headerBytes += end - at;
+        }
     }
+    foldedNames.resize(size_t(headerBytes));
     qsizetype nextMaybe = 0; // the first of maybeHeaders past the line in hand
     const auto roomFrom = [&](qsizetype line) {
         while (nextMaybe < maybeHeaders.size() && maybeHeaders[nextMaybe] <= line)
@@ -255,15 +347,24 @@ void IniDocument::Data::parse(const QByteArray& data)
         return (nextMaybe < maybeHeaders.size() ? maybeHeaders[nextMaybe] : spans.size()) - line;
     };
     sections.reserve(maybeHeaders.size() + 1);
+    byName.reserve(maybeHeaders.size());
+    asciiText = QString::fromLatin1(body);
     sections.last().lines.reserve(roomFrom(-1) - 1);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype maybeAt = 0; // the first of maybeHeaders not yet read
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const TextLineSpan& span = spans[i];
-        IniLine l;
+        // A line that cannot be a header goes straight into its section's
+        // list; a possible header is read first, as it may start a section.
+        const bool maybeHeader = maybeAt < maybeHeaders.size() && maybeHeaders[maybeAt] == i;
+        if (maybeHeader)
+            ++maybeAt;
+        IniLine header;
+        IniLine& l = maybeHeader ? header : sections.last().lines.emplaceBack();
         l.eol = lineEnd(body, span);
         const char* const from = body.constData() + span.start;
-        if (std::all_of(from, from + span.length, [](char c) { return uchar(c) < 0x80; })) {
-            l.text = QString::fromLatin1(from, span.length);
+        if (allAscii(from, span.length)) {
+            l.text = QString::fromRawData(asciiText.constData() + span.start, span.length);
         } else {
             l.raw = body.mid(span.start, span.length);
             l.text = utf8(l.raw);
@@ -277,8 +378,10 @@ void IniDocument::Data::parse(const QByteArray& data)
         classify(l);
         if (newEol.isEmpty() && !l.eol.isEmpty())
             newEol = l.eol;
+        if (!maybeHeader)
+            continue;
         if (l.kind == LineKind::Section) {
-            byName[folded(l.name())].append(int(sections.size()));
+            byName[foldedKey(l.name())].append(int(sections.size()));
             sections.append(IniSection{});
             sections.last().lines.reserve(roomFrom(i));
         }
@@ -435,6 +538,29 @@ bool IniDocument::SectionExists(const QString& section) const
 bool IniDocument::ValueExists(const QString& section, const QString& key) const
 {
     return d->findKey(d->findSection(section.trimmed()), key.trimmed()) >= 0;
+}
+
+QList<std::optional<QString>> IniDocument::ReadValues(const QString& section, const QStringList& keys) const
+{
+    QStringList trimmed;
+    trimmed.reserve(keys.size());
+    for (const QString& key : keys)
+        trimmed << key.trimmed();
+    const int s = d->findSection(section.trimmed());
+    QList<std::optional<QString>> values;
+    values.reserve(keys.size());
+    for (const int k : d->findKeys(s, trimmed))
+        values << (k < 0 ? std::nullopt : std::optional<QString>(Data::unquoted(d->sections[s].lines[k].value())));
+    return values;
+}
+
+std::optional<QString> IniDocument::ReadValue(const QString& section, const QString& key) const
+{
+    const int s = d->findSection(section.trimmed());
+    const int k = d->findKey(s, key.trimmed());
+    if (k < 0)
+        return std::nullopt;
+    return Data::unquoted(d->sections[s].lines[k].value());
 }
 
 template <typename Visit>

@@ -38,6 +38,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class IniDocument {
 public:
@@ -83,6 +84,12 @@ public:
     // panels were written against.
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
+    // ValueExists and ReadString in one look-up: the value, or nothing when
+    // the key is missing.
+    std::optional<QString> ReadValue(const QString& section, const QString& key) const;
+    // ReadValue for many keys of one section, in one pass over it: one entry
+    // per key, in the order of keys.
+    QList<std::optional<QString>> ReadValues(const QString& section, const QStringList& keys) const;
     // Key names of a section in file order (first spelling of each).
     QStringList ReadSection(const QString& section) const;
     // Section names in file order (first spelling of each).

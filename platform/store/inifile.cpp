@@ -33,6 +33,11 @@ TIniFile::TIniFile(const QString& fileName)
 {
 }
 
+IniDocument TIniFile::Document() const
+{
+    return loaded(m_fileName);
+}
+
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     return loaded(m_fileName).ReadString(section, key, defaultValue);

@@ -12,6 +12,8 @@
 //   and leave the old file as it was.
 // - Code that reads or changes many values at once uses IniDocument: one
 //   parse, one write.
+#include "platform/store/inidocument.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,10 @@ public:
     explicit TIniFile(const QString& fileName);
 
     QString FileName() const { return m_fileName; }
+
+    // The file as it is now, read once: for a reader that takes many values
+    // of it together. A file that cannot be read gives an empty document.
+    IniDocument Document() const;
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
     bool WriteString(const QString& section, const QString& key, const QString& value);

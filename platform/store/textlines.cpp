@@ -1,26 +1,53 @@
 #include "platform/store/textlines.h"
 
 #include <algorithm>
+#include <cstring>
 
+// A fuzz build traces every compare of its own code and counts every pass
+// of a loop: here that would only count lines, and make any longer input
+// look new, so the cut stays out of that (what the lines hold is traced
+// where they are read).
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 QList<TextLineSpan> splitTextLines(QByteArrayView data)
 {
     QList<TextLineSpan> lines;
-    const char* const begin = data.data();
     const qsizetype size = data.size();
-    // At most one line per line-end byte, and one more: a single allocation.
-    lines.reserve(std::count_if(begin, begin + size, [](char c) { return c == '\n' || c == '\r'; }) + 1);
+    if (size == 0)
+        return lines;
+    const char* const begin = data.data();
+    // Line ends are looked for with memchr, not byte by byte: the next CR
+    // and the next LF are each found once, so the cut stays linear however
+    // the file mixes them.
+    const auto next = [begin, size](char c, qsizetype from) -> qsizetype {
+        const void* at = std::memchr(begin + from, c, size_t(size - from));
+        return at ? static_cast<const char*>(at) - begin : size;
+    };
+    // At most one line per line-end byte, and one more: a single allocation,
+    // filled in place and cut to the lines found.
+    qsizetype ends = 0;
+    for (const char c : {'\n', '\r'})
+        for (qsizetype at = next(c, 0); at < size; at = next(c, at + 1))
+            ++ends;
+    lines.resize(ends + 1);
+    TextLineSpan* line = lines.data();
+    qsizetype nextLf = -1;
+    qsizetype nextCr = -1;
     qsizetype pos = 0;
     while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && begin[end] != '\n' && begin[end] != '\r')
-            ++end;
-        TextLineSpan line{pos, end - pos, 0};
-        if (end < size) {
-            line.eolLength = (begin[end] == '\r' && end + 1 < size && begin[end + 1] == '\n') ? 2 : 1;
-        }
-        lines.append(line);
-        pos = end + line.eolLength;
+        if (nextLf < pos)
+            nextLf = next('\n', pos);
+        if (nextCr < pos)
+            nextCr = next('\r', pos);
+        const qsizetype end = std::min(nextLf, nextCr);
+        *line = TextLineSpan{pos, end - pos, 0};
+        if (end < size)
+            line->eolLength = (begin[end] == '\r' && end + 1 < size && begin[end + 1] == '\n') ? 2 : 1;
+        pos = end + line->eolLength;
+        ++line;
     }
+    lines.resize(line - lines.constData());
     return lines;
 }
 

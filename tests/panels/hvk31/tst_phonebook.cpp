@@ -45,6 +45,8 @@ private slots:
     void goldenRoundTrip();
     void ordering_data();
     void ordering();
+    void entrySections_data();
+    void entrySections();
     void reloadFollowsTheFileAge();
     void twoPanelsSaveOneBook();
     void installedSeed();
@@ -100,6 +102,35 @@ void TestPhoneBook::ordering()
     PhoneBook book(file);
     QVERIFY(book.Load());
     QTEST(namesOf(book), "sorted");
+}
+
+void TestPhoneBook::entrySections_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("names");   // by entry, free ones empty
+    const QByteArray b = "Name=b\r\nNumber=2\r\n";
+    QTest::newRow("any case, any order") << "[entry1]\r\n" + b + "[ENTRY0]\r\nName=a\r\nNumber=1\r\n"
+                                         << QStringList{"a", "b"};
+    QTest::newRow("names of no entry") << "[Entry01]\r\n" + b + "[Entry255]\r\n" + b + "[Entry-1]\r\n" + b
+                                              + "[Entry 2]\r\n" + b + "[Entry2x]\r\n" + b + "[Entry254]\r\n" + b
+                                       << (QStringList(254) << "b");
+    QTest::newRow("a section without keys is no entry")
+        << "[Entry0]\r\n[Entry1]\r\n" + b + "[entry0]\r\n" + b << QStringList{"", "b"};
+    QTest::newRow("a long reversed group, a gap, a repeated name")
+        << entries({"f", "e", "d", "c", "b", "a"}) + "[Entry7]\r\nName=b\r\nNumber=9\r\n[Entry8]\r\n" + b
+        << QStringList{"a", "b", "c", "d", "e", "f", "", "b", "b"};
+}
+
+void TestPhoneBook::entrySections()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, names);
+    const QString path = this->path("book.ini");
+    QVERIFY(writeBytes(path, file));
+    PhoneBook book(path);
+    QVERIFY(book.Load());
+    QCOMPARE(namesOf(book), names);
+    QCOMPARE(book.count(), names.size() - names.count(QString()));
 }
 
 void TestPhoneBook::reloadFollowsTheFileAge()

@@ -224,6 +224,30 @@ private slots:
         QCOMPARE(big.ReadSectionValues("many").mid(18), QStringList({"K18=18", "k19=19"}));
     }
 
+    void valuesInOnePass()
+    {
+        // ReadValue and ReadValues answer key by key as ValueExists and
+        // ReadString do: first section and first key win, names fold, a
+        // present empty value is no missing one.
+        const IniDocument doc = IniDocument::fromBytes("[Main]\nPort=COM1\nDup=first\nDup=second\n;Hidden=yes\n"
+                                                       "odd line\nEmpty=\n[Quotes]\nDq=\"  padded  \"\n[main]\nLater=x\n");
+        const QStringList keys = {"port", " DUP ", "Empty", ";Hidden", "odd line", "Later", "Nope", "Dq", "Port"};
+        for (const char* section : {"Main", " QUOTES ", "Missing"}) {
+            const QList<std::optional<QString>> values = doc.ReadValues(section, keys);
+            QCOMPARE(values.size(), keys.size());
+            for (int i = 0; i < keys.size(); ++i) {
+                const std::optional<QString> one = doc.ReadValue(section, keys[i]);
+                QCOMPARE(one.has_value(), doc.ValueExists(section, keys[i]));
+                if (one) QCOMPARE(*one, doc.ReadString(section, keys[i], "<def>"));
+                QCOMPARE(values[i], one);
+            }
+        }
+        QCOMPARE(doc.ReadValues("main", keys),
+                 (QList<std::optional<QString>>{"COM1", "first", "", std::nullopt, std::nullopt, std::nullopt,
+                                                std::nullopt, std::nullopt, "COM1"}));
+        QCOMPARE(doc.ReadValue("Quotes", "dq"), std::optional<QString>("  padded  "));
+    }
+
     void writesInPlace_data()
     {
         QTest::addColumn<QByteArray>("before");
