@@ -58,10 +58,30 @@ bool SettingsFile::BeginSave(const QString& fileName)
 
 QString SettingsFile::CheckFile(const QString& fileName, int* held) const
 {
-    if (held) *held = 0;
     IniDocument ini;
+    return readFile(fileName, ini, held);
+}
+
+QString SettingsFile::readFile(const QString& fileName, IniDocument& ini, int* held) const
+{
+    if (held) *held = 0;
     QString why;
     if (!FileLooksLikeText(fileName, IniDocument::kMaxFileSize, &why) || !ini.load(fileName, &why)) return why;
+    return checkDocument(ini, held);
+}
+
+QString SettingsFile::CheckBytes(const QByteArray& bytes, int* held, IniDocument* document) const
+{
+    if (held) *held = 0;
+    if (!LooksLikeText(bytes)) return QStringLiteral("it is not a text file");
+    IniDocument ini = IniDocument::fromBytes(bytes);
+    const QString why = checkDocument(ini, held);
+    if (document && why.isEmpty()) *document = std::move(ini);
+    return why;
+}
+
+QString SettingsFile::checkDocument(const IniDocument& ini, int* held) const
+{
     int count = 0;
     for (const ConfigItem& item : m_items) {
         if (!ini.ValueExists(item.section, item.key)) continue;
@@ -96,7 +116,8 @@ bool SettingsFile::RunLoad(const QString& fileName, TMessageFrm* box)
     if (busy() || fileName.isEmpty()) return false;
     // A file that is not one of this unit's settings is refused before a
     // request goes out: nothing of it reaches the unit or the controls.
-    const QString problem = CheckFile(fileName, &m_held);
+    auto loaded = std::make_unique<IniDocument>();
+    const QString problem = readFile(fileName, *loaded, &m_held);
     if (!problem.isEmpty()) {
         if (box)
             box->Execute(QStringLiteral("Loading Configuration"), FileRefusalText(fileName, problem),
@@ -104,6 +125,7 @@ bool SettingsFile::RunLoad(const QString& fileName, TMessageFrm* box)
         return false;
     }
     m_file = fileName;
+    m_loaded = std::move(loaded);
     m_changes = 0;
     m_skipped = 0;
     m_own.clear();
@@ -134,14 +156,18 @@ void SettingsFile::CancelLoad()
     m_engine->removeQueued([outstanding](int index, const QString&) { return !(outstanding && index == 0); });
     m_own.clear();
     m_changes = 0;
+    m_loaded.reset();
     setBusy(false, false, false);
 }
 
 void SettingsFile::GroupReplied(int group)
 {
     if (m_saving) SaveConfigGroup(m_file, group);
-    else if (m_loading) LoadConfigGroup(m_file, group);
-    else return;
+    else if (m_loading) {
+        if (m_loaded) LoadConfigGroup(*m_loaded, group);
+    } else {
+        return;
+    }
     if (group == m_lastGroup) finishCollecting();
 }
 
@@ -222,6 +248,7 @@ void SettingsFile::finishCollecting()
         emit saveFinished();
         return;
     }
+    m_loaded.reset();
     m_ownTotal = int(m_own.size());
     setBusy(false, false, true);
     if (m_box && m_box->ProgressBar1) {
@@ -297,14 +324,12 @@ void SettingsFile::SaveConfigGroup(const QString& fileName, int group)
     if (ini.isModified()) ini.save(fileName);
 }
 
-void SettingsFile::LoadConfigGroup(const QString& fileName, int group)
+void SettingsFile::LoadConfigGroup(const IniDocument& ini, int group)
 {
-    IniDocument ini;
-    if (!ini.load(fileName)) return;
-    for (const ConfigItem& item : m_items) {
-        if (item.group != group) continue;
+    for (int index = 0; index < m_items.size(); ++index) {
+        if (m_items.at(index).group != group) continue;
         const qsizetype before = m_engine->queue().size();
-        if (!applyItem(ini, item)) continue;
+        if (!applyItem(ini, index)) continue;
         ++m_changes;
         // What the replay queued is the load's own, to be answered.
         m_own += m_engine->queue().mid(before);
@@ -312,41 +337,84 @@ void SettingsFile::LoadConfigGroup(const QString& fileName, int group)
     if (m_hooks.groupApplied) m_hooks.groupApplied();
 }
 
-bool SettingsFile::applyItem(const IniDocument& ini, const ConfigItem& item)
+SettingsFile::ControlValue SettingsFile::ControlValueOf(int index) const
 {
+    QWidget* control = m_items.at(index).control;
+    ControlValue value;
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        value.number = list->currentIndex();
+        value.count = list->count();
+    } else if (auto* box = qobject_cast<TdxfCheckBox*>(control)) {
+        value.number = box->Checked() ? 1 : 0;
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        value.text = edit->text();
+    } else if (auto* updown = qobject_cast<QSpinBox*>(control)) {
+        value.number = updown->value();
+        value.text = updown->text();
+    } else if (auto* slider = qobject_cast<TzSlideBar*>(control)) {
+        value.number = slider->Value();
+    }
+    return value;
+}
+
+std::optional<SettingsFile::Change> SettingsFile::FileChange(const IniDocument& ini, int index,
+                                                             const ControlValue& current) const
+{
+    const ConfigItem& item = m_items.at(index);
     const QString& s = item.section;
     const QString& k = item.key;
-    auto skipped = [this, &item](const QString& value) {
-        if (!m_hooks.skipItem || !m_hooks.skipItem(item, value)) return false;
-        ++m_skipped;
-        return true;
-    };
-    if (auto* list = qobject_cast<QComboBox*>(item.control)) {
-        const int value = ini.ReadInteger(s, k, list->currentIndex());
-        if (value == list->currentIndex() || skipped(QString::number(value))) return false;
-        list->setCurrentIndex(value >= 0 && value < list->count() ? value : -1);
-    } else if (auto* box = qobject_cast<TdxfCheckBox*>(item.control)) {
-        const bool value = ini.ReadInteger(s, k, box->Checked() ? 1 : 0) != 0;
-        if (value == box->Checked() || skipped(value ? QStringLiteral("1") : QStringLiteral("0"))) return false;
-        m_hooks.setCheckSilently(box, value);
-    } else if (auto* edit = qobject_cast<QLineEdit*>(item.control)) {
-        const QString value = ini.ReadString(s, k, edit->text());
-        if (value == edit->text() || skipped(value)) return false;
-        if (m_hooks.editEntered) m_hooks.editEntered(edit);
-        edit->setText(value);
-    } else if (auto* updown = qobject_cast<QSpinBox*>(item.control)) {
-        const QString value = ini.ReadString(s, k, updown->text());
-        if (value == updown->text()) return false;
+    QWidget* control = item.control;
+    if (qobject_cast<QComboBox*>(control)) {
+        const int value = ini.ReadInteger(s, k, current.number);
+        if (value == current.number) return std::nullopt;
+        return Change{value >= 0 && value < current.count ? value : -1, QString::number(value)};
+    }
+    if (qobject_cast<TdxfCheckBox*>(control)) {
+        const int value = ini.ReadInteger(s, k, current.number) != 0 ? 1 : 0;
+        if (value == current.number) return std::nullopt;
+        return Change{value, QString::number(value)};
+    }
+    if (qobject_cast<QLineEdit*>(control)) {
+        const QString value = ini.ReadString(s, k, current.text);
+        if (value == current.text) return std::nullopt;
+        return Change{0, value};
+    }
+    if (qobject_cast<QSpinBox*>(control)) {
+        const QString value = ini.ReadString(s, k, current.text);
+        if (value == current.text) return std::nullopt;
         bool ok = false;
         const int position = value.toInt(&ok);
-        if (!ok || skipped(value)) return false;
-        updown->setValue(position);
-    } else if (auto* slider = qobject_cast<TzSlideBar*>(item.control)) {
-        const int value = ini.ReadInteger(s, k, slider->Value());
-        if (value == slider->Value() || skipped(QString::number(value))) return false;
-        slider->SetValue(value);
-    } else {
+        if (!ok) return std::nullopt;
+        return Change{position, value};
+    }
+    if (qobject_cast<TzSlideBar*>(control)) {
+        const int value = ini.ReadInteger(s, k, current.number);
+        if (value == current.number) return std::nullopt;
+        return Change{value, QString::number(value)};
+    }
+    return std::nullopt;
+}
+
+bool SettingsFile::applyItem(const IniDocument& ini, int index)
+{
+    const ConfigItem& item = m_items.at(index);
+    const std::optional<Change> change = FileChange(ini, index, ControlValueOf(index));
+    if (!change) return false;
+    if (m_hooks.skipItem && m_hooks.skipItem(item, change->text)) {
+        ++m_skipped;
         return false;
+    }
+    if (auto* list = qobject_cast<QComboBox*>(item.control)) {
+        list->setCurrentIndex(change->number);
+    } else if (auto* box = qobject_cast<TdxfCheckBox*>(item.control)) {
+        m_hooks.setCheckSilently(box, change->number != 0);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(item.control)) {
+        if (m_hooks.editEntered) m_hooks.editEntered(edit);
+        edit->setText(change->text);
+    } else if (auto* updown = qobject_cast<QSpinBox*>(item.control)) {
+        updown->setValue(change->number);
+    } else if (auto* slider = qobject_cast<TzSlideBar*>(item.control)) {
+        slider->SetValue(change->number);
     }
     m_hooks.replay(item.control);
     return true;
