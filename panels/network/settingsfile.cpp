@@ -83,10 +83,12 @@ QString SettingsFile::CheckBytes(const QByteArray& bytes, int* held, IniDocument
 QString SettingsFile::checkDocument(const IniDocument& ini, int* held) const
 {
     int count = 0;
-    for (const ConfigItem& item : m_items) {
-        if (!ini.ValueExists(item.section, item.key)) continue;
+    for (int index = 0; index < m_items.size(); ++index) {
+        const std::optional<QString> read = FileValue(ini, index);
+        if (!read) continue;
         ++count;
-        const QString value = ini.ReadString(item.section, item.key, QString());
+        const ConfigItem& item = m_items.at(index);
+        const QString& value = *read;
         const std::optional<qint64> number = StrictInteger(value);
         const auto outside = [&number](qint64 low, qint64 high) { return !number || *number < low || *number > high; };
         QString problem;
@@ -357,30 +359,36 @@ SettingsFile::ControlValue SettingsFile::ControlValueOf(int index) const
     return value;
 }
 
-std::optional<SettingsFile::Change> SettingsFile::FileChange(const IniDocument& ini, int index,
-                                                             const ControlValue& current) const
+std::optional<QString> SettingsFile::FileValue(const IniDocument& ini, int index) const
 {
+    // No value holds a line break (the lines are cut at them): a default of
+    // one tells a missing key from every value with one lookup.
+    static const QString missing = QStringLiteral("\n");
     const ConfigItem& item = m_items.at(index);
-    const QString& s = item.section;
-    const QString& k = item.key;
-    QWidget* control = item.control;
+    QString value = ini.ReadString(item.section, item.key, missing);
+    if (value == missing) return std::nullopt;
+    return value;
+}
+
+std::optional<SettingsFile::Change> SettingsFile::ChangeFor(int index, const QString& value,
+                                                            const ControlValue& current) const
+{
+    QWidget* control = m_items.at(index).control;
     if (qobject_cast<QComboBox*>(control)) {
-        const int value = ini.ReadInteger(s, k, current.number);
-        if (value == current.number) return std::nullopt;
-        return Change{value >= 0 && value < current.count ? value : -1, QString::number(value)};
+        const int position = IniIntegerOf(value, current.number);
+        if (position == current.number) return std::nullopt;
+        return Change{position >= 0 && position < current.count ? position : -1, QString::number(position)};
     }
     if (qobject_cast<TdxfCheckBox*>(control)) {
-        const int value = ini.ReadInteger(s, k, current.number) != 0 ? 1 : 0;
-        if (value == current.number) return std::nullopt;
-        return Change{value, QString::number(value)};
+        const int on = IniIntegerOf(value, current.number) != 0 ? 1 : 0;
+        if (on == current.number) return std::nullopt;
+        return Change{on, QString::number(on)};
     }
     if (qobject_cast<QLineEdit*>(control)) {
-        const QString value = ini.ReadString(s, k, current.text);
         if (value == current.text) return std::nullopt;
         return Change{0, value};
     }
     if (qobject_cast<QSpinBox*>(control)) {
-        const QString value = ini.ReadString(s, k, current.text);
         if (value == current.text) return std::nullopt;
         bool ok = false;
         const int position = value.toInt(&ok);
@@ -388,18 +396,20 @@ std::optional<SettingsFile::Change> SettingsFile::FileChange(const IniDocument& 
         return Change{position, value};
     }
     if (qobject_cast<TzSlideBar*>(control)) {
-        const int value = ini.ReadInteger(s, k, current.number);
-        if (value == current.number) return std::nullopt;
-        return Change{value, QString::number(value)};
+        const int position = IniIntegerOf(value, current.number);
+        if (position == current.number) return std::nullopt;
+        return Change{position, QString::number(position)};
     }
     return std::nullopt;
 }
 
 bool SettingsFile::applyItem(const IniDocument& ini, int index)
 {
-    const ConfigItem& item = m_items.at(index);
-    const std::optional<Change> change = FileChange(ini, index, ControlValueOf(index));
+    const std::optional<QString> value = FileValue(ini, index);
+    if (!value) return false;
+    const std::optional<Change> change = ChangeFor(index, *value, ControlValueOf(index));
     if (!change) return false;
+    const ConfigItem& item = m_items.at(index);
     if (m_hooks.skipItem && m_hooks.skipItem(item, change->text)) {
         ++m_skipped;
         return false;

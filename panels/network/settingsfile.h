@@ -148,18 +148,22 @@ public:
     };
     // Item index's control as it is now.
     ControlValue ControlValueOf(int index) const;
-    // What a load from ini sets item index's control to when the control
-    // holds current: number is a list's item index (-1 for a value beyond
-    // its items), 1 or 0 for a check box, a slider's or up-down's position;
-    // text is the file's value as Hooks::skipItem is given it (an edit's
-    // new text). None when the file lacks the item or holds what the
-    // control shows, or (an up-down) holds no number. Touches no control:
-    // the load then sets the control and replays its handler.
+    // Item index's value in ini as the file holds it (trimmed, one pair of
+    // quotes taken off); none when the file lacks the key.
+    std::optional<QString> FileValue(const IniDocument& ini, int index) const;
+    // What a load sets item index's control to for the file's value (as
+    // FileValue gives it) when the control holds current: number is a
+    // list's item index (-1 for a value beyond its items), 1 or 0 for a
+    // check box, a slider's or up-down's position; text is the value as
+    // Hooks::skipItem is given it (an edit's new text). None when the
+    // control holds that value already or (an up-down) the value is no
+    // number. Touches no control: the load then sets the control and
+    // replays its handler.
     struct Change {
         int number = 0;
         QString text;
     };
-    std::optional<Change> FileChange(const IniDocument& ini, int index, const ControlValue& current) const;
+    std::optional<Change> ChangeFor(int index, const QString& value, const ControlValue& current) const;
     // Starts a load from fileName, queues the requests and runs box
     // modally with the box's progress bar until the user closes it. False
     // (nothing done) while a save or load runs, or when CheckFile refuses
