@@ -62,8 +62,9 @@ QGroupBox* group(QWidget* parent, const QString& title, const QString& name, con
 void SetSheet(QWidget* w, const QString& sheet)
 {
     // A sheet given before the window was up is given once more after, so
-    // that it styles the font the window has by then.
-    if (w->styleSheet() == sheet && w->property("sheetSetShown").toBool()) return;
+    // that it styles the font the window has by then; until then the same
+    // sheet again changes nothing.
+    if (w->styleSheet() == sheet && (w->property("sheetSetShown").toBool() || !w->isVisible())) return;
     w->setStyleSheet(sheet);
     w->setProperty("sheetSetShown", w->isVisible());
 }
