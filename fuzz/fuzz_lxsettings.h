@@ -16,7 +16,6 @@
 //   file holds it; and nothing when the control holds that already.
 #include "panels/network/settingsfile.h"
 #include "platform/store/filecheck.h"
-#include "platform/store/inidocument.h"
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
@@ -96,16 +95,16 @@ template <class Panel> int fuzzSettingsFile(const uint8_t* data, size_t size)
     static const QList<SettingsFuzzItem> items = settingsFuzzItems(file);
     if (size > kMaxSettingsInput) size = kMaxSettingsInput;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    IniDocument ini;
+    SettingsFile::FileValues values;
     int held = -1;
-    if (!file.CheckBytes(bytes, &held, &ini).isEmpty()) {
-        if (held != 0) __builtin_trap();
+    if (!file.CheckBytes(bytes, &held, &values).isEmpty()) {
+        if (held != 0 || !values.isEmpty()) __builtin_trap();
         return 0;
     }
-    if (held <= 0) __builtin_trap();
+    if (held <= 0 || values.size() != items.size()) __builtin_trap();
     int present = 0;
     for (int i = 0; i < items.size(); ++i) {
-        const std::optional<QString> value = file.FileValue(ini, i);
+        const std::optional<QString>& value = values.at(i);
         if (!value) continue;
         ++present;
         const std::optional<SettingsFile::Change> change = file.ChangeFor(i, *value, items.at(i).current);

@@ -26,7 +26,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -132,11 +131,14 @@ public:
     // control takes (a list: a whole number from -1; a check box: a whole
     // number; an up-down or a slider: a whole number in its range; an edit:
     // what Hooks::checkEdit allows). *held: the panel's keys the file holds.
-    QString CheckFile(const QString& fileName, int* held = nullptr) const;
+    // The file's values by item, as the check read them (trimmed, one pair
+    // of quotes taken off): none where the file lacks the item's key.
+    using FileValues = QList<std::optional<QString>>;
+    // *values, when given, gets the values of a file the check takes.
+    QString CheckFile(const QString& fileName, int* held = nullptr, FileValues* values = nullptr) const;
     // CheckFile on a file's content, read from memory: the same answer for
-    // a file holding these bytes (one too large to read aside). *document,
-    // when given, gets the parsed file (left empty when it is refused).
-    QString CheckBytes(const QByteArray& bytes, int* held = nullptr, IniDocument* document = nullptr) const;
+    // a file holding these bytes (one too large to read aside).
+    QString CheckBytes(const QByteArray& bytes, int* held = nullptr, FileValues* values = nullptr) const;
 
     // What a load compares a file's value with: a list's item index (-1
     // for none) and item count, a check box 1 or 0, a slider's position, an
@@ -148,17 +150,13 @@ public:
     };
     // Item index's control as it is now.
     ControlValue ControlValueOf(int index) const;
-    // Item index's value in ini as the file holds it (trimmed, one pair of
-    // quotes taken off); none when the file lacks the key.
-    std::optional<QString> FileValue(const IniDocument& ini, int index) const;
-    // What a load sets item index's control to for the file's value (as
-    // FileValue gives it) when the control holds current: number is a
-    // list's item index (-1 for a value beyond its items), 1 or 0 for a
-    // check box, a slider's or up-down's position; text is the value as
-    // Hooks::skipItem is given it (an edit's new text). None when the
-    // control holds that value already or (an up-down) the value is no
-    // number. Touches no control: the load then sets the control and
-    // replays its handler.
+    // What a load sets item index's control to for the file's value when
+    // the control holds current: number is a list's item index (-1 for a
+    // value beyond its items), 1 or 0 for a check box, a slider's or
+    // up-down's position; text is the value as Hooks::skipItem is given it
+    // (an edit's new text). None when the control holds that value already
+    // or (an up-down) the value is no number. Touches no control: the load
+    // then sets the control and replays its handler.
     struct Change {
         int number = 0;
         QString text;
@@ -191,7 +189,7 @@ public:
     // Writes one group into the file / applies one group of the loaded
     // file (used by GroupReplied).
     void SaveConfigGroup(const QString& fileName, int group);
-    void LoadConfigGroup(const IniDocument& ini, int group);
+    void LoadConfigGroup(const FileValues& values, int group);
 
 signals:
     void saveFinished();
@@ -203,20 +201,20 @@ private:
     void countDown();
     void finishCollecting();
     void complete();
-    // Reads fileName into ini and checks it as CheckFile does.
-    QString readFile(const QString& fileName, IniDocument& ini, int* held) const;
-    QString checkDocument(const IniDocument& ini, int* held) const;
-    bool applyItem(const IniDocument& ini, int index);
+    enum class Kind { List, Box, Edit, UpDown, Slider, None };
+    QString checkDocument(const IniDocument& ini, int* held, FileValues* values) const;
+    bool applyItem(const QString& value, int index);
     void setBusy(bool saving, bool loading, bool applying);
 
     DeviceEngine* m_engine;
     QList<ConfigItem> m_items;
+    QList<Kind> m_kinds;   // by item: its control's kind
     QStringList m_requests;
     int m_lastGroup;
     Hooks m_hooks;
     QPointer<TMessageFrm> m_box;
     QString m_file;
-    std::unique_ptr<IniDocument> m_loaded;   // the file a load applies, as checked
+    FileValues m_loaded;   // the values a load applies, as checked
     bool m_saving = false;
     bool m_loading = false;
     bool m_applying = false;
