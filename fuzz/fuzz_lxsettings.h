@@ -29,8 +29,11 @@
 #include <cstdint>
 #include <optional>
 
-// A settings file of these units is a few kilobytes.
-constexpr size_t kMaxSettingsInput = 8192;
+// Only the first kMaxSettingsInput bytes are used. Every key of either
+// panel fits a file of that size in some arrangement (the LX-220's whole
+// file is nearly twice that, its seeds are its parts), and parsing longer
+// inputs would only repeat the same lookups more slowly.
+constexpr size_t kMaxSettingsInput = 4096;
 
 // One item of the panel's table with its control as built.
 struct SettingsFuzzItem {

@@ -31,6 +31,8 @@ SettingsFile::SettingsFile(DeviceEngine* engine, QList<ConfigItem> items, QStrin
                     : qobject_cast<QSpinBox*>(c)     ? Kind::UpDown
                     : qobject_cast<TzSlideBar*>(c)   ? Kind::Slider
                                                      : Kind::None);
+        if (!m_sections.contains(item.section)) m_sections << item.section;
+        m_sectionOf << int(m_sections.indexOf(item.section));
     }
     connect(engine, &DeviceEngine::headAccepted, this, &SettingsFile::headAccepted);
     connect(engine, &DeviceEngine::ticked, this, &SettingsFile::dropLeftEntries);
@@ -38,13 +40,7 @@ SettingsFile::SettingsFile(DeviceEngine* engine, QList<ConfigItem> items, QStrin
 
 SettingsFile::~SettingsFile() = default;
 
-QStringList SettingsFile::sections() const
-{
-    QStringList out;
-    for (const ConfigItem& item : m_items)
-        if (!out.contains(item.section)) out << item.section;
-    return out;
-}
+QStringList SettingsFile::sections() const { return m_sections; }
 
 int SettingsFile::ownEntriesLeft() const { return int(m_own.size()); }
 
@@ -88,12 +84,15 @@ QString SettingsFile::checkDocument(const IniDocument& ini, int* held, FileValue
     // No value holds a line break (the lines are cut at them): a default of
     // one tells a missing key from every value with one lookup.
     static const QString missing = QStringLiteral("\n");
+    // The keys of a section the file lacks are not looked up one by one.
+    QList<bool> sectionHeld;
+    for (const QString& section : m_sections) sectionHeld << ini.SectionExists(section);
     FileValues read;
     read.reserve(m_items.size());
     int count = 0;
     for (int index = 0; index < m_items.size(); ++index) {
         const ConfigItem& item = m_items.at(index);
-        const QString value = ini.ReadString(item.section, item.key, missing);
+        const QString value = sectionHeld.at(m_sectionOf.at(index)) ? ini.ReadString(item.section, item.key, missing) : missing;
         if (value == missing) {
             read << std::nullopt;
             continue;

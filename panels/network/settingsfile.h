@@ -209,6 +209,8 @@ private:
     DeviceEngine* m_engine;
     QList<ConfigItem> m_items;
     QList<Kind> m_kinds;   // by item: its control's kind
+    QStringList m_sections;   // the items' sections, each once
+    QList<int> m_sectionOf;   // by item: its section in m_sections
     QStringList m_requests;
     int m_lastGroup;
     Hooks m_hooks;
