@@ -17,6 +17,8 @@ using FuzzApplication = QCoreApplication;
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
@@ -51,13 +53,35 @@ extern "C" const char* __lsan_default_suppressions()
 }
 #endif
 
+// A target may give one fuzzer flag of its own ("-name=value"), used unless
+// the command line names that flag itself.
+extern "C" __attribute__((weak)) const char* VokFuzzDefaultFlag();
+
+namespace {
+void addDefaultFlag(int* argc, char*** argv)
+{
+    if (!VokFuzzDefaultFlag) return;
+    const char* flag = VokFuzzDefaultFlag();
+    const char* eq = strchr(flag, '=');
+    const size_t named = eq ? size_t(eq - flag) + 1 : strlen(flag);
+    for (int i = 1; i < *argc; ++i)
+        if (strncmp((*argv)[i], flag, named) == 0) return;
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.push_back(const_cast<char*>(flag));
+    args.push_back(nullptr);
+    *argv = args.data();
+    *argc += 1;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietMessages);
+    addDefaultFlag(argc, argv);
     static int appArgc = 1;
     static char* appArgv[] = {(*argv)[0], nullptr};
-    (void)argc;
     auto* app = new FuzzApplication(appArgc, appArgv);
 #ifdef VOK_FUZZ_GUI
     app->installEventFilter(new DialogCloser(app));

@@ -80,8 +80,9 @@ TdxfCheckBox* PlaceFrontLock(TNetworkPanel* panel, QWidget* box, int y)
 void SetSheet(QWidget* w, const QString& sheet)
 {
     // A sheet given before the window was up is given once more after, so
-    // that it styles the font the window has by then.
-    if (w->styleSheet() == sheet && w->property("sheetSetShown").toBool()) return;
+    // that it styles the font the window has by then; until then the same
+    // sheet again changes nothing.
+    if (w->styleSheet() == sheet && (w->property("sheetSetShown").toBool() || !w->isVisible())) return;
     w->setStyleSheet(sheet);
     w->setProperty("sheetSetShown", w->isVisible());
 }

@@ -23,19 +23,24 @@ SettingsFile::SettingsFile(DeviceEngine* engine, QList<ConfigItem> items, QStrin
     : QObject(parent), m_engine(engine), m_items(std::move(items)), m_requests(std::move(requests)),
       m_lastGroup(lastGroup), m_hooks(std::move(hooks))
 {
+    for (const ConfigItem& item : m_items) {
+        QWidget* c = item.control;
+        m_kinds << (qobject_cast<QComboBox*>(c)        ? Kind::List
+                    : qobject_cast<TdxfCheckBox*>(c) ? Kind::Box
+                    : qobject_cast<QLineEdit*>(c)    ? Kind::Edit
+                    : qobject_cast<QSpinBox*>(c)     ? Kind::UpDown
+                    : qobject_cast<TzSlideBar*>(c)   ? Kind::Slider
+                                                     : Kind::None);
+        if (!m_sections.contains(item.section)) m_sections << item.section;
+        m_sectionOf << int(m_sections.indexOf(item.section));
+    }
     connect(engine, &DeviceEngine::headAccepted, this, &SettingsFile::headAccepted);
     connect(engine, &DeviceEngine::ticked, this, &SettingsFile::dropLeftEntries);
 }
 
 SettingsFile::~SettingsFile() = default;
 
-QStringList SettingsFile::sections() const
-{
-    QStringList out;
-    for (const ConfigItem& item : m_items)
-        if (!out.contains(item.section)) out << item.section;
-    return out;
-}
+QStringList SettingsFile::sections() const { return m_sections; }
 
 int SettingsFile::ownEntriesLeft() const { return int(m_own.size()); }
 
@@ -56,38 +61,78 @@ bool SettingsFile::BeginSave(const QString& fileName)
     return true;
 }
 
-QString SettingsFile::CheckFile(const QString& fileName, int* held) const
+QString SettingsFile::CheckFile(const QString& fileName, int* held, FileValues* values) const
 {
     if (held) *held = 0;
+    if (values) values->clear();
     IniDocument ini;
     QString why;
     if (!FileLooksLikeText(fileName, IniDocument::kMaxFileSize, &why) || !ini.load(fileName, &why)) return why;
+    return checkDocument(ini, held, values);
+}
+
+QString SettingsFile::CheckBytes(const QByteArray& bytes, int* held, FileValues* values) const
+{
+    if (held) *held = 0;
+    if (values) values->clear();
+    if (!LooksLikeText(bytes)) return QStringLiteral("it is not a text file");
+    return checkDocument(IniDocument::fromBytes(bytes), held, values);
+}
+
+QString SettingsFile::checkDocument(const IniDocument& ini, int* held, FileValues* values) const
+{
+    // No value holds a line break (the lines are cut at them): a default of
+    // one tells a missing key from every value with one lookup.
+    static const QString missing = QStringLiteral("\n");
+    // The keys of a section the file lacks are not looked up one by one.
+    QList<bool> sectionHeld;
+    for (const QString& section : m_sections) sectionHeld << ini.SectionExists(section);
+    FileValues read;
+    read.reserve(m_items.size());
     int count = 0;
-    for (const ConfigItem& item : m_items) {
-        if (!ini.ValueExists(item.section, item.key)) continue;
+    for (int index = 0; index < m_items.size(); ++index) {
+        const ConfigItem& item = m_items.at(index);
+        const QString value = sectionHeld.at(m_sectionOf.at(index)) ? ini.ReadString(item.section, item.key, missing) : missing;
+        if (value == missing) {
+            read << std::nullopt;
+            continue;
+        }
+        read << value;
         ++count;
-        const QString value = ini.ReadString(item.section, item.key, QString());
         const std::optional<qint64> number = StrictInteger(value);
         const auto outside = [&number](qint64 low, qint64 high) { return !number || *number < low || *number > high; };
         QString problem;
-        if (qobject_cast<QComboBox*>(item.control)) {
+        switch (m_kinds.at(index)) {
+        case Kind::List:
             if (outside(-1, INT_MAX)) problem = QStringLiteral("it must be a list position");
-        } else if (qobject_cast<TdxfCheckBox*>(item.control)) {
+            break;
+        case Kind::Box:
             if (outside(INT_MIN, INT_MAX)) problem = QStringLiteral("it must be 0 or 1");
-        } else if (auto* updown = qobject_cast<QSpinBox*>(item.control)) {
+            break;
+        case Kind::UpDown: {
+            const auto* updown = static_cast<const QSpinBox*>(item.control);
             if (outside(updown->minimum(), updown->maximum()))
                 problem = QStringLiteral("it must be a whole number from %1 to %2").arg(updown->minimum()).arg(updown->maximum());
-        } else if (auto* slider = qobject_cast<TzSlideBar*>(item.control)) {
+            break;
+        }
+        case Kind::Slider: {
+            const auto* slider = static_cast<const TzSlideBar*>(item.control);
             if (outside(slider->Min(), slider->Max()))
                 problem = QStringLiteral("it must be a whole number from %1 to %2").arg(slider->Min()).arg(slider->Max());
-        } else if (qobject_cast<QLineEdit*>(item.control) && m_hooks.checkEdit) {
-            problem = m_hooks.checkEdit(item, value);
+            break;
+        }
+        case Kind::Edit:
+            if (m_hooks.checkEdit) problem = m_hooks.checkEdit(item, value);
+            break;
+        case Kind::None:
+            break;
         }
         if (!problem.isEmpty())
             return QStringLiteral("[%1] %2 is \"%3\"; %4").arg(item.section, item.key, value.left(40), problem);
     }
-    if (held) *held = count;
     if (count == 0) return QStringLiteral("it holds none of the settings of this unit");
+    if (held) *held = count;
+    if (values) *values = std::move(read);
     return QString();
 }
 
@@ -96,7 +141,8 @@ bool SettingsFile::RunLoad(const QString& fileName, TMessageFrm* box)
     if (busy() || fileName.isEmpty()) return false;
     // A file that is not one of this unit's settings is refused before a
     // request goes out: nothing of it reaches the unit or the controls.
-    const QString problem = CheckFile(fileName, &m_held);
+    FileValues values;
+    const QString problem = CheckFile(fileName, &m_held, &values);
     if (!problem.isEmpty()) {
         if (box)
             box->Execute(QStringLiteral("Loading Configuration"), FileRefusalText(fileName, problem),
@@ -104,6 +150,7 @@ bool SettingsFile::RunLoad(const QString& fileName, TMessageFrm* box)
         return false;
     }
     m_file = fileName;
+    m_loaded = std::move(values);
     m_changes = 0;
     m_skipped = 0;
     m_own.clear();
@@ -134,13 +181,14 @@ void SettingsFile::CancelLoad()
     m_engine->removeQueued([outstanding](int index, const QString&) { return !(outstanding && index == 0); });
     m_own.clear();
     m_changes = 0;
+    m_loaded.clear();
     setBusy(false, false, false);
 }
 
 void SettingsFile::GroupReplied(int group)
 {
     if (m_saving) SaveConfigGroup(m_file, group);
-    else if (m_loading) LoadConfigGroup(m_file, group);
+    else if (m_loading) LoadConfigGroup(m_loaded, group);
     else return;
     if (group == m_lastGroup) finishCollecting();
 }
@@ -222,6 +270,7 @@ void SettingsFile::finishCollecting()
         emit saveFinished();
         return;
     }
+    m_loaded.clear();
     m_ownTotal = int(m_own.size());
     setBusy(false, false, true);
     if (m_box && m_box->ProgressBar1) {
@@ -297,14 +346,12 @@ void SettingsFile::SaveConfigGroup(const QString& fileName, int group)
     if (ini.isModified()) ini.save(fileName);
 }
 
-void SettingsFile::LoadConfigGroup(const QString& fileName, int group)
+void SettingsFile::LoadConfigGroup(const FileValues& values, int group)
 {
-    IniDocument ini;
-    if (!ini.load(fileName)) return;
-    for (const ConfigItem& item : m_items) {
-        if (item.group != group) continue;
+    for (int index = 0; index < m_items.size() && index < values.size(); ++index) {
+        if (m_items.at(index).group != group || !values.at(index)) continue;
         const qsizetype before = m_engine->queue().size();
-        if (!applyItem(ini, item)) continue;
+        if (!applyItem(*values.at(index), index)) continue;
         ++m_changes;
         // What the replay queued is the load's own, to be answered.
         m_own += m_engine->queue().mid(before);
@@ -312,42 +359,99 @@ void SettingsFile::LoadConfigGroup(const QString& fileName, int group)
     if (m_hooks.groupApplied) m_hooks.groupApplied();
 }
 
-bool SettingsFile::applyItem(const IniDocument& ini, const ConfigItem& item)
+SettingsFile::ControlValue SettingsFile::ControlValueOf(int index) const
 {
-    const QString& s = item.section;
-    const QString& k = item.key;
-    auto skipped = [this, &item](const QString& value) {
-        if (!m_hooks.skipItem || !m_hooks.skipItem(item, value)) return false;
-        ++m_skipped;
-        return true;
-    };
-    if (auto* list = qobject_cast<QComboBox*>(item.control)) {
-        const int value = ini.ReadInteger(s, k, list->currentIndex());
-        if (value == list->currentIndex() || skipped(QString::number(value))) return false;
-        list->setCurrentIndex(value >= 0 && value < list->count() ? value : -1);
-    } else if (auto* box = qobject_cast<TdxfCheckBox*>(item.control)) {
-        const bool value = ini.ReadInteger(s, k, box->Checked() ? 1 : 0) != 0;
-        if (value == box->Checked() || skipped(value ? QStringLiteral("1") : QStringLiteral("0"))) return false;
-        m_hooks.setCheckSilently(box, value);
-    } else if (auto* edit = qobject_cast<QLineEdit*>(item.control)) {
-        const QString value = ini.ReadString(s, k, edit->text());
-        if (value == edit->text() || skipped(value)) return false;
-        if (m_hooks.editEntered) m_hooks.editEntered(edit);
-        edit->setText(value);
-    } else if (auto* updown = qobject_cast<QSpinBox*>(item.control)) {
-        const QString value = ini.ReadString(s, k, updown->text());
-        if (value == updown->text()) return false;
+    QWidget* control = m_items.at(index).control;
+    ControlValue value;
+    switch (m_kinds.at(index)) {
+    case Kind::List:
+        value.number = static_cast<QComboBox*>(control)->currentIndex();
+        value.count = static_cast<QComboBox*>(control)->count();
+        break;
+    case Kind::Box:
+        value.number = static_cast<TdxfCheckBox*>(control)->Checked() ? 1 : 0;
+        break;
+    case Kind::Edit:
+        value.text = static_cast<QLineEdit*>(control)->text();
+        break;
+    case Kind::UpDown:
+        value.number = static_cast<QSpinBox*>(control)->value();
+        value.text = static_cast<QSpinBox*>(control)->text();
+        break;
+    case Kind::Slider:
+        value.number = static_cast<TzSlideBar*>(control)->Value();
+        break;
+    case Kind::None:
+        break;
+    }
+    return value;
+}
+
+std::optional<SettingsFile::Change> SettingsFile::ChangeFor(int index, const QString& value,
+                                                            const ControlValue& current) const
+{
+    switch (m_kinds.at(index)) {
+    case Kind::List: {
+        const int position = IniIntegerOf(value, current.number);
+        if (position == current.number) return std::nullopt;
+        return Change{position >= 0 && position < current.count ? position : -1, QString::number(position)};
+    }
+    case Kind::Box: {
+        const int on = IniIntegerOf(value, current.number) != 0 ? 1 : 0;
+        if (on == current.number) return std::nullopt;
+        return Change{on, QString::number(on)};
+    }
+    case Kind::Edit:
+        if (value == current.text) return std::nullopt;
+        return Change{0, value};
+    case Kind::UpDown: {
+        if (value == current.text) return std::nullopt;
         bool ok = false;
         const int position = value.toInt(&ok);
-        if (!ok || skipped(value)) return false;
-        updown->setValue(position);
-    } else if (auto* slider = qobject_cast<TzSlideBar*>(item.control)) {
-        const int value = ini.ReadInteger(s, k, slider->Value());
-        if (value == slider->Value() || skipped(QString::number(value))) return false;
-        slider->SetValue(value);
-    } else {
+        if (!ok) return std::nullopt;
+        return Change{position, value};
+    }
+    case Kind::Slider: {
+        const int position = IniIntegerOf(value, current.number);
+        if (position == current.number) return std::nullopt;
+        return Change{position, QString::number(position)};
+    }
+    case Kind::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool SettingsFile::applyItem(const QString& value, int index)
+{
+    const std::optional<Change> change = ChangeFor(index, value, ControlValueOf(index));
+    if (!change) return false;
+    const ConfigItem& item = m_items.at(index);
+    if (m_hooks.skipItem && m_hooks.skipItem(item, change->text)) {
+        ++m_skipped;
         return false;
     }
-    m_hooks.replay(item.control);
+    QWidget* control = item.control;
+    switch (m_kinds.at(index)) {
+    case Kind::List:
+        static_cast<QComboBox*>(control)->setCurrentIndex(change->number);
+        break;
+    case Kind::Box:
+        m_hooks.setCheckSilently(static_cast<TdxfCheckBox*>(control), change->number != 0);
+        break;
+    case Kind::Edit:
+        if (m_hooks.editEntered) m_hooks.editEntered(static_cast<QLineEdit*>(control));
+        static_cast<QLineEdit*>(control)->setText(change->text);
+        break;
+    case Kind::UpDown:
+        static_cast<QSpinBox*>(control)->setValue(change->number);
+        break;
+    case Kind::Slider:
+        static_cast<TzSlideBar*>(control)->SetValue(change->number);
+        break;
+    case Kind::None:
+        return false;
+    }
+    m_hooks.replay(control);
     return true;
 }

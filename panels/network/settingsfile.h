@@ -5,10 +5,10 @@
 //
 // Neither direction trusts what the controls show. A save queues the panel's
 // status requests again and writes each group as its reply arrives; a load
-// queues them too and, as each reply has been shown, compares the group's
-// file values with the controls and replays every difference through the
-// control's own change handler, so that it goes out as the very write a
-// user's change would make. After the last group the load counts down its
+// reads and checks the file once, queues them too and, as each reply has
+// been shown, compares the group's file values with the controls and
+// replays every difference through the control's own change handler, so
+// that it goes out as the very write a user's change would make. After the last group the load counts down its
 // own queue entries (a linked gain or a rebuilt list may queue several lines
 // for one item) as the unit answers them, and the load box, up modally the
 // whole time, then reads "Completed." and offers OK; an entry that leaves
@@ -18,6 +18,7 @@
 //
 // The panel owns the controls, the dialogs and the handlers; it tells this
 // core when a group's reply was shown (GroupReplied) and gives the hooks.
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -25,6 +26,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class DeviceEngine;
@@ -129,7 +131,37 @@ public:
     // control takes (a list: a whole number from -1; a check box: a whole
     // number; an up-down or a slider: a whole number in its range; an edit:
     // what Hooks::checkEdit allows). *held: the panel's keys the file holds.
-    QString CheckFile(const QString& fileName, int* held = nullptr) const;
+    // The file's values by item, as the check read them (trimmed, one pair
+    // of quotes taken off): none where the file lacks the item's key.
+    using FileValues = QList<std::optional<QString>>;
+    // *values, when given, gets the values of a file the check takes.
+    QString CheckFile(const QString& fileName, int* held = nullptr, FileValues* values = nullptr) const;
+    // CheckFile on a file's content, read from memory: the same answer for
+    // a file holding these bytes (one too large to read aside).
+    QString CheckBytes(const QByteArray& bytes, int* held = nullptr, FileValues* values = nullptr) const;
+
+    // What a load compares a file's value with: a list's item index (-1
+    // for none) and item count, a check box 1 or 0, a slider's position, an
+    // edit's or an up-down's text (an up-down's position in number too).
+    struct ControlValue {
+        int number = 0;
+        int count = 0;
+        QString text;
+    };
+    // Item index's control as it is now.
+    ControlValue ControlValueOf(int index) const;
+    // What a load sets item index's control to for the file's value when
+    // the control holds current: number is a list's item index (-1 for a
+    // value beyond its items), 1 or 0 for a check box, a slider's or
+    // up-down's position; text is the value as Hooks::skipItem is given it
+    // (an edit's new text). None when the control holds that value already
+    // or (an up-down) the value is no number. Touches no control: the load
+    // then sets the control and replays its handler.
+    struct Change {
+        int number = 0;
+        QString text;
+    };
+    std::optional<Change> ChangeFor(int index, const QString& value, const ControlValue& current) const;
     // Starts a load from fileName, queues the requests and runs box
     // modally with the box's progress bar until the user closes it. False
     // (nothing done) while a save or load runs, or when CheckFile refuses
@@ -154,9 +186,10 @@ public:
     // (for a panel whose end depends on the unit's state); nothing when no
     // save or load collects.
     void EndCollecting();
-    // Writes / applies one group (used by GroupReplied).
+    // Writes one group into the file / applies one group of the loaded
+    // file (used by GroupReplied).
     void SaveConfigGroup(const QString& fileName, int group);
-    void LoadConfigGroup(const QString& fileName, int group);
+    void LoadConfigGroup(const FileValues& values, int group);
 
 signals:
     void saveFinished();
@@ -168,16 +201,22 @@ private:
     void countDown();
     void finishCollecting();
     void complete();
-    bool applyItem(const IniDocument& ini, const ConfigItem& item);
+    enum class Kind { List, Box, Edit, UpDown, Slider, None };
+    QString checkDocument(const IniDocument& ini, int* held, FileValues* values) const;
+    bool applyItem(const QString& value, int index);
     void setBusy(bool saving, bool loading, bool applying);
 
     DeviceEngine* m_engine;
     QList<ConfigItem> m_items;
+    QList<Kind> m_kinds;   // by item: its control's kind
+    QStringList m_sections;   // the items' sections, each once
+    QList<int> m_sectionOf;   // by item: its section in m_sections
     QStringList m_requests;
     int m_lastGroup;
     Hooks m_hooks;
     QPointer<TMessageFrm> m_box;
     QString m_file;
+    FileValues m_loaded;   // the values a load applies, as checked
     bool m_saving = false;
     bool m_loading = false;
     bool m_applying = false;

@@ -239,8 +239,13 @@ void TLX210Frm::RebuildSourceLists()
     for (int k = 1; k <= 10; ++k) lists << part<QComboBox>(QStringLiteral("DeembedComboBox%1").arg(k));
     for (QComboBox* list : lists) {
         if (!list) continue;
-        list->clear();
-        list->addItems(items);
+        // A list of as many items takes the names in place.
+        if (list->count() == items.size()) {
+            for (int i = 0; i < items.size(); ++i) list->setItemText(i, items.at(i));
+        } else {
+            list->clear();
+            list->addItems(items);
+        }
         list->setCurrentIndex(-1);
     }
     for (int c = 0; c < 8; ++c)

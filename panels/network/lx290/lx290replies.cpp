@@ -394,18 +394,23 @@ void TLX290EFrm::TabControlEmbedChange()
 
 void TLX290EFrm::showOutputStatus()
 {
+    // A label keeps the sheet it has: setting the same one again would only
+    // have it styled anew.
+    const auto style = [](QLabel* l, const QString& sheet) {
+        if (l->styleSheet() != sheet) l->setStyleSheet(sheet);
+    };
     for (int o = 0; o < 2; ++o)
         for (int g = 0; g < 4; ++g) {
             QLabel* l = LabelOutGroup[o * 4 + g];
             if (m_embed[o][g].enable) {
                 l->setText(QStringLiteral("Embed"));
-                l->setStyleSheet(QStringLiteral("color: #3CE03C;"));
+                style(l, QStringLiteral("color: #3CE03C;"));
             } else if (m_groupDelete[o * 4 + g]) {
                 l->setText(QStringLiteral("Delete"));
-                l->setStyleSheet(QStringLiteral("color: #FF5050;"));
+                style(l, QStringLiteral("color: #FF5050;"));
             } else {
                 l->setText(QStringLiteral("Pass"));
-                l->setStyleSheet(QString());
+                style(l, QString());
             }
         }
 }

@@ -762,6 +762,61 @@ private slots:
         QCOMPARE(QFileInfo(path).size(), hugeSize > 0 ? hugeSize : bytes.size());
     }
 
+    // The check reads a file's bytes from memory as it reads the file: the
+    // same refusal, or the same count and values, for every row above (the
+    // huge one aside: it is refused by its size before it is read).
+    void settingsCheckFromMemory_data() { settingsLoadRefusesBadFiles_data(); }
+    void settingsCheckFromMemory()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, hugeSize);
+        if (hugeSize > 0) QSKIP("refused by its size before it is read");
+        const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/lx210-check.ini";
+        QVERIFY(serial1_test::writeFile(path, bytes));
+        TLX210Frm panel(nullptr, false);
+        const SettingsFile* file = panel.settingsFile();
+        int heldFile = -1, heldBytes = -1;
+        SettingsFile::FileValues fromFile, fromBytes;
+        const QString why = file->CheckFile(path, &heldFile, &fromFile);
+        QCOMPARE(file->CheckBytes(bytes, &heldBytes, &fromBytes), why);
+        QCOMPARE(heldBytes, heldFile);
+        QVERIFY(fromBytes == fromFile);
+        QCOMPARE(fromBytes.isEmpty(), !why.isEmpty());
+    }
+
+    // A load applies the file as it was checked when the load began: what
+    // is written into the file while the unit answers reaches neither the
+    // controls nor the unit.
+    void settingsLoadAppliesCheckedFile()
+    {
+        loggedIn();
+        m_dismisser->stop();
+        const QString path = qEnvironmentVariable("VOK_TEST_TMP") + "/lx210-changing.ini";
+        const QByteArray golden = readFile(QStringLiteral(LX210_GOLDEN_DIR "/lx210-defaults.ini"));
+        QVERIFY(golden.contains("Decoder Source=0") && golden.contains("DRC Cust Low Level Boost=1.0"));
+        QVERIFY(serial1_test::writeFile(path, QByteArray(golden).replace("Decoder Source=0", "Decoder Source=3")));
+        m_unit->clearRecords();
+        QString boxText;
+        serial1_test::onNextModal([&](QWidget* dlg) {
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(path);
+            serial1_test::press(dlg, "OK");
+            serial1_test::onNextModal([&](QWidget* box) {
+                QVERIFY(serial1_test::writeFile(path, QByteArray(golden)
+                                                          .replace("Decoder Source=0", "Decoder Source=2")
+                                                          .replace("DRC Cust Low Level Boost=1.0", "DRC Cust Low Level Boost=1e20")));
+                auto* text = box->findChild<QLabel*>("Label2");
+                QVERIFY(runUntil([&] { return text->text().startsWith("Completed."); }, 30000));
+                boxText = text->text();
+                serial1_test::press(box, "OKBtn");
+            });
+        });
+        m_lx->LoadCfgButtonClick();
+        QCOMPARE(boxText, QString("Completed."));
+        QStringList sent;
+        for (const QByteArray& w : m_unit->writes()) sent << QString::fromLatin1(w);
+        QCOMPARE(sent, QStringList{"WDF:3"});
+    }
+
     // What the unit says about itself is shown as it came (each field up to
     // its comma), never read as markup, on the network panels' shared part.
     void hostileIdentityShownAsText_data() { vok_test::addHostileTextRows(); }
