@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -130,6 +131,11 @@ private:
             m_choosing.clear();
             return;
         }
+        // A row the dialog selected itself (its proposal) wins over the typed
+        // name, and typing the same name again would not replace it: the
+        // rows' selection goes first.
+        for (QAbstractItemView* view : dlg->findChildren<QAbstractItemView*>())
+            if (view->selectionModel()) view->selectionModel()->clearSelection();
         if (auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             edit->setText(m_file);
         if (QFileInfo(dlg->selectedFiles().value(0)) != QFileInfo(m_file)) return;
