@@ -5,9 +5,9 @@
 #include <QFileInfo>
 
 namespace {
-void readList(const IniDocument& doc, const QString& section, const ProtocolListKey& spec, quint16* out)
+// A list key's text (its defaults when the record lacks it) as values.
+void readList(const QString& text, const ProtocolListKey& spec, quint16* out)
 {
-    const QString text = doc.ReadString(section, spec.key, spec.defaults);
     QStringView defaults = spec.defaults;
     QStringView list = text;
     for (int i = 0; i < spec.count; ++i) {
@@ -49,6 +49,16 @@ const std::array<ProtocolListKey, 9>& ProtocolListKeys()
         {QStringLiteral("SyncSequence"), QStringLiteral("250,0,81,176,0,0,0,0,0,0,0,0"), 12},
         {QStringLiteral("RepeatSequence"), QStringLiteral("250,0,91,88,22,132,0,0,0,0,0,0"), 12},
     }};
+    return keys;
+}
+
+const QStringList& ProtocolRecordKeys()
+{
+    static const QStringList keys = [] {
+        QStringList k = {QStringLiteral("ProtocolID"), QStringLiteral("ToggleBits"), QStringLiteral("Flags")};
+        for (const ProtocolListKey& list : ProtocolListKeys()) k << list.key;
+        return k;
+    }();
     return keys;
 }
 
@@ -110,13 +120,17 @@ ProtocolLibrary ReadProtocols(const IniDocument& doc)
     for (const QString& section : doc.ReadSections()) {
         IrProtocol p = zeroProtocol();
         p.setName(section);
-        static const QString protocolId = QStringLiteral("ProtocolID"), toggleBits = QStringLiteral("ToggleBits"),
-                             flags = QStringLiteral("Flags");
-        p.ProtocolID = quint16(DecimalOrHexNumber(doc.ReadString(section, protocolId, {})).value_or(1));
-        p.ToggleBits = quint16(DecimalOrHexNumber(doc.ReadString(section, toggleBits, {})).value_or(0));
-        p.Flags = quint16(DecimalOrHexNumber(doc.ReadString(section, flags, {})).value_or(33));
-        for (int i = 0; i < int(ProtocolListKeys().size()); ++i)
-            readList(doc, section, ProtocolListKeys()[size_t(i)], ProtocolListValues(p, i));
+        const QList<std::optional<QString>> values = doc.ReadValues(section, ProtocolRecordKeys());
+        const auto number = [&values](int key, int defaultValue) {
+            return quint16(DecimalOrHexNumber(values.at(key).value_or(QString())).value_or(defaultValue));
+        };
+        p.ProtocolID = number(kProtocolIdKey, 1);
+        p.ToggleBits = number(kToggleBitsKey, 0);
+        p.Flags = number(kFlagsKey, 33);
+        for (int i = 0; i < int(ProtocolListKeys().size()); ++i) {
+            const ProtocolListKey& list = ProtocolListKeys()[size_t(i)];
+            readList(values.at(kFirstProtocolList + i).value_or(list.defaults), list, ProtocolListValues(p, i));
+        }
         lib.protocols.append(p);
         lib.names.append(section);
     }
