@@ -8,14 +8,12 @@ namespace {
 // A list key's text (its defaults when the record lacks it) as values.
 void readList(const QString& text, const ProtocolListKey& spec, quint16* out)
 {
-    QStringView defaults = spec.defaults;
     QStringView list = text;
     for (int i = 0; i < spec.count; ++i) {
         // An item that is no number takes the default of its place, so a
         // slip in a hand-edited file cannot put an undefined value on the wire.
-        const std::optional<int> fallback = TakeListNumber(defaults);
         const std::optional<int> v = TakeListNumber(list);
-        out[i] = quint16(v.value_or(fallback.value_or(0)));
+        out[i] = v ? quint16(*v) : spec.defaultValues[size_t(i)];
     }
 }
 
@@ -37,18 +35,27 @@ IrProtocol builtIn()
 
 const std::array<ProtocolListKey, 9>& ProtocolListKeys()
 {
-    // Made once: a library file holds a dozen protocols of nine lists each.
-    static const std::array<ProtocolListKey, 9> keys = {{
-        {QStringLiteral("Modulation"), QStringLiteral("80,210"), 2},
-        {QStringLiteral("RepeatSpace"), QStringLiteral("110,0"), 2},
-        {QStringLiteral("DeviceData"), QStringLiteral("8,255"), 2},
-        {QStringLiteral("CharData"), QStringLiteral("8,255"), 2},
-        {QStringLiteral("OnesCount"), QStringLiteral("22,66,0,0"), 4},
-        {QStringLiteral("ZeroesCount"), QStringLiteral("22,22,0,0"), 4},
-        {QStringLiteral("EndCount"), QStringLiteral("22,100,0,0"), 4},
-        {QStringLiteral("SyncSequence"), QStringLiteral("250,0,81,176,0,0,0,0,0,0,0,0"), 12},
-        {QStringLiteral("RepeatSequence"), QStringLiteral("250,0,91,88,22,132,0,0,0,0,0,0"), 12},
-    }};
+    // Made once, defaults parsed: a library file holds a dozen protocols of
+    // nine lists each.
+    static const std::array<ProtocolListKey, 9> keys = [] {
+        std::array<ProtocolListKey, 9> all = {{
+            {QStringLiteral("Modulation"), QStringLiteral("80,210"), 2},
+            {QStringLiteral("RepeatSpace"), QStringLiteral("110,0"), 2},
+            {QStringLiteral("DeviceData"), QStringLiteral("8,255"), 2},
+            {QStringLiteral("CharData"), QStringLiteral("8,255"), 2},
+            {QStringLiteral("OnesCount"), QStringLiteral("22,66,0,0"), 4},
+            {QStringLiteral("ZeroesCount"), QStringLiteral("22,22,0,0"), 4},
+            {QStringLiteral("EndCount"), QStringLiteral("22,100,0,0"), 4},
+            {QStringLiteral("SyncSequence"), QStringLiteral("250,0,81,176,0,0,0,0,0,0,0,0"), 12},
+            {QStringLiteral("RepeatSequence"), QStringLiteral("250,0,91,88,22,132,0,0,0,0,0,0"), 12},
+        }};
+        for (ProtocolListKey& list : all) {
+            QStringView defaults = list.defaults;
+            for (int i = 0; i < list.count; ++i)
+                list.defaultValues[size_t(i)] = quint16(TakeListNumber(defaults).value_or(0));
+        }
+        return all;
+    }();
     return keys;
 }
 

@@ -35,6 +35,7 @@ struct ProtocolListKey {
     QString key;
     QString defaults;
     int count;
+    std::array<quint16, 12> defaultValues{}; // defaults as numbers
 };
 const std::array<ProtocolListKey, 9>& ProtocolListKeys();
 // Where list i of ProtocolListKeys() lives in a record.
