@@ -6,8 +6,11 @@
 
 #include <cstring>
 
-// Ten slots and the globals lie within some 16 kilobytes.
-constexpr size_t kMaxInput = 20000;
+// Ten slots and the globals fit in some 7 kilobytes when the values are
+// short (the "-short" seeds: the same setups as the panel's own files of
+// some 15, which are read here cut short). A longer input only gives every
+// key a longer value, while it costs the fuzzer time in every run.
+constexpr size_t kMaxInput = 8192;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

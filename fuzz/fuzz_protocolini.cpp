@@ -3,8 +3,10 @@
 #include "panels/hld/protocollibrary.h"
 #include "platform/store/inidocument.h"
 
-// A dozen keys per section; longer inputs only add sections.
-constexpr size_t kMaxInput = 8192;
+// A record is a section of a dozen keys, a few hundred bytes. Each record
+// is read alone the same way: more of them only repeat that work, while an
+// input of many records looks new to the fuzzer for their number alone.
+constexpr size_t kMaxInput = 2048;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

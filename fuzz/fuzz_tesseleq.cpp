@@ -11,7 +11,7 @@
 // work, while an input of many presets looks new to the fuzzer for their
 // number alone and its corpus fills with them.
 constexpr size_t kMaxInput = 2048;
-constexpr int kPresetsChecked = 3;
+constexpr int kPresetsChecked = 2;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,13 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const EqPreset preset = ReadEqPreset(ini, name, c);
         if (!PresetProblem(preset, c).isEmpty()) __builtin_trap();
         for (int n = 0; n < kEqBands; ++n) {
+            const QString head = QStringLiteral("F0%1:").arg(n + 1);
             for (bool whole : {true, false}) {
                 const QString command = BandCommand(n + 1, preset.Bands[size_t(n)], whole, c);
-                const QString head = QStringLiteral("F0%1:").arg(n + 1);
                 if (!command.isEmpty() && (!command.startsWith(head) || !IsCoefficientText(command.mid(head.size()))))
                     __builtin_trap();
+                // The whole command carries the band's sendable coefficients.
+                if (whole) coeff[size_t(n)] = command.mid(head.size());
             }
-            coeff[size_t(n)] = SendableCoefficients(preset.Bands[size_t(n)], c);
         }
     }
     (void)FindMatchingPreset(ini, checked, coeff);

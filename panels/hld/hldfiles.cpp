@@ -70,23 +70,13 @@ bool readWord(const std::optional<QString>& value, const QString& key, int defau
     return true;
 }
 
-// The keys a slot's device and protocol sections are read for, each
-// section in one pass.
+// The keys a slot's device section is read for, in one pass (its protocol
+// section is read for ProtocolRecordKeys()).
 enum DeviceKey { dkDescription, dkVersion, dkDeviceId, dkManufacturerId };
 const QStringList& deviceKeys()
 {
     static const QStringList keys = {QStringLiteral("Description"), QStringLiteral("Version"), QStringLiteral("DeviceID"),
                                      QStringLiteral("ManufacturerID")};
-    return keys;
-}
-enum ProtocolKey { pkProtocolId, pkToggleBits, pkFlags, pkFirstList };
-const QStringList& protocolKeys()
-{
-    static const QStringList keys = [] {
-        QStringList k = {QStringLiteral("ProtocolID"), QStringLiteral("ToggleBits"), QStringLiteral("Flags")};
-        for (const ProtocolListKey& list : ProtocolListKeys()) k << list.key;
-        return k;
-    }();
     return keys;
 }
 
@@ -211,7 +201,7 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
 
     CodeSetSlot slot = target;
     const QList<std::optional<QString>> device = doc.ReadValues(s.device, deviceKeys());
-    const QList<std::optional<QString>> protocol = doc.ReadValues(s.protocol, protocolKeys());
+    const QList<std::optional<QString>> protocol = doc.ReadValues(s.protocol, ProtocolRecordKeys());
     const QString description = device.at(dkDescription).value_or(QStringLiteral("New CodeSet"));
     const QString version = device.at(dkVersion).value_or(QStringLiteral("0001"));
     if (!plainText(description) || !plainText(version))
@@ -223,9 +213,9 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
                           quint16& out) { return readWord(values.at(key), keys.at(key), defaultValue, out, error); };
     if (!word(device, deviceKeys(), dkDeviceId, 0, slot.DeviceID)
         || !word(device, deviceKeys(), dkManufacturerId, 0, slot.ManufacturerID)
-        || !word(protocol, protocolKeys(), pkProtocolId, 1, p.ProtocolID)
-        || !word(protocol, protocolKeys(), pkToggleBits, 0, p.ToggleBits)
-        || !word(protocol, protocolKeys(), pkFlags, 33, p.Flags))
+        || !word(protocol, ProtocolRecordKeys(), kProtocolIdKey, 1, p.ProtocolID)
+        || !word(protocol, ProtocolRecordKeys(), kToggleBitsKey, 0, p.ToggleBits)
+        || !word(protocol, ProtocolRecordKeys(), kFlagsKey, 33, p.Flags))
         return false;
     if (p.ProtocolID != 0 && p.ProtocolID <= library.size()) {
         slot.Marker = CodeSetSlot::kDefined;
@@ -242,7 +232,7 @@ bool ReadCodeSet(const IniDocument& doc, CodeSetSlot& target, const CodeSetSecti
     }
     for (int i = 0; i < int(ProtocolListKeys().size()); ++i) {
         const ProtocolListKey& list = ProtocolListKeys()[size_t(i)];
-        if (!readValues(protocol.at(pkFirstList + i).value_or(list.defaults), list.key, ProtocolListValues(p, i), list.count,
+        if (!readValues(protocol.at(kFirstProtocolList + i).value_or(list.defaults), list.key, ProtocolListValues(p, i), list.count,
                         error))
             return false;
     }

@@ -6,17 +6,15 @@
 #include <QFileInfo>
 
 namespace {
-void readList(const IniDocument& doc, const QString& section, const ProtocolListKey& spec, quint16* out)
+// A list key's text (its defaults when the record lacks it) as values.
+void readList(const QString& text, const ProtocolListKey& spec, quint16* out)
 {
-    const QString text = doc.ReadString(section, spec.key, spec.defaults);
-    QStringView defaults = spec.defaults;
     QStringView list = text;
     for (int i = 0; i < spec.count; ++i) {
         // An item that is no number takes the default of its place, so a
         // slip in a hand-edited file cannot put an undefined value on the wire.
-        const std::optional<int> fallback = TakeListNumber(defaults);
         const std::optional<int> v = TakeListNumber(list);
-        out[i] = quint16(v.value_or(fallback.value_or(0)));
+        out[i] = v ? quint16(*v) : spec.defaultValues[size_t(i)];
     }
 }
 
@@ -38,18 +36,37 @@ IrProtocol builtIn()
 
 const std::array<ProtocolListKey, 9>& ProtocolListKeys()
 {
-    // Made once: a library file holds a dozen protocols of nine lists each.
-    static const std::array<ProtocolListKey, 9> keys = {{
-        {QStringLiteral("Modulation"), QStringLiteral("80,210"), 2},
-        {QStringLiteral("RepeatSpace"), QStringLiteral("110,0"), 2},
-        {QStringLiteral("DeviceData"), QStringLiteral("8,255"), 2},
-        {QStringLiteral("CharData"), QStringLiteral("8,255"), 2},
-        {QStringLiteral("OnesCount"), QStringLiteral("22,66,0,0"), 4},
-        {QStringLiteral("ZeroesCount"), QStringLiteral("22,22,0,0"), 4},
-        {QStringLiteral("EndCount"), QStringLiteral("22,100,0,0"), 4},
-        {QStringLiteral("SyncSequence"), QStringLiteral("250,0,81,176,0,0,0,0,0,0,0,0"), 12},
-        {QStringLiteral("RepeatSequence"), QStringLiteral("250,0,91,88,22,132,0,0,0,0,0,0"), 12},
-    }};
+    // Made once, defaults parsed: a library file holds a dozen protocols of
+    // nine lists each.
+    static const std::array<ProtocolListKey, 9> keys = [] {
+        std::array<ProtocolListKey, 9> all = {{
+            {QStringLiteral("Modulation"), QStringLiteral("80,210"), 2},
+            {QStringLiteral("RepeatSpace"), QStringLiteral("110,0"), 2},
+            {QStringLiteral("DeviceData"), QStringLiteral("8,255"), 2},
+            {QStringLiteral("CharData"), QStringLiteral("8,255"), 2},
+            {QStringLiteral("OnesCount"), QStringLiteral("22,66,0,0"), 4},
+            {QStringLiteral("ZeroesCount"), QStringLiteral("22,22,0,0"), 4},
+            {QStringLiteral("EndCount"), QStringLiteral("22,100,0,0"), 4},
+            {QStringLiteral("SyncSequence"), QStringLiteral("250,0,81,176,0,0,0,0,0,0,0,0"), 12},
+            {QStringLiteral("RepeatSequence"), QStringLiteral("250,0,91,88,22,132,0,0,0,0,0,0"), 12},
+        }};
+        for (ProtocolListKey& list : all) {
+            QStringView defaults = list.defaults;
+            for (int i = 0; i < list.count; ++i)
+                list.defaultValues[size_t(i)] = quint16(TakeListNumber(defaults).value_or(0));
+        }
+        return all;
+    }();
+    return keys;
+}
+
+const QStringList& ProtocolRecordKeys()
+{
+    static const QStringList keys = [] {
+        QStringList k = {QStringLiteral("ProtocolID"), QStringLiteral("ToggleBits"), QStringLiteral("Flags")};
+        for (const ProtocolListKey& list : ProtocolListKeys()) k << list.key;
+        return k;
+    }();
     return keys;
 }
 
@@ -113,13 +130,17 @@ ProtocolLibrary ReadProtocols(const IniDocument& doc)
     for (const QString& section : doc.ReadSections()) {
         IrProtocol p = zeroProtocol();
         p.setName(section);
-        static const QString protocolId = QStringLiteral("ProtocolID"), toggleBits = QStringLiteral("ToggleBits"),
-                             flags = QStringLiteral("Flags");
-        p.ProtocolID = quint16(DecimalOrHexNumber(doc.ReadString(section, protocolId, {})).value_or(1));
-        p.ToggleBits = quint16(DecimalOrHexNumber(doc.ReadString(section, toggleBits, {})).value_or(0));
-        p.Flags = quint16(DecimalOrHexNumber(doc.ReadString(section, flags, {})).value_or(33));
-        for (int i = 0; i < int(ProtocolListKeys().size()); ++i)
-            readList(doc, section, ProtocolListKeys()[size_t(i)], ProtocolListValues(p, i));
+        const QList<std::optional<QString>> values = doc.ReadValues(section, ProtocolRecordKeys());
+        const auto number = [&values](int key, int defaultValue) {
+            return quint16(DecimalOrHexNumber(values.at(key).value_or(QString())).value_or(defaultValue));
+        };
+        p.ProtocolID = number(kProtocolIdKey, 1);
+        p.ToggleBits = number(kToggleBitsKey, 0);
+        p.Flags = number(kFlagsKey, 33);
+        for (int i = 0; i < int(ProtocolListKeys().size()); ++i) {
+            const ProtocolListKey& list = ProtocolListKeys()[size_t(i)];
+            readList(values.at(kFirstProtocolList + i).value_or(list.defaults), list, ProtocolListValues(p, i));
+        }
         lib.protocols.append(p);
         lib.names.append(section);
     }

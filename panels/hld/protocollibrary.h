@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -39,10 +40,15 @@ struct ProtocolListKey {
     QString key;
     QString defaults;
     int count;
+    std::array<quint16, 12> defaultValues{}; // defaults as numbers
 };
 const std::array<ProtocolListKey, 9>& ProtocolListKeys();
 // Where list i of ProtocolListKeys() lives in a record.
 quint16* ProtocolListValues(IrProtocol& p, int i);
+// All keys of a record, for reading it in one pass: "ProtocolID",
+// "ToggleBits" and "Flags", then the lists from kFirstProtocolList on.
+const QStringList& ProtocolRecordKeys();
+enum ProtocolRecordKey { kProtocolIdKey, kToggleBitsKey, kFlagsKey, kFirstProtocolList };
 
 // A decimal number, or a hexadecimal one after "0x"; blanks around it
 // allowed. Nothing when the text is no such number.

@@ -35,17 +35,43 @@ bool presetEnabledByGain(const QString& gain, const QLocale& numbers)
 // The keys of a preset's section: a word and the band's number.
 enum KeyWord { kFreq, kBand, kGain, kCoeff, kKeyWords };
 
-// Made once: reading a preset looks up twenty of them.
-const QString& presetKey(KeyWord word, int band)
+// Made once, in the order a preset's section is read in one pass: the four
+// words of band 1, those of band 2, and so on.
+const QStringList& presetKeys()
 {
-    static const auto keys = [] {
-        std::array<std::array<QString, kEqBands>, kKeyWords> all;
+    static const QStringList keys = [] {
+        QStringList all;
         const char* const words[kKeyWords] = {"Freq", "Band", "Gain", "Coeff"};
-        for (int w = 0; w < kKeyWords; ++w)
-            for (int n = 1; n <= kEqBands; ++n) all[size_t(w)][size_t(n - 1)] = QLatin1String(words[w]) + QString::number(n);
+        for (int n = 1; n <= kEqBands; ++n)
+            for (const char* word : words) all << QLatin1String(word) + QString::number(n);
         return all;
     }();
-    return keys[size_t(word)][size_t(band - 1)];
+    return keys;
+}
+
+int presetKeyIndex(KeyWord word, int band) { return (band - 1) * kKeyWords + word; }
+
+const QString& presetKey(KeyWord word, int band) { return presetKeys().at(presetKeyIndex(word, band)); }
+
+// The preset of that section from its values as presetKeys() lists them.
+EqPreset presetOf(const QString& name, const QList<std::optional<QString>>& values, const QLocale& locale)
+{
+    EqPreset p;
+    p.Name = name;
+    p.Deletable = !IsProtectedName(name);
+    const QLocale numbers = presetNumbers(locale);
+    const auto value = [&values](KeyWord word, int band, const QString& missing) {
+        return values.at(presetKeyIndex(word, band)).value_or(missing);
+    };
+    for (int n = 1; n <= kEqBands; ++n) {
+        EqBand& band = p.Bands[n - 1];
+        band.Freq = FilterNumber(value(kFreq, n, QStringLiteral("1000")), locale);
+        band.Bandwidth = FilterNumber(value(kBand, n, QStringLiteral("1")), locale);
+        band.Gain = FilterNumber(value(kGain, n, QStringLiteral("0")), locale);
+        band.Coeff = value(kCoeff, n, QString());
+        band.Enabled = presetEnabledByGain(band.Gain, numbers);
+    }
+    return p;
 }
 
 } // namespace
@@ -155,10 +181,12 @@ QString StoredPresetProblem(const TIniFile& ini, const QString& name, const QLoc
 
 QString StoredPresetProblem(const IniDocument& doc, const QString& name, const QLocale& locale)
 {
+    const QList<std::optional<QString>> values = doc.ReadValues(name, presetKeys());
     for (int n = 1; n <= kEqBands; ++n)
-        for (const QString& key : {presetKey(kFreq, n), presetKey(kBand, n), presetKey(kGain, n)})
-            if (!doc.ValueExists(name, key)) return QStringLiteral("it has no %1; the file is incomplete").arg(key);
-    return PresetProblem(ReadEqPreset(doc, name, locale), locale);
+        for (const KeyWord word : {kFreq, kBand, kGain})
+            if (!values.at(presetKeyIndex(word, n)))
+                return QStringLiteral("it has no %1; the file is incomplete").arg(presetKey(word, n));
+    return PresetProblem(presetOf(name, values, locale), locale);
 }
 
 EqPreset ReadEqPreset(const TIniFile& ini, const QString& name, const QLocale& locale)
@@ -168,19 +196,7 @@ EqPreset ReadEqPreset(const TIniFile& ini, const QString& name, const QLocale& l
 
 EqPreset ReadEqPreset(const IniDocument& doc, const QString& name, const QLocale& locale)
 {
-    EqPreset p;
-    p.Name = name;
-    p.Deletable = !IsProtectedName(name);
-    const QLocale numbers = presetNumbers(locale);
-    for (int n = 1; n <= kEqBands; ++n) {
-        EqBand& band = p.Bands[n - 1];
-        band.Freq = FilterNumber(doc.ReadString(name, presetKey(kFreq, n), QStringLiteral("1000")), locale);
-        band.Bandwidth = FilterNumber(doc.ReadString(name, presetKey(kBand, n), QStringLiteral("1")), locale);
-        band.Gain = FilterNumber(doc.ReadString(name, presetKey(kGain, n), QStringLiteral("0")), locale);
-        band.Coeff = doc.ReadString(name, presetKey(kCoeff, n), QString());
-        band.Enabled = presetEnabledByGain(band.Gain, numbers);
-    }
-    return p;
+    return presetOf(name, doc.ReadValues(name, presetKeys()), locale);
 }
 
 bool SaveEqPreset(TIniFile& ini, const EqPreset& preset)
