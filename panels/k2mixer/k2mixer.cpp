@@ -298,6 +298,10 @@ void TK2Frm::setPair(TzcFancyButton* b, int pair)
 
 QImage TK2Frm::FaderPicture(bool forced)
 {
+    // Two looks, drawn once and shared by every fader of every panel.
+    static QImage looks[2];
+    QImage& look = looks[forced ? 1 : 0];
+    if (!look.isNull()) return look;
     QImage img(28, 45, QImage::Format_RGB32);
     img.fill(QColor(0x2C, 0x30, 0x38));
     QPainter p(&img);
@@ -316,7 +320,9 @@ QImage TK2Frm::FaderPicture(bool forced)
     p.drawLine(QPointF(3, kFaderGrip), QPointF(25, kFaderGrip));
     p.setPen(QPen(QColor(255, 255, 255, 90), 1.0));
     for (int y : {8, 14, 30, 36}) p.drawLine(QPointF(5, y + 0.5), QPointF(23, y + 0.5));
-    return img;
+    p.end();
+    look = img;
+    return look;
 }
 
 QPixmap TK2Frm::LampPicture(int kind)

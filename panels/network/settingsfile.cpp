@@ -92,7 +92,8 @@ QString SettingsFile::checkDocument(const IniDocument& ini, int* held, FileValue
     int count = 0;
     for (int index = 0; index < m_items.size(); ++index) {
         const ConfigItem& item = m_items.at(index);
-        const QString value = sectionHeld.at(m_sectionOf.at(index)) ? ini.ReadString(item.section, item.key, missing) : missing;
+        const QString value =
+            sectionHeld.at(m_sectionOf.at(index)) ? ini.ReadString(item.section, item.key, missing) : missing;
         if (value == missing) {
             read << std::nullopt;
             continue;

@@ -8,13 +8,13 @@
 // reads and checks the file once, queues them too and, as each reply has
 // been shown, compares the group's file values with the controls and
 // replays every difference through the control's own change handler, so
-// that it goes out as the very write a user's change would make. After the last group the load counts down its
-// own queue entries (a linked gain or a rebuilt list may queue several lines
-// for one item) as the unit answers them, and the load box, up modally the
-// whole time, then reads "Completed." and offers OK; an entry that leaves
-// the queue unanswered (dropped after its time-out) is not waited for.
-// Cancel in the box ends the load at once. A save and a load never run at
-// the same time.
+// that it goes out as the very write a user's change would make. After the
+// last group the load counts down its own queue entries (a linked gain or a
+// rebuilt list may queue several lines for one item) as the unit answers
+// them, and the load box, up modally the whole time, then reads "Completed."
+// and offers OK; an entry that leaves the queue unanswered (dropped after
+// its time-out) is not waited for. Cancel in the box ends the load at once.
+// A save and a load never run at the same time.
 //
 // The panel owns the controls, the dialogs and the handlers; it tells this
 // core when a group's reply was shown (GroupReplied) and gives the hooks.
@@ -126,15 +126,15 @@ public:
     // Starts a save into fileName: queues the requests. False (nothing
     // done) while a save or load runs.
     bool BeginSave(const QString& fileName);
+    // The file's values by item, as the check read them (trimmed, one pair
+    // of quotes taken off): none where the file lacks the item's key.
+    using FileValues = QList<std::optional<QString>>;
     // Why a file cannot be loaded, empty when it can: it is no text, cannot
     // be read, holds none of the panel's keys, or a value is not one its
     // control takes (a list: a whole number from -1; a check box: a whole
     // number; an up-down or a slider: a whole number in its range; an edit:
-    // what Hooks::checkEdit allows). *held: the panel's keys the file holds.
-    // The file's values by item, as the check read them (trimmed, one pair
-    // of quotes taken off): none where the file lacks the item's key.
-    using FileValues = QList<std::optional<QString>>;
-    // *values, when given, gets the values of a file the check takes.
+    // what Hooks::checkEdit allows). *held: the panel's keys the file holds;
+    // *values, when given, the values of a file the check takes.
     QString CheckFile(const QString& fileName, int* held = nullptr, FileValues* values = nullptr) const;
     // CheckFile on a file's content, read from memory: the same answer for
     // a file holding these bytes (one too large to read aside).
