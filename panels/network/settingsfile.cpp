@@ -65,17 +65,19 @@ QString SettingsFile::CheckFile(const QString& fileName, int* held, FileValues* 
 {
     if (held) *held = 0;
     if (values) values->clear();
-    IniDocument ini;
+    // The file is read once; its bytes are checked as the fuzz target checks them.
+    QByteArray bytes;
     QString why;
-    if (!FileLooksLikeText(fileName, IniDocument::kMaxFileSize, &why) || !ini.load(fileName, &why)) return why;
-    return checkDocument(ini, held, values);
+    if (!ReadFileBytes(fileName, IniDocument::kMaxFileSize, &bytes, &why)) return why;
+    return CheckBytes(bytes, held, values);
 }
 
 QString SettingsFile::CheckBytes(const QByteArray& bytes, int* held, FileValues* values) const
 {
     if (held) *held = 0;
     if (values) values->clear();
-    if (!LooksLikeText(bytes)) return QStringLiteral("it is not a text file");
+    QString why;
+    if (!BytesAreText(bytes, &why)) return why;
     return checkDocument(IniDocument::fromBytes(bytes), held, values);
 }
 
