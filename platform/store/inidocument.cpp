@@ -42,7 +42,8 @@ struct IniDocument::Data {
         QByteArray raw;      // the line's bytes without its end (UTF-8 in a UTF-16 document);
                              // null for an ASCII line read from the file: its text is its bytes
                              // (and a view into the document's asciiText)
-        QByteArray eol;      // "\r\n", "\n", "\r", or empty for a last line without end
+        QByteArrayView eol;  // "\r\n", "\n", "\r", or empty for a last line without end
+                             // (a view of a literal: lines share it without counting)
         bool latin1 = false; // the bytes were not valid UTF-8
         QString text;        // decoded
         LineKind kind = LineKind::Other;
@@ -61,6 +62,10 @@ struct IniDocument::Data {
     struct IniSection {
         QList<IniLine> lines;
         bool erased = false;
+        // Certainly no section before it has its name. Until the index by
+        // name is made this errs on the side of false (a name that may have
+        // come before); with the index it is exact.
+        mutable bool firstOfName = false;
     };
 
     enum class Encoding { Bytes, Utf16LE, Utf16BE };
@@ -126,7 +131,7 @@ struct IniDocument::Data {
 
     // A header's name as byName keys it: a short ASCII one folded into
     // foldedNames and keyed by a view of it, any other a string of its own.
-    QString foldedKey(QStringView name)
+    QString foldedKey(QStringView name) const
     {
         char16_t* const to = foldedNames.data() + foldedUsed;
         if (foldedUsed + name.size() > qsizetype(foldedNames.size())
@@ -166,7 +171,7 @@ struct IniDocument::Data {
 
     Encoding encoding = Encoding::Bytes;
     QByteArray bom;
-    QByteArray newEol;
+    QByteArrayView newEol; // a view of a literal, as a line's end is
     bool legacy = false; // some line is not UTF-8: new lines stay Latin-1 where they can
     bool modified = false;
     QString refusal;
@@ -176,14 +181,36 @@ struct IniDocument::Data {
     // own. Only this document holds such views, and none is handed out: what
     // the reading functions return is copied.
     QString asciiText;
+    // The index by name is made when a look-up first needs it: a reader
+    // that asks for the sections in file order finds them all without it.
+    mutable bool indexed = false;
     // The section names of the file's headers case-folded one after the
-    // other, sized once by the parse: byName's keys for them are views into
-    // it, likewise without a string each.
-    std::vector<char16_t> foldedNames;
-    qsizetype foldedUsed = 0;
+    // other, sized once with the index: byName's keys for them are views
+    // into it, likewise without a string each.
+    mutable std::vector<char16_t> foldedNames;
+    mutable qsizetype foldedUsed = 0;
     // Case-folded name -> the sections of that name that are not erased, in
     // file order (nearly always one, kept without an allocation of its own).
-    QHash<QString, QVarLengthArray<int, 1>> byName;
+    mutable QHash<QString, QVarLengthArray<int, 1>> byName;
+
+    // Makes byName, and each section's firstOfName exact. Until then no
+    // section is erased and none is added: both ask for the index first.
+    void index() const
+    {
+        if (indexed)
+            return;
+        indexed = true;
+        qsizetype bytes = 0;
+        for (qsizetype s = 1; s < sections.size(); ++s)
+            bytes += header(int(s))->nameLength;
+        foldedNames.resize(size_t(bytes));
+        byName.reserve(sections.size());
+        for (qsizetype s = 1; s < sections.size(); ++s) {
+            QVarLengthArray<int, 1>& named = byName[foldedKey(header(int(s))->name())];
+            sections[s].firstOfName = named.isEmpty();
+            named.append(int(s));
+        }
+    }
 
     void parse(const QByteArray& data);
     IniLine makeLine(const QString& text, bool latin1) const;
@@ -191,15 +218,28 @@ struct IniDocument::Data {
     {
         return section > 0 ? &sections[section].lines.front() : nullptr;
     }
+    // The section found last: readers mostly ask for sections in the order
+    // the file holds them.
+    mutable int lastFound = 0;
     int findSection(const QString& name) const
     {
+        // The section found last and the one after it are tried first, by
+        // name alone. Either must be the first of its name, as the look-up
+        // by name would find.
+        for (const int s : {lastFound, lastFound + 1})
+            if (s > 0 && s < sections.size() && !sections[s].erased && sections[s].firstOfName
+                && header(s)->name().compare(name, Qt::CaseInsensitive) == 0)
+                return lastFound = s;
+        index();
         // Readers look up many names per load, nearly all of them short and
         // ASCII: those are folded on the stack instead of into a new string.
         char16_t buffer[kShortFoldedName];
         const auto it = foldShortAscii(name, buffer)
             ? byName.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), name.size()))
             : byName.constFind(folded(name));
-        return it == byName.cend() || it->isEmpty() ? -1 : it->front();
+        if (it == byName.cend() || it->isEmpty())
+            return -1;
+        return lastFound = it->front();
     }
     // Index into the section's lines of the first key of that name, or -1.
     // Names of another length cannot match (case folding keeps the length),
@@ -283,7 +323,7 @@ struct IniDocument::Data {
         appendRaw(out, l);
         return out;
     }
-    QByteArray eolForNewLine() const { return newEol.isEmpty() ? QByteArray("\r\n") : newEol; }
+    QByteArrayView eolForNewLine() const { return newEol.isEmpty() ? QByteArrayView("\r\n") : newEol; }
     void endLastLine()
     {
         if (IniLine* last = lastLine(); last && last->eol.isEmpty())
@@ -328,18 +368,14 @@ void IniDocument::Data::parse(const QByteArray& data)
     // makes its section grow as a list does.
     const QList<TextLineSpan> spans = splitTextLines(body);
     QList<qsizetype> maybeHeaders;
-    qsizetype headerBytes = 0; // room for their names
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const char* at = body.constData() + spans[i].start;
         const char* const end = at + spans[i].length;
         while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r') || uchar(*at) >= 0x80))
             ++at;
-        if (at < end && *at == '[') {
+        if (at < end && *at == '[')
             maybeHeaders.append(i);
-            headerBytes += end - at;
-        }
     }
-    foldedNames.resize(size_t(headerBytes));
     qsizetype nextMaybe = 0; // the first of maybeHeaders past the line in hand
     const auto roomFrom = [&](qsizetype line) {
         while (nextMaybe < maybeHeaders.size() && maybeHeaders[nextMaybe] <= line)
@@ -347,7 +383,41 @@ void IniDocument::Data::parse(const QByteArray& data)
         return (nextMaybe < maybeHeaders.size() ? maybeHeaders[nextMaybe] : spans.size()) - line;
     };
     sections.reserve(maybeHeaders.size() + 1);
-    byName.reserve(maybeHeaders.size());
+    // Which names may have come before, for firstOfName until the index is
+    // made: a 64-bit hash of each folded name in a small open table. A name
+    // whose hash is there already may be a repeat; so may one whose probe
+    // runs long (a file made to crowd the table costs no more than its
+    // index). Any other name is certainly new.
+    size_t slotCount = 16;
+    while (slotCount < size_t(maybeHeaders.size()) * 4)
+        slotCount *= 2;
+    std::vector<quint64> seenHashes(slotCount); // 0: empty
+    const auto newName = [&seenHashes, slotCount](QStringView name) {
+        char16_t buffer[kShortFoldedName];
+        QString longName;
+        const char16_t* units = buffer;
+        qsizetype length = name.size();
+        if (!foldShortAscii(QString::fromRawData(name.data(), name.size()), buffer)) {
+            longName = folded(name);
+            units = reinterpret_cast<const char16_t*>(longName.constData());
+            length = longName.size();
+        }
+        quint64 h = 14695981039346656037ULL; // FNV-1a
+        for (qsizetype i = 0; i < length; ++i)
+            h = (h ^ units[i]) * 1099511628211ULL;
+        h |= 1;
+        constexpr int kLongestProbe = 8;
+        for (int probe = 0; probe < kLongestProbe; ++probe) {
+            quint64& slot = seenHashes[size_t(h + quint64(probe)) & (slotCount - 1)];
+            if (slot == h)
+                return false;
+            if (slot == 0) {
+                slot = h;
+                return true;
+            }
+        }
+        return false;
+    };
     asciiText = QString::fromLatin1(body);
     sections.last().lines.reserve(roomFrom(-1) - 1);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -381,8 +451,7 @@ void IniDocument::Data::parse(const QByteArray& data)
         if (!maybeHeader)
             continue;
         if (l.kind == LineKind::Section) {
-            byName[foldedKey(l.name())].append(int(sections.size()));
-            sections.append(IniSection{});
+            sections.append(IniSection{{}, false, newName(l.name())});
             sections.last().lines.reserve(roomFrom(i));
         }
         sections.last().lines.append(std::move(l));
@@ -605,18 +674,11 @@ QStringList IniDocument::ReadSection(const QString& section) const
 
 QStringList IniDocument::ReadSections() const
 {
+    d->index();
     QStringList names;
-    QSet<QString> seen;
-    for (int s = 1; s < d->sections.size(); ++s) {
-        if (d->sections[s].erased)
-            continue;
-        const QString name = d->header(s)->name().toString();
-        const QString f = Data::folded(name);
-        if (!seen.contains(f)) {
-            seen.insert(f);
-            names << name;
-        }
-    }
+    for (int s = 1; s < d->sections.size(); ++s)
+        if (!d->sections[s].erased && d->sections[s].firstOfName)
+            names << d->header(s)->name().toString();
     return names;
 }
 
@@ -665,7 +727,9 @@ bool IniDocument::WriteString(const QString& sectionName, const QString& keyName
     if (s < 0) {
         d->endLastLine();
         Data::IniSection added;
+        added.firstOfName = true; // none of its name is left: findSection found none
         added.lines << d->makeLine(u'[' + section + u']', false) << d->makeLine(key + u'=' + value, false);
+        d->index(); // made already by the look-up that found none
         d->byName[Data::folded(section)].append(int(d->sections.size()));
         d->sections.append(added);
         d->modified = true;
@@ -702,6 +766,7 @@ bool IniDocument::WriteInteger(const QString& section, const QString& key, int v
 
 void IniDocument::EraseSection(const QString& section)
 {
+    d->index();
     const auto it = d->byName.find(Data::folded(section.trimmed()));
     if (it == d->byName.end())
         return;

@@ -51,14 +51,13 @@ QList<TextLineSpan> splitTextLines(QByteArrayView data)
     return lines;
 }
 
-QByteArray lineEnd(QByteArrayView data, const TextLineSpan& line)
+QByteArrayView lineEnd(QByteArrayView data, const TextLineSpan& line)
 {
-    static const QByteArray crlf("\r\n"), lf("\n"), cr("\r");
     if (line.eolLength == 2)
-        return crlf;
+        return "\r\n";
     if (line.eolLength == 0)
-        return QByteArray();
-    return data[line.start + line.length] == '\n' ? lf : cr;
+        return QByteArrayView();
+    return data[line.start + line.length] == '\n' ? QByteArrayView("\n") : QByteArrayView("\r");
 }
 
 // A fuzz build traces every compare of its own code; folding a caller's name

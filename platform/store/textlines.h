@@ -16,8 +16,9 @@ struct TextLineSpan {
 
 QList<TextLineSpan> splitTextLines(QByteArrayView data);
 
-// The line's end as bytes, shared between lines rather than copied.
-QByteArray lineEnd(QByteArrayView data, const TextLineSpan& line);
+// The line's end as bytes: a view of a literal, valid for the life of the
+// program, so lines hold it without a copy or a count.
+QByteArrayView lineEnd(QByteArrayView data, const TextLineSpan& line);
 
 // Names are looked up case-folded, and the readers look up many per load,
 // nearly all short and ASCII: those are folded into a caller's buffer (room

@@ -248,6 +248,42 @@ private slots:
         QCOMPARE(doc.ReadValue("Quotes", "dq"), std::optional<QString>("  padded  "));
     }
 
+    void sectionsInAnyOrder()
+    {
+        // Sections are found alike whatever the order of the questions: a
+        // repeated name is its first section, an erased one is gone, one
+        // written anew is found at its new place.
+        IniDocument doc = IniDocument::fromBytes("[P1]\nValue=1\n[P2]\nValue=2\n[p1]\nValue=dup\n[P3]\nOther=x\n"
+                                                 "[Gone]\nValue=g\n[P4]\nValue=4\n");
+        doc.EraseSection("gone");
+        QVERIFY(doc.WriteString("Gone", "Value", "new"));
+        const QHash<QString, std::optional<QString>> expected = {
+            {"P1", "1"}, {"p1", "1"}, {"P2", "2"}, {" p2 ", "2"}, {"P3", std::nullopt},
+            {"Gone", "new"}, {"P4", "4"}, {"Missing", std::nullopt}};
+        const QList<QStringList> orders = {{"P1", "P2", "P1", "P3", "Gone", "P4"},
+                                           {"P2", "p1", "P3", "Gone", "P4", "Missing"},
+                                           {"P4", "Gone", "P3", "P2", "P1"},
+                                           {" p2 ", "P1", "P2", "P2", "Missing", "P4", "Gone"}};
+        for (const QStringList& order : orders)
+            for (const QString& section : order) QCOMPARE(doc.ReadValue(section, " value "), expected.value(section));
+        QCOMPARE(doc.ReadSections(), QStringList({"P1", "P2", "P3", "P4", "Gone"}));
+
+        // Many sections, every seventh a repeat of an earlier name in
+        // another case: read in file order, each name gives its first.
+        QByteArray many;
+        QStringList order, names;
+        for (int n = 0; n < 400; ++n) {
+            const QString name = n % 7 == 6 ? QString("s%1").arg(n - 6) : QString("S%1").arg(n);
+            many += '[' + name.toLatin1() + "]\nValue=" + QByteArray::number(n) + '\n';
+            order << name;
+            if (n % 7 != 6) names << name;
+        }
+        const IniDocument big = IniDocument::fromBytes(many);
+        for (const QString& name : order)
+            QCOMPARE(big.ReadValue(name, "Value"), std::optional<QString>(name.mid(1)));
+        QCOMPARE(big.ReadSections(), names);
+    }
+
     void writesInPlace_data()
     {
         QTest::addColumn<QByteArray>("before");
