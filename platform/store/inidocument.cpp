@@ -19,8 +19,18 @@
 #include <vector>
 
 namespace {
+// A fuzz build traces every compare of its own code. The helpers below walk
+// bytes or names for an answer that the parse then acts on (and traces where
+// it reads the lines): tracing their walks would only count bytes and make
+// any longer input look new, so they stay out of that.
+#if defined(__clang__)
+#define VOK_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define VOK_UNTRACED
+#endif
+
 // Whether the bytes are all ASCII, looked at eight at a time.
-bool allAscii(const char* bytes, qsizetype size)
+VOK_UNTRACED bool allAscii(const char* bytes, qsizetype size)
 {
     quint64 any = 0;
     qsizetype i = 0;
@@ -33,6 +43,68 @@ bool allAscii(const char* bytes, qsizetype size)
         any |= uchar(bytes[i]);
     return (any & 0x8080808080808080ULL) == 0;
 }
+
+// The lines that may be section headers: after blanks, or bytes that may be
+// blanks, a "[".
+VOK_UNTRACED QList<qsizetype> maybeHeaderLines(const QByteArray& body, const QList<TextLineSpan>& spans)
+{
+    QList<qsizetype> lines;
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const char* at = body.constData() + spans[i].start;
+        const char* const end = at + spans[i].length;
+        while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r') || uchar(*at) >= 0x80))
+            ++at;
+        if (at < end && *at == '[')
+            lines.append(i);
+    }
+    return lines;
+}
+
+// Which section names may have come before: a 64-bit hash of each folded
+// name in a small open table. A name whose hash is there already may be a
+// repeat; so may one whose probe runs long (a file made to crowd the table
+// costs no more than its index). Any other name is certainly new.
+class SeenNames {
+public:
+    explicit SeenNames(qsizetype names)
+    {
+        while (slotCount < size_t(names) * 4)
+            slotCount *= 2;
+        table.resize(slotCount); // 0: empty
+    }
+
+    VOK_UNTRACED bool isNew(QStringView name)
+    {
+        char16_t buffer[kShortFoldedName];
+        QString longName;
+        const char16_t* units = buffer;
+        qsizetype length = name.size();
+        if (!foldShortAscii(QString::fromRawData(name.data(), name.size()), buffer)) {
+            longName = name.toString().toCaseFolded();
+            units = reinterpret_cast<const char16_t*>(longName.constData());
+            length = longName.size();
+        }
+        quint64 h = 14695981039346656037ULL; // FNV-1a
+        for (qsizetype i = 0; i < length; ++i)
+            h = (h ^ units[i]) * 1099511628211ULL;
+        h |= 1;
+        constexpr int kLongestProbe = 8;
+        for (int probe = 0; probe < kLongestProbe; ++probe) {
+            quint64& slot = table[size_t(h + quint64(probe)) & (slotCount - 1)];
+            if (slot == h)
+                return false;
+            if (slot == 0) {
+                slot = h;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    size_t slotCount = 16;
+    std::vector<quint64> table;
+};
 } // namespace
 
 struct IniDocument::Data {
@@ -246,9 +318,7 @@ struct IniDocument::Data {
     // so most lines are passed over without a compare. A fuzz build traces
     // every compare of its own code; this walk compares the caller's name
     // with names the parse found already, so it stays out of that.
-#if defined(__clang__)
-    __attribute__((no_sanitize("coverage")))
-#endif
+    VOK_UNTRACED
     int findKey(int section, const QString& key) const
     {
         if (section < 0)
@@ -270,9 +340,7 @@ struct IniDocument::Data {
     // For each key, the index into the section's lines of its first line,
     // or -1: findKey for all of them in one walk over the lines. Stays out
     // of a fuzz build's coverage for the reason findKey does.
-#if defined(__clang__)
-    __attribute__((no_sanitize("coverage")))
-#endif
+    VOK_UNTRACED
     QList<int> findKeys(int section, const QStringList& keys) const
     {
         QList<int> found(keys.size(), -1);
@@ -367,15 +435,7 @@ void IniDocument::Data::parse(const QByteArray& data)
     // the next of them. A line that looked like a header but is none only
     // makes its section grow as a list does.
     const QList<TextLineSpan> spans = splitTextLines(body);
-    QList<qsizetype> maybeHeaders;
-    for (qsizetype i = 0; i < spans.size(); ++i) {
-        const char* at = body.constData() + spans[i].start;
-        const char* const end = at + spans[i].length;
-        while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r') || uchar(*at) >= 0x80))
-            ++at;
-        if (at < end && *at == '[')
-            maybeHeaders.append(i);
-    }
+    const QList<qsizetype> maybeHeaders = maybeHeaderLines(body, spans);
     qsizetype nextMaybe = 0; // the first of maybeHeaders past the line in hand
     const auto roomFrom = [&](qsizetype line) {
         while (nextMaybe < maybeHeaders.size() && maybeHeaders[nextMaybe] <= line)
@@ -384,40 +444,8 @@ void IniDocument::Data::parse(const QByteArray& data)
     };
     sections.reserve(maybeHeaders.size() + 1);
     // Which names may have come before, for firstOfName until the index is
-    // made: a 64-bit hash of each folded name in a small open table. A name
-    // whose hash is there already may be a repeat; so may one whose probe
-    // runs long (a file made to crowd the table costs no more than its
-    // index). Any other name is certainly new.
-    size_t slotCount = 16;
-    while (slotCount < size_t(maybeHeaders.size()) * 4)
-        slotCount *= 2;
-    std::vector<quint64> seenHashes(slotCount); // 0: empty
-    const auto newName = [&seenHashes, slotCount](QStringView name) {
-        char16_t buffer[kShortFoldedName];
-        QString longName;
-        const char16_t* units = buffer;
-        qsizetype length = name.size();
-        if (!foldShortAscii(QString::fromRawData(name.data(), name.size()), buffer)) {
-            longName = folded(name);
-            units = reinterpret_cast<const char16_t*>(longName.constData());
-            length = longName.size();
-        }
-        quint64 h = 14695981039346656037ULL; // FNV-1a
-        for (qsizetype i = 0; i < length; ++i)
-            h = (h ^ units[i]) * 1099511628211ULL;
-        h |= 1;
-        constexpr int kLongestProbe = 8;
-        for (int probe = 0; probe < kLongestProbe; ++probe) {
-            quint64& slot = seenHashes[size_t(h + quint64(probe)) & (slotCount - 1)];
-            if (slot == h)
-                return false;
-            if (slot == 0) {
-                slot = h;
-                return true;
-            }
-        }
-        return false;
-    };
+    // made.
+    SeenNames seen(maybeHeaders.size());
     asciiText = QString::fromLatin1(body);
     sections.last().lines.reserve(roomFrom(-1) - 1);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -451,7 +479,7 @@ void IniDocument::Data::parse(const QByteArray& data)
         if (!maybeHeader)
             continue;
         if (l.kind == LineKind::Section) {
-            sections.append(IniSection{{}, false, newName(l.name())});
+            sections.append(IniSection{{}, false, seen.isNew(l.name())});
             sections.last().lines.reserve(roomFrom(i));
         }
         sections.last().lines.append(std::move(l));
