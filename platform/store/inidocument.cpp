@@ -100,7 +100,6 @@ public:
         }
         return false;
     }
-
 private:
     size_t slotCount = 16;
     std::vector<quint64> table;
@@ -129,10 +128,15 @@ struct IniDocument::Data {
         QStringView value() const { return QStringView(text).mid(valueStart, valueLength); }
     };
 
+    // A section's lines. Most sections are a header, a key or two and
+    // perhaps a blank line: those are held in the section itself, without
+    // an allocation of their own.
+    using Lines = QVarLengthArray<IniLine, 3>;
+
     // A header and the lines up to the next one. The first section of a
     // document holds the lines before the first header and has no header.
     struct IniSection {
-        QList<IniLine> lines;
+        Lines lines;
         bool erased = false;
         // Certainly no section before it has its name. Until the index by
         // name is made this errs on the side of false (a name that may have
@@ -145,7 +149,7 @@ struct IniDocument::Data {
     // Each key of a section once, at its first line (a key repeated further
     // down is read at its first place, as a lookup finds it).
     template <typename Visit>
-    static void forFirstKeys(const QList<IniLine>& lines, Visit visit);
+    static void forFirstKeys(const Lines& lines, Visit visit);
 
     static void classify(IniLine& line)
     {
@@ -293,6 +297,9 @@ struct IniDocument::Data {
     // The section found last: readers mostly ask for sections in the order
     // the file holds them.
     mutable int lastFound = 0;
+    // How many look-ups may still walk the headers instead of making the
+    // index.
+    mutable int scansLeft = 4;
     int findSection(const QString& name) const
     {
         // The section found last and the one after it are tried first, by
@@ -302,6 +309,16 @@ struct IniDocument::Data {
             if (s > 0 && s < sections.size() && !sections[s].erased && sections[s].firstOfName
                 && header(s)->name().compare(name, Qt::CaseInsensitive) == 0)
                 return lastFound = s;
+        // A name asked for out of order (or one the file lacks, often the
+        // last look-up of a file refused) is looked for header by header
+        // a few times before the index is made for it.
+        if (!indexed && scansLeft > 0) {
+            --scansLeft;
+            const int s = scanHeaders(name);
+            if (s > 0)
+                lastFound = s;
+            return s;
+        }
         index();
         // Readers look up many names per load, nearly all of them short and
         // ASCII: those are folded on the stack instead of into a new string.
@@ -313,6 +330,20 @@ struct IniDocument::Data {
             return -1;
         return lastFound = it->front();
     }
+    // The first section of that name, or -1, by a walk over the headers:
+    // only before the index is made, when no section is erased or added
+    // yet. Names of another length cannot match, as in findKey. Stays out
+    // of a fuzz build's coverage for the reason findKey does.
+    VOK_UNTRACED
+    int scanHeaders(const QString& name) const
+    {
+        for (qsizetype s = 1; s < sections.size(); ++s) {
+            const IniLine& h = sections[s].lines.front();
+            if (h.nameLength == name.size() && h.name().compare(name, Qt::CaseInsensitive) == 0)
+                return int(s);
+        }
+        return -1;
+    }
     // Index into the section's lines of the first key of that name, or -1.
     // Names of another length cannot match (case folding keeps the length),
     // so most lines are passed over without a compare. A fuzz build traces
@@ -323,7 +354,7 @@ struct IniDocument::Data {
     {
         if (section < 0)
             return -1;
-        const QList<IniLine>& lines = sections[section].lines;
+        const Lines& lines = sections[section].lines;
         const IniLine* const line = lines.constData();
         const qsizetype count = lines.size();
         const QStringView wanted(key);
@@ -346,7 +377,7 @@ struct IniDocument::Data {
         QList<int> found(keys.size(), -1);
         if (section < 0)
             return found;
-        const QList<IniLine>& lines = sections[section].lines;
+        const Lines& lines = sections[section].lines;
         const IniLine* const line = lines.constData();
         const QString* const key = keys.constData();
         int* const at = found.data();
@@ -458,7 +489,7 @@ void IniDocument::Data::parse(const QByteArray& data)
         if (maybeHeader)
             ++maybeAt;
         IniLine header;
-        IniLine& l = maybeHeader ? header : sections.last().lines.emplaceBack();
+        IniLine& l = maybeHeader ? header : sections.last().lines.emplace_back();
         l.eol = lineEnd(body, span);
         const char* const from = body.constData() + span.start;
         if (allAscii(from, span.length)) {
@@ -661,7 +692,7 @@ std::optional<QString> IniDocument::ReadValue(const QString& section, const QStr
 }
 
 template <typename Visit>
-void IniDocument::Data::forFirstKeys(const QList<IniLine>& lines, Visit visit)
+void IniDocument::Data::forFirstKeys(const Lines& lines, Visit visit)
 {
     // A small section is checked against its earlier lines, as a lookup
     // compares names; a larger one through a set of folded names.
@@ -734,7 +765,7 @@ bool IniDocument::WriteStringThenBlankLine(const QString& sectionName, const QSt
     const int k = d->findKey(s, keyName.trimmed());
     if (k < 0)
         return false;
-    QList<Data::IniLine>& lines = d->sections[s].lines;
+    Data::Lines& lines = d->sections[s].lines;
     if (k + 1 < lines.size() && lines[k + 1].kind == Data::LineKind::Blank)
         return true;
     if (lines[k].eol.isEmpty())
@@ -763,7 +794,7 @@ bool IniDocument::WriteString(const QString& sectionName, const QString& keyName
         d->modified = true;
         return true;
     }
-    QList<Data::IniLine>& lines = d->sections[s].lines;
+    Data::Lines& lines = d->sections[s].lines;
     const int k = d->findKey(s, key);
     if (k >= 0) {
         const Data::IniLine& old = lines[k];

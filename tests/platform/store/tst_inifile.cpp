@@ -282,6 +282,26 @@ private slots:
         for (const QString& name : order)
             QCOMPARE(big.ReadValue(name, "Value"), std::optional<QString>(name.mid(1)));
         QCOMPARE(big.ReadSections(), names);
+
+        // A fresh document answers as one whose index is made first (the
+        // section list makes it), whatever it is asked first: names out of
+        // order, missing ones, repeats, headers that are not ASCII.
+        const QList<QByteArray> files = {"[A]\nV=1\n[B]\nV=2\n[a]\nV=3\n[C]\nV=4\n",
+                                         QString::fromUtf8("[\uFB01le]\nV=lig\n[FILE]\nV=ascii\n[Stra\u00DFe]\nV=s\n"
+                                                           "[STRASSE]\nV=ss\n[\u212A]\nV=kelvin\n[A]\nV=a\n").toUtf8()};
+        const QStringList questions = {"C", "a", "Missing", "b", "FILE", "file", "strasse",
+                                       QString::fromUtf8("STRA\u00DFE"), "A", "C", "k", "Nope", "B"};
+        for (const QByteArray& file : files) {
+            IniDocument indexed = IniDocument::fromBytes(file);
+            indexed.ReadSections();
+            for (qsizetype first = 0; first < questions.size(); ++first) {
+                const IniDocument fresh = IniDocument::fromBytes(file);
+                for (qsizetype i = 0; i < questions.size(); ++i) {
+                    const QString& q = questions[(first + i) % questions.size()];
+                    QCOMPARE(fresh.ReadValue(q, "V"), indexed.ReadValue(q, "V"));
+                }
+            }
+        }
     }
 
     void writesInPlace_data()
