@@ -60,6 +60,32 @@ VOK_UNTRACED QList<qsizetype> maybeHeaderLines(const QByteArray& body, const QLi
     return lines;
 }
 
+// A name case-folded as the index by name keys it: a short ASCII one on the
+// stack, any other in a string of its own.
+class FoldedName {
+public:
+    explicit FoldedName(QStringView name)
+    {
+        if (foldShortAscii(QString::fromRawData(name.data(), name.size()), buffer)) {
+            folded = QStringView(buffer, name.size());
+        } else {
+            longName = name.toString().toCaseFolded();
+            folded = longName;
+        }
+    }
+    FoldedName(const FoldedName&) = delete;
+    FoldedName& operator=(const FoldedName&) = delete;
+
+    QStringView view() const { return folded; }
+    // For a look-up: valid while this lives.
+    QString key() const { return QString::fromRawData(folded.data(), folded.size()); }
+
+private:
+    char16_t buffer[kShortFoldedName];
+    QString longName;
+    QStringView folded;
+};
+
 // Which section names may have come before: a 64-bit hash of each folded
 // name in a small open table. A name whose hash is there already may be a
 // repeat; so may one whose probe runs long (a file made to crowd the table
@@ -75,18 +101,11 @@ public:
 
     VOK_UNTRACED bool isNew(QStringView name)
     {
-        char16_t buffer[kShortFoldedName];
-        QString longName;
-        const char16_t* units = buffer;
-        qsizetype length = name.size();
-        if (!foldShortAscii(QString::fromRawData(name.data(), name.size()), buffer)) {
-            longName = name.toString().toCaseFolded();
-            units = reinterpret_cast<const char16_t*>(longName.constData());
-            length = longName.size();
-        }
+        const FoldedName foldedName(name);
+        const QStringView units = foldedName.view();
         quint64 h = 14695981039346656037ULL; // FNV-1a
-        for (qsizetype i = 0; i < length; ++i)
-            h = (h ^ units[i]) * 1099511628211ULL;
+        for (qsizetype i = 0; i < units.size(); ++i)
+            h = (h ^ units[i].unicode()) * 1099511628211ULL;
         h |= 1;
         constexpr int kLongestProbe = 8;
         for (int probe = 0; probe < kLongestProbe; ++probe) {
@@ -100,6 +119,7 @@ public:
         }
         return false;
     }
+
 private:
     size_t slotCount = 16;
     std::vector<quint64> table;
@@ -322,10 +342,8 @@ struct IniDocument::Data {
         index();
         // Readers look up many names per load, nearly all of them short and
         // ASCII: those are folded on the stack instead of into a new string.
-        char16_t buffer[kShortFoldedName];
-        const auto it = foldShortAscii(name, buffer)
-            ? byName.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), name.size()))
-            : byName.constFind(folded(name));
+        const FoldedName wanted(name);
+        const auto it = byName.constFind(wanted.key());
         if (it == byName.cend() || it->isEmpty())
             return -1;
         return lastFound = it->front();
@@ -788,7 +806,7 @@ bool IniDocument::WriteString(const QString& sectionName, const QString& keyName
         Data::IniSection added;
         added.firstOfName = true; // none of its name is left: findSection found none
         added.lines << d->makeLine(u'[' + section + u']', false) << d->makeLine(key + u'=' + value, false);
-        d->index(); // made already by the look-up that found none
+        d->index(); // unless the look-up that found none made it already
         d->byName[Data::folded(section)].append(int(d->sections.size()));
         d->sections.append(added);
         d->modified = true;
