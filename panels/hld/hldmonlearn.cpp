@@ -12,6 +12,7 @@
 #include "platform/windows/filedialog.h"
 #include "platform/windows/msgdlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <climits>

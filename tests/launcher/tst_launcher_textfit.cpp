@@ -15,6 +15,7 @@
 
 #include "common/modal.h"
 #include "common/textfit.h"
+#include "framework/controls/skin/zbiglabel.h"
 #include "launcher/devicedlg.h"
 #include "launcher/downloaddlg.h"
 #include "launcher/launcherfrm.h"

@@ -6,6 +6,7 @@
 // marks. Free text with optional completion (dcsDropDown) or pure selection
 // (dcsDropDownList).
 #include "panels/hvk31/controls/ctlart.h"
+#include "panels/hvk31/controls/dxfpopupwindow.h"
 #include "panels/hvk31/controls/dxfresimages.h"
 
 #include <QFont>

@@ -7,6 +7,7 @@
 #include "framework/controls/basic/tzslidebar.h"
 #include "link/deviceengine.h"
 #include "panels/network/dolby/channellabels.h"
+#include "panels/network/netform.h"
 #include "panels/network/settingsfile.h"
 
 #include <QAbstractItemView>

@@ -4,6 +4,7 @@
 
 #include "framework/controls/basic/tdxfcheckbox.h"
 #include "framework/controls/basic/tzslidebar.h"
+#include "framework/controls/skin/zcfancybutton.h"
 #include "link/replyfields.h"
 #include "panels/network/networkwords.h"
 

@@ -10,6 +10,7 @@
 #include "panels/serial1/common/serialpanelharness.h"
 #include "panels/hld/hldrig.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QMap>
+#include <QTabWidget>
 #include <QTest>
 #include "common/vokqtest.h"
 

@@ -7,6 +7,7 @@
 
 #include "framework/controls/basic/tzgauge.h"
 #include "framework/controls/skin/zcfancybutton.h"
+#include "panels/tessel/tesseldelay.h"
 #include "platform/store/registry.h"
 
 #include <QComboBox>

@@ -18,6 +18,7 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTest>
