@@ -1,5 +1,7 @@
 #include "link/deviceengine.h"
 
+#include "platform/windows/modalguard.h"
+
 namespace {
 const QString kUid = QStringLiteral("UID:");
 const QString kWsn = QStringLiteral("WSN:");
@@ -34,9 +36,20 @@ DeviceEngine::DeviceEngine(const EnginePolicy& policy, EngineTransport* transpor
       m_clock(clock ? clock : QtEngineClock::instance())
 {
     m_framer.setRules({m_policy.FlowMarks, m_policy.MaxLineLength, m_policy.NulEndsChunk});
-    m_statusTimer = m_clock->createTimer(m_policy.StatusTick, false, [this] { StatusTimerTimer(); });
-    m_timeoutTimer = m_clock->createTimer(m_policy.ReplyTimeout, true, [this] { TimeoutTimerTimer(); });
-    m_indicatorTimer = m_clock->createTimer(m_policy.IndicatorTick, false, [this] { IndicatorTimerTimer(); });
+    // A tick may open a box, end the panel or run into code that does: the
+    // panel (and this engine with it) outlives the tick.
+    m_statusTimer = m_clock->createTimer(m_policy.StatusTick, false, [this] {
+        const HoldScope hold(this);
+        StatusTimerTimer();
+    });
+    m_timeoutTimer = m_clock->createTimer(m_policy.ReplyTimeout, true, [this] {
+        const HoldScope hold(this);
+        TimeoutTimerTimer();
+    });
+    m_indicatorTimer = m_clock->createTimer(m_policy.IndicatorTick, false, [this] {
+        const HoldScope hold(this);
+        IndicatorTimerTimer();
+    });
     setTransport(transport);
     m_statusTimer->start();
     m_indicatorTimer->start();

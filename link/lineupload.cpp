@@ -1,5 +1,7 @@
 #include "link/lineupload.h"
 
+#include "platform/windows/modalguard.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,9 +14,16 @@ const QString kBreak = QStringLiteral("\n\r");
 FirmwareLineUpload::FirmwareLineUpload(const UploadParams& params, DeviceEngine* engine, QObject* parent)
     : QObject(parent), m_params(params), m_engine(engine)
 {
-    m_timer = engine->clock()->createTimer(0, true, [this] { step(); });
+    // As the engine's ticks: the panel outlives a step of the stream.
+    m_timer = engine->clock()->createTimer(0, true, [this] {
+        const HoldScope hold(this);
+        step();
+    });
     if (m_params.ResultHoldMs > 0)
-        m_holdTimer = engine->clock()->createTimer(m_params.ResultHoldMs, true, [this] { release(m_result); });
+        m_holdTimer = engine->clock()->createTimer(m_params.ResultHoldMs, true, [this] {
+            const HoldScope hold(this);
+            release(m_result);
+        });
 }
 
 FirmwareLineUpload::~FirmwareLineUpload()

@@ -72,20 +72,28 @@ void TcpTransport::startConnect(quint64 attempt)
     connect(socket, &QTcpSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError error) { socketError(int(error)); });
     connect(socket, &QTcpSocket::disconnected, this, &TcpTransport::socketClosed);
-    connect(socket, &QTcpSocket::bytesWritten, this, &EngineTransport::written);
+    connect(socket, &QTcpSocket::bytesWritten, this, &TcpTransport::socketWritten);
     socket->connectToHost(target->host, target->port);
 }
 
 void TcpTransport::socketConnected()
 {
+    const EmissionGuard::Scope emitting(m_emissions, this);
     if (m_state != State::Connecting)
         return;
     m_state = State::Open;
     emit connected();
 }
 
+void TcpTransport::socketWritten(qint64 bytes)
+{
+    const EmissionGuard::Scope emitting(m_emissions, this);
+    emit written(bytes);
+}
+
 void TcpTransport::socketReadable()
 {
+    const EmissionGuard::Scope emitting(m_emissions, this);
     if (!m_socket || m_state != State::Open)
         return;
     const QByteArray bytes = m_socket->readAll();
@@ -95,6 +103,7 @@ void TcpTransport::socketReadable()
 
 void TcpTransport::socketError(int code)
 {
+    const EmissionGuard::Scope emitting(m_emissions, this);
     if (!m_socket)
         return;
     const QString text = m_socket->errorString();
@@ -117,6 +126,7 @@ void TcpTransport::socketError(int code)
 
 void TcpTransport::socketClosed()
 {
+    const EmissionGuard::Scope emitting(m_emissions, this);
     if (m_state != State::Open)
         return;
     // Bytes that came in while a receiver sat in a nested event loop get no
@@ -153,7 +163,7 @@ void TcpTransport::dropSocket()
     m_socket = nullptr;
     socket->disconnect(this);
     socket->abort();
-    socket->deleteLater();
+    m_emissions.release(socket);
 }
 
 bool TcpTransport::send(const QByteArray& bytes)

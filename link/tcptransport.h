@@ -13,6 +13,7 @@
 // The address may be diverted to a simulated unit by VOK_LANPORTS (see
 // lanportmap.h).
 #include "link/enginetransport.h"
+#include "platform/windows/modalguard.h"
 
 #include <QPointer>
 
@@ -48,6 +49,7 @@ public:
 private:
     void startConnect(quint64 attempt);
     void socketConnected();
+    void socketWritten(qint64 bytes);
     void socketReadable();
     void socketError(int code);
     void socketClosed();
@@ -59,6 +61,11 @@ private:
     qint64 m_highWaterMark;
     State m_state = State::Closed;
     QPointer<QTcpSocket> m_socket;
+    // Every socket signal runs inside a scope of it: a socket dropped
+    // meanwhile (the link closed from a reply handler, from a box it
+    // opened) is freed once its signal has returned, and the panel the
+    // transport belongs to is not freed under it.
+    EmissionGuard m_emissions;
     // Tells a connect start queued by an open() apart from a later one, so a
     // close() in between cancels it.
     quint64 m_attempt = 0;

@@ -20,6 +20,15 @@
 // only once they have all returned to the handlers that opened them. A
 // handler asks Closing() after each modal window and leaves at once when it
 // is true: its panel is shutting down and shows and sends nothing more.
+//
+// The same holds for what the panel's link delivers: a reply handler runs
+// below the socket's or the port's own signal, and a box it opens runs its
+// loop there too (a refused login, another model, a lost link, an upload's
+// end). The link's signals and the engine's timers hold the panel while
+// they run (HoldScope), so whatever ends it meanwhile (its close, the
+// launcher, the application quitting, a quit from inside the box's loop)
+// frees it only once they have returned; a socket or port notifier the link
+// drops meanwhile is freed once its own signal has returned (EmissionGuard).
 #include "framework/debug/debugfrm.h"
 #include "framework/messagedialog/messagefrm.h"
 #include "link/porttext.h"

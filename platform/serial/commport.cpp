@@ -256,7 +256,7 @@ void TCommPortDriver::closePort()
         // within the notifier's own signal: never delete it there.
         m_notifier->setEnabled(false);
         m_notifier->disconnect(this);
-        m_notifier->deleteLater();
+        m_emissions.release(m_notifier);
         m_notifier = nullptr;
     }
     if (m_fd >= 0) {
@@ -362,6 +362,7 @@ void TCommPortDriver::applyModemLines()
 
 void TCommPortDriver::readAvailable()
 {
+    const EmissionGuard::Scope emitting(m_emissions, this);
     if (m_fd < 0)
         return;
     QByteArray data;

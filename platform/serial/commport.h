@@ -3,6 +3,7 @@
 // COM numbers and baud codes; open, close, send with an output time-out,
 // receive events with the bytes in order on the GUI thread.
 #include "platform/serial/commtypes.h"
+#include "platform/windows/modalguard.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -123,4 +124,8 @@ private:
     int m_lastSendCount = 0;
     QString m_lastError;
     QPointer<QSocketNotifier> m_notifier;
+    // The receive event runs inside a scope of it: a notifier dropped
+    // meanwhile (the port closed from a receive handler, or from a box it
+    // opened) is freed once its event has returned.
+    EmissionGuard m_emissions;
 };

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QList>
+#include <QVariant>
+
+#include <utility>
 
 namespace {
 
@@ -107,6 +111,81 @@ void Release(QWidget* window)
 
 } // namespace ModalGuard
 
+namespace {
+
+void enter(QWidget* host)
+{
+    host->setProperty(kDepth, host->property(kDepth).toInt() + 1);
+}
+
+// The last loop or hold to end frees a window whose deletion waited for it.
+void leave(QWidget* host)
+{
+    const int depth = host->property(kDepth).toInt() - 1;
+    host->setProperty(kDepth, depth);
+    if (depth == 0 && host->property(kDeletePending).toBool()) {
+        host->setProperty(kDeletePending, false);
+        host->deleteLater();
+    }
+}
+
+} // namespace
+
+HoldScope::HoldScope(const QObject* owner) : m_host(ModalGuard::HostOf(owner))
+{
+    if (m_host)
+        enter(m_host);
+}
+
+HoldScope::~HoldScope()
+{
+    if (m_host)
+        leave(m_host);
+}
+
+struct EmissionGuard::State {
+    int depth = 0;
+    QList<QPointer<QObject>> released;
+};
+
+EmissionGuard::EmissionGuard() : m_state(std::make_shared<State>()) {}
+
+EmissionGuard::~EmissionGuard() = default;
+
+bool EmissionGuard::emitting() const { return m_state->depth > 0; }
+
+void EmissionGuard::release(QObject* object)
+{
+    if (!object)
+        return;
+    if (m_state->depth == 0) {
+        object->deleteLater();
+        return;
+    }
+    // Out of its owner, which may go before the emission has returned.
+    object->setParent(nullptr);
+    m_state->released.append(object);
+}
+
+EmissionGuard::Scope::Scope(const EmissionGuard& guard, const QObject* owner)
+    : m_state(guard.m_state), m_hold(owner)
+{
+    ++m_state->depth;
+}
+
+EmissionGuard::Scope::~Scope()
+{
+    if (--m_state->depth > 0)
+        return;
+    // Posted from inside the emission's own event: run only once it has
+    // returned to the event loop.
+    const QList<QPointer<QObject>> released = std::exchange(m_state->released, {});
+    for (const QPointer<QObject>& o : released) {
+        if (o)
+            o->deleteLater();
+    }
+}
+
 ModalScope::ModalScope(const QObject* owner, QWidget* dialog) : m_host(ModalGuard::HostOf(owner))
 {
     if (!m_host)
@@ -115,21 +194,15 @@ ModalScope::ModalScope(const QObject* owner, QWidget* dialog) : m_host(ModalGuar
     if (m_closing)
         return;
     m_counted = true;
-    m_host->setProperty(kDepth, m_host->property(kDepth).toInt() + 1);
+    enter(m_host);
     if (dialog)
         dialog->setProperty(kHostOfModal, QVariant::fromValue<QObject*>(m_host.data()));
 }
 
 ModalScope::~ModalScope()
 {
-    if (!m_counted || !m_host)
-        return;
-    const int depth = m_host->property(kDepth).toInt() - 1;
-    m_host->setProperty(kDepth, depth);
-    if (depth == 0 && m_host->property(kDeletePending).toBool()) {
-        m_host->setProperty(kDeletePending, false);
-        m_host->deleteLater();
-    }
+    if (m_counted && m_host)
+        leave(m_host);
 }
 
 bool ModalScope::ownerClosing() const { return m_closing; }

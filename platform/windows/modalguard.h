@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace ModalGuard {
 
 // Makes window a guarded window (once; later calls change nothing).
@@ -45,6 +47,66 @@ void BeginClose(QWidget* window);
 void Release(QWidget* window);
 
 } // namespace ModalGuard
+
+// Keeps the guarded window that owner belongs to from being freed for as
+// long as the scope lives, closing or not: a deferred deletion or a Release
+// that comes meanwhile waits until the last hold and the last modal loop
+// have ended. For a signal of the window's own link (a socket's readyRead, a
+// port's receive event, an engine timer) on its way into the window: the
+// window, and everything it owns, outlive the emission, whatever ends the
+// window below it.
+class HoldScope {
+public:
+    explicit HoldScope(const QObject* owner);
+    ~HoldScope();
+    HoldScope(const HoldScope&) = delete;
+    HoldScope& operator=(const HoldScope&) = delete;
+
+private:
+    QPointer<QWidget> m_host;
+};
+
+// The objects of an owner that deliver signals into its code (a socket, a
+// port's notifier) and that the owner drops while it runs (the link closed
+// from a reply handler). Their own emission is still on the stack then, and
+// deleteLater() alone does not wait for it: a modal loop or processEvents()
+// further down the handler may run the deletion before the emission has
+// returned. The owner runs each of their signals inside a Scope and drops
+// them through release(): freed at once (deleteLater) when none of its
+// emissions is under way, otherwise once the last one has returned. A
+// Scope also holds the owner's guarded window (HoldScope). The owner may be
+// freed inside a Scope; the objects released meanwhile are not freed with
+// it.
+class EmissionGuard {
+    struct State;
+
+public:
+    EmissionGuard();
+    ~EmissionGuard();
+    EmissionGuard(const EmissionGuard&) = delete;
+    EmissionGuard& operator=(const EmissionGuard&) = delete;
+
+    class Scope {
+    public:
+        Scope(const EmissionGuard& guard, const QObject* owner);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        std::shared_ptr<State> m_state;
+        HoldScope m_hold;
+    };
+
+    // An emission of the owner's objects is under way.
+    bool emitting() const;
+    // Frees object (the caller has cut its connections) as soon as no
+    // emission is under way.
+    void release(QObject* object);
+
+private:
+    std::shared_ptr<State> m_state;
+};
 
 // Counts one modal loop run on behalf of the guarded window that owner
 // belongs to, for as long as the scope lives: a modal window (dialog, which
