@@ -13,6 +13,7 @@
 // in a namespace named after the file (tst_engine.cpp: namespace tst_engine)
 // and its moc include after that namespace closes.
 
+#include <QString>
 #include <QStringList>
 #include <QTest>
 
@@ -28,6 +29,13 @@ struct Registrar
 // The arguments that start this same test in a child process of the
 // executable (applicationFilePath()): the test's name, then args.
 QStringList childArguments(const QStringList& args);
+
+// A test split into parts (vok_add_qtest(... PARTS a b c)) is run by ctest
+// once per part, each in a process and home of its own: the part this run
+// is to run, empty when the whole test runs (started by hand).
+QString testPart();
+// Every part ctest runs the test in, empty when it runs whole.
+QStringList testParts();
 
 // Runs check once the test class has finished; a non-zero result fails the
 // run. For what a test leaves behind that no test function read (an

@@ -3,6 +3,8 @@
 
 #include "common/vokqtest.h"
 
+#include <QtGlobal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +71,26 @@ void vok::test::atTestEnd(int (*check)())
 QStringList vok::test::childArguments(const QStringList& args)
 {
     return QStringList{QString::fromStdString(currentName())} + args;
+}
+
+#ifdef __SANITIZE_ADDRESS__
+// The font configuration library loses a few blocks while it parses its
+// configuration now and then (seen when several test processes start fonts
+// at once); the leak is the library's, not the code under test.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
+QString vok::test::testPart()
+{
+    return qEnvironmentVariable("VOK_TEST_PART");
+}
+
+QStringList vok::test::testParts()
+{
+    return qEnvironmentVariable("VOK_TEST_PARTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 int main(int argc, char** argv)
