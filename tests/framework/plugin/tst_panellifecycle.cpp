@@ -199,6 +199,16 @@ bool fire(QWidget* panel, const QString& name)
     return false;
 }
 
+// The plug-in's panel maker, its library loaded as the launcher loads it
+// (and kept loaded, as the launcher keeps it until it ends).
+void loadPlugin(const QString& plugin, VokDLLCreateFormProc& create)
+{
+    HMODULE lib = LoadLibrary(modulePath(plugin));
+    QVERIFY2(lib, qPrintable(LastLibraryError()));
+    create = reinterpret_cast<VokDLLCreateFormProc>(GetProcAddress(lib, kVokCreateFormExport));
+    QVERIFY(create);
+}
+
 // A simulated unit on a pseudo-terminal or a loopback TCP port, and the port
 // text that leads a panel to it.
 struct SimulatedUnit {
@@ -358,10 +368,9 @@ private slots:
     {
         QFETCH(QString, plugin);
         TVokLauncherFrm launcher;
-        HMODULE lib = LoadLibrary(modulePath(plugin));
-        QVERIFY2(lib, qPrintable(LastLibraryError()));
-        auto create = reinterpret_cast<VokDLLCreateFormProc>(GetProcAddress(lib, kVokCreateFormExport));
-        QVERIFY(create);
+        VokDLLCreateFormProc create = nullptr;
+        loadPlugin(plugin, create);
+        if (!create) return;
         QPointer<QWidget> panel = create(qApp, false);
         QVERIFY(panel);
         panel->show();
@@ -525,10 +534,9 @@ private slots:
         QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../panels/hld/Protocol.ini"), userIni + "/Protocol.ini");
 
         TVokLauncherFrm launcher;
-        HMODULE lib = LoadLibrary(modulePath(plugin));
-        QVERIFY2(lib, qPrintable(LastLibraryError()));
-        auto create = reinterpret_cast<VokDLLCreateFormProc>(GetProcAddress(lib, kVokCreateFormExport));
-        QVERIFY(create);
+        VokDLLCreateFormProc create = nullptr;
+        loadPlugin(plugin, create);
+        if (!create) return;
 
         SimModelOptions options;
         options.uid = uid;
@@ -656,10 +664,9 @@ private slots:
         if (qEnvironmentVariableIsSet(kEndingRun)) {
             // A start of this row's (below): its share of the endings, one
             // application run after the other.
-            HMODULE lib = LoadLibrary(modulePath(plugin));
-            QVERIFY2(lib, qPrintable(LastLibraryError()));
-            auto create = reinterpret_cast<VokDLLCreateFormProc>(GetProcAddress(lib, kVokCreateFormExport));
-            QVERIFY(create);
+            VokDLLCreateFormProc create = nullptr;
+            loadPlugin(plugin, create);
+            if (!create) return;
             SimModelOptions options;
             options.uid = uid;
             options.extra = extra;
