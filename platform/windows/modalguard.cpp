@@ -152,8 +152,6 @@ EmissionGuard::EmissionGuard() : m_state(std::make_shared<State>()) {}
 
 EmissionGuard::~EmissionGuard() = default;
 
-bool EmissionGuard::emitting() const { return m_state->depth > 0; }
-
 void EmissionGuard::release(QObject* object)
 {
     if (!object)

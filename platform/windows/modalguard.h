@@ -98,8 +98,6 @@ public:
         HoldScope m_hold;
     };
 
-    // An emission of the owner's objects is under way.
-    bool emitting() const;
     // Frees object (the caller has cut its connections) as soon as no
     // emission is under way.
     void release(QObject* object);
